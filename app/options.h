@@ -1,0 +1,18 @@
+// The command line of zukei.
+#pragma once
+
+#include <string>
+
+namespace zukei {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::string keys;      // --keys SCRIPT (headless)
+  std::string logCalls;  // --log-calls FILE (headless)
+  std::string png;       // --png FILE (headless)
+  double scale = 0;      // --scale N; 0: headless 1, window the largest that fits
+  bool fullscreen = false;  // --fullscreen (window)
+};
+
+}  // namespace zukei
