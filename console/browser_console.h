@@ -1,0 +1,81 @@
+// The browser console: the shared drawing console, with its input taken from the page's
+// key and pointer handlers. The lesson's loop keeps its blocking shape; where it waits, the
+// page sleeps (the web build turns that sleep into a return to the browser's event loop).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "drawing_console.h"
+#include "screen.h"
+
+namespace zukei {
+
+// One input event as the page queued it.
+struct PageEvent {
+  enum class Kind { Key, Pointer } kind = Kind::Key;
+  std::string text;  // Key: the key's one-character text
+  // Pointer: position as a fraction of the picture's width and height (0 to 1 inside it),
+  // so an event keeps its meaning if the canvas is resized before the lesson reads it.
+  double x = 0;
+  double y = 0;
+  bool left = false;  // Pointer: buttons held after the event
+  bool right = false;
+};
+
+// What the console needs of the page it runs in. The web build implements it on the
+// browser; tests implement it on a plain queue.
+class Page {
+ public:
+  virtual ~Page() = default;
+  // Takes the oldest queued event; false when none is queued.
+  virtual bool takeEvent(PageEvent& event) = 0;
+  // Sleeps until an event is queued, the page asks for a new picture, or the timeout passes.
+  virtual void waitForEvent(int timeoutMs) = 0;
+  // Gives the browser a moment to run its own work (paint, handle input) and comes back.
+  virtual void yieldBriefly() = 0;
+  // Milliseconds on a monotonic clock.
+  virtual double now() = 0;
+  // Pixels per horizontal world unit that fill the page's canvas area at the device's pixel
+  // density.
+  virtual double displayScale() = 0;
+  // Puts an image on the canvas.
+  virtual void show(const Image& image) = 0;
+};
+
+class BrowserConsole : public DrawingConsole {
+ public:
+  // How long the page may go without control while the lesson runs statements.
+  static constexpr double kYieldIntervalMs = 8;
+  // Longest sleep while waiting for input; a safety net, since every event wakes the sleep.
+  static constexpr int kIdleWaitMs = 250;
+
+  explicit BrowserConsole(Page& page);
+
+  std::string PfINKEY24(int32_t w1) override;
+  std::string PfINPUT241(int32_t w1, int32_t w2) override;
+  int32_t PfMOUSE1(int32_t w1, int32_t axis) override;
+  int32_t PfMOUSE2(int32_t w1, int32_t w2, int32_t button) override;
+  void PbCheckTrapMsg() override;
+
+  // Shows the screen on the page if the picture or the page's scale changed since it was
+  // last shown.
+  void present();
+
+ private:
+  void applyPointer(const PageEvent& event);
+  void sleepUntilInput(int timeoutMs);
+
+  Page& page_;
+  int32_t pointerX_ = 0;
+  int32_t pointerY_ = 0;
+  bool leftDown_ = false;
+  bool rightDown_ = false;
+  bool shownOnce_ = false;
+  uint64_t shownRevision_ = 0;
+  double shownScale_ = 0;
+  double lastYield_ = 0;
+  Image image_;
+};
+
+}  // namespace zukei

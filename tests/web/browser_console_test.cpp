@@ -1,0 +1,164 @@
+// The browser console's input and idle rules, on a page made of a plain queue and a clock
+// the test moves by hand.
+#include "browser_console.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace zukei {
+namespace {
+
+PageEvent key(const std::string& text) {
+  PageEvent event;
+  event.kind = PageEvent::Kind::Key;
+  event.text = text;
+  return event;
+}
+
+PageEvent pointer(double x, double y, bool left, bool right = false) {
+  PageEvent event;
+  event.kind = PageEvent::Kind::Pointer;
+  event.x = x;
+  event.y = y;
+  event.left = left;
+  event.right = right;
+  return event;
+}
+
+class FakePage : public Page {
+ public:
+  std::deque<PageEvent> queue;
+  std::function<void()> duringWait;  // what arrives while the console sleeps
+  double clock = 0;
+  double scale = 2;
+  int waits = 0;
+  int lastTimeout = 0;
+  int yields = 0;
+  int shown = 0;
+  int shownWidth = 0;
+
+  bool takeEvent(PageEvent& event) override {
+    if (queue.empty()) return false;
+    event = queue.front();
+    queue.pop_front();
+    return true;
+  }
+  void waitForEvent(int timeoutMs) override {
+    ++waits;
+    lastTimeout = timeoutMs;
+    if (duringWait) {
+      duringWait();
+      duringWait = nullptr;
+    }
+  }
+  void yieldBriefly() override { ++yields; }
+  double now() override { return clock; }
+  double displayScale() override { return scale; }
+  void show(const Image& image) override {
+    ++shown;
+    shownWidth = image.width;
+  }
+};
+
+struct BrowserConsoleTest : ::testing::Test {
+  FakePage page;
+  BrowserConsole console{page};
+};
+
+TEST_F(BrowserConsoleTest, QueuedKeyComesAtOnce) {
+  page.queue = {key("d"), key("\x1e")};
+  EXPECT_EQ(console.PfINKEY24(0), "d");
+  EXPECT_EQ(console.PfINKEY24(0), "\x1e");
+  EXPECT_EQ(page.waits, 0);
+}
+
+TEST_F(BrowserConsoleTest, EmptyPassSleepsOnceAndTakesWhatArrives) {
+  EXPECT_EQ(console.PfINKEY24(0), "");
+  EXPECT_EQ(page.waits, 1);
+  EXPECT_EQ(page.lastTimeout, BrowserConsole::kIdleWaitMs);
+
+  page.duringWait = [&] { page.queue.push_back(key("a")); };
+  EXPECT_EQ(console.PfINKEY24(0), "a");
+  EXPECT_EQ(page.waits, 2);
+}
+
+// A drag gives one pass per pointer event, so the lesson draws a circle at each position
+// whatever the timing; a key behind them waits its turn.
+TEST_F(BrowserConsoleTest, EachPointerEventIsOnePass) {
+  page.queue = {pointer(0.25, 0.5, false), pointer(0.25, 0.5, true), pointer(0.5, 0.75, true),
+                key("4"), pointer(0.5, 0.75, false)};
+  struct Pass {
+    std::string key;
+    int32_t x, y, left;
+  };
+  // Scale 2: the picture is 1280 x 890 pixels, the pointer's y in display units 0 to 445.
+  const Pass expected[] = {
+      {"", 160, 222, 0}, {"", 160, 222, -1}, {"", 320, 333, -1}, {"4", 320, 333, -1},
+      {"", 320, 333, 0},
+  };
+  for (const Pass& pass : expected) {
+    EXPECT_EQ(console.PfINKEY24(0), pass.key);
+    EXPECT_EQ(console.PfMOUSE1(0, 0), pass.x);
+    EXPECT_EQ(console.PfMOUSE1(0, 1), pass.y);
+    EXPECT_EQ(console.PfMOUSE2(0, 2, 0), pass.left);
+  }
+  EXPECT_EQ(page.waits, 0);
+}
+
+TEST_F(BrowserConsoleTest, PointerOutsideThePictureReportsTheNearestEdge) {
+  page.queue = {pointer(1.5, -0.2, false, true), pointer(-1, 2, false)};
+  console.PfINKEY24(0);
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 639);
+  EXPECT_EQ(console.PfMOUSE1(0, 1), 0);
+  EXPECT_EQ(console.PfMOUSE2(0, 2, 1), -1);
+  EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
+  console.PfINKEY24(0);
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 0);
+  EXPECT_EQ(console.PfMOUSE1(0, 1), 443);
+}
+
+TEST_F(BrowserConsoleTest, WaitingForAKeyAppliesPointerEventsAndSleepsUntilOne) {
+  page.queue = {pointer(0.5, 0.5, true), pointer(0.75, 0.5, false)};
+  page.duringWait = [&] { page.queue.push_back(key("+")); };
+  EXPECT_EQ(console.PfINPUT241(0, 1), "+");
+  EXPECT_EQ(page.waits, 1);
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 480);
+  EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
+}
+
+// Runs after every statement: it must never take input, and it hands the page control only
+// once the page has gone the interval without it.
+TEST_F(BrowserConsoleTest, TrapCheckYieldsOnlyAfterTheIntervalAndLeavesInputQueued) {
+  page.queue = {key("d")};
+  for (int i = 0; i < 100; ++i) console.PbCheckTrapMsg();
+  EXPECT_EQ(page.yields, 0);
+  page.clock += BrowserConsole::kYieldIntervalMs;
+  console.PbCheckTrapMsg();
+  console.PbCheckTrapMsg();
+  EXPECT_EQ(page.yields, 1);
+  EXPECT_EQ(page.shown, 1);
+  EXPECT_EQ(page.queue.size(), 1u);
+  EXPECT_EQ(page.waits, 0);
+}
+
+TEST_F(BrowserConsoleTest, PictureIsShownAgainOnlyWhenItOrTheScaleChanged) {
+  console.PfINKEY24(0);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.shown, 1);
+  EXPECT_EQ(page.shownWidth, 1280);
+
+  console.screen().box(10, 100, 50, 120, 15);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.shown, 2);
+
+  page.scale = 1;
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.shown, 3);
+  EXPECT_EQ(page.shownWidth, 640);
+}
+
+}  // namespace
+}  // namespace zukei

@@ -1,0 +1,90 @@
+#include "browser_page.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "window_geometry.h"
+
+// Each function hands over to web/page.js (the global Zukei), which owns the DOM.
+
+// The two sleeps return to the browser's event loop; they are listed in ASYNCIFY_IMPORTS.
+EM_JS(void, zukei_page_wait, (int timeout_ms), {
+  Asyncify.handleSleep(function(wakeUp) { Zukei.wait(timeout_ms, wakeUp); });
+});
+
+EM_JS(void, zukei_page_yield, (), {
+  Asyncify.handleSleep(function(wakeUp) { Zukei.yieldBriefly(wakeUp); });
+});
+
+// 0: nothing queued; 1: a key, its text in text; 2: a pointer event, its position in
+// position[0..1] and its buttons (bit 0 left, bit 1 right) in buttons[0].
+EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* text, int size), {
+  var event = Zukei.takeEvent();
+  if (!event) return 0;
+  if (event.key !== undefined) {
+    stringToUTF8(event.key, text, size);
+    return 1;
+  }
+  HEAPF64[position >> 3] = event.x;
+  HEAPF64[(position >> 3) + 1] = event.y;
+  HEAP32[buttons >> 2] = event.buttons;
+  return 2;
+});
+
+EM_JS(double, zukei_page_fixed_scale, (), { return Zukei.fixedScale(); });
+EM_JS(int, zukei_page_width, (), { return Zukei.availableWidth(); });
+EM_JS(int, zukei_page_height, (), { return Zukei.availableHeight(); });
+
+EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height), {
+  Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+});
+
+EM_JS(void, zukei_page_ended, (int status), { Zukei.ended(status); });
+
+namespace zukei {
+
+BrowserPage::BrowserPage() : fixedScale_(zukei_page_fixed_scale()) {}
+
+bool BrowserPage::takeEvent(PageEvent& event) {
+  double position[2] = {0, 0};
+  int32_t buttons = 0;
+  char text[8] = {};
+  switch (zukei_page_take_event(position, &buttons, text, int(sizeof text))) {
+    case 1:
+      event = PageEvent{};
+      event.kind = PageEvent::Kind::Key;
+      event.text = text;
+      return true;
+    case 2:
+      event = PageEvent{};
+      event.kind = PageEvent::Kind::Pointer;
+      event.x = position[0];
+      event.y = position[1];
+      event.left = (buttons & 1) != 0;
+      event.right = (buttons & 2) != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void BrowserPage::waitForEvent(int timeoutMs) { zukei_page_wait(timeoutMs); }
+
+void BrowserPage::yieldBriefly() { zukei_page_yield(); }
+
+double BrowserPage::now() { return emscripten_get_now(); }
+
+double BrowserPage::displayScale() {
+  if (fixedScale_ > 0) return fixedScale_;
+  return largestScale(std::max(1, zukei_page_width()), std::max(1, zukei_page_height()));
+}
+
+void BrowserPage::show(const Image& image) {
+  zukei_page_show(image.rgba.data(), image.width, image.height);
+}
+
+void BrowserPage::showEnded(int status) { zukei_page_ended(status); }
+
+}  // namespace zukei

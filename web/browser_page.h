@@ -1,0 +1,30 @@
+// The console's page, on the browser: the queue and canvas that web/page.js keeps.
+#pragma once
+
+#include <string>
+
+#include "browser_console.h"
+
+namespace zukei {
+
+class BrowserPage : public Page {
+ public:
+  // A scale given in the page's address (?scale=N) fixes the picture's size; otherwise the
+  // picture fills the page.
+  BrowserPage();
+
+  bool takeEvent(PageEvent& event) override;
+  void waitForEvent(int timeoutMs) override;
+  void yieldBriefly() override;
+  double now() override;
+  double displayScale() override;
+  void show(const Image& image) override;
+
+  // Replaces the picture with the end-of-run page.
+  void showEnded(int status);
+
+ private:
+  double fixedScale_ = 0;
+};
+
+}  // namespace zukei
