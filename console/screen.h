@@ -30,8 +30,8 @@ constexpr int kPaletteSize = 16;
 constexpr double kCellWidth = double(kWorldWidth) / kTextColumns;
 constexpr double kRowHeight = double(kWorldHeight) / kTextRows;
 // compose() accepts scales in this range and gives an empty image outside it.
-constexpr double kMinScale = 0.25;
-constexpr double kMaxScale = 16.0;
+constexpr double kMinComposeScale = 0.25;
+constexpr double kMaxComposeScale = 12.0;  // 7680 pixels across
 
 struct Rgba {
   uint8_t r, g, b, a;
@@ -83,7 +83,7 @@ class Screen {
   void segment(float x1, float y1, float x2, float y2, int colour);
   // Filled; covers the world units from the lower to the higher corner, both included.
   void box(float x1, float y1, float x2, float y2, int colour);
-  void circle(float cx, float cy, float radius, int colour);     // filled, round on the display
+  void circle(float cx, float cy, float radius, int colour);  // filled, round on the display
   // Filled and closed (even-odd rule); two points draw a segment, one a dot.
   void polygon(const std::vector<WorldPoint>& points, int colour);
   // Text drawn into the graphics plane, its first cell's top-left corner at (x, y), glyphs
@@ -108,7 +108,8 @@ class Screen {
   static int imageWidth(double scale);
   static int imageHeight(double scale);
   // Composes both planes into out, sized to the scale; an empty image for a scale outside
-  // kMinScale..kMaxScale. Not thread-safe: it updates the cached rasterization.
+  // kMinComposeScale..kMaxComposeScale. Not thread-safe: it updates the cached
+  // rasterization.
   void compose(double scale, Image& out) const;
 
  private:

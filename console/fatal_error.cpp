@@ -1,0 +1,10 @@
+#include "fatal_error.h"
+
+namespace zukei {
+
+std::string fatalErrorText(const std::string& moduleName, uint32_t statement) {
+  return "続行不可能なエラーが発生しました " + moduleName + " [" + std::to_string(statement) +
+         "行]\r\n";
+}
+
+}  // namespace zukei

@@ -1,0 +1,31 @@
+# Screen model tests, and the support that other areas' tests use to look at pictures:
+# a PNG reader, the zukei-imgdiff compare tool and the zukei-screen-sample picture.
+add_library(zukei_test_support STATIC
+  support/image_compare.cpp
+  support/png_reader.cpp
+  support/stb_image_impl.cpp
+)
+target_include_directories(zukei_test_support PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/support")
+target_link_libraries(zukei_test_support PUBLIC zukei_screen)
+set_source_files_properties(support/stb_image_impl.cpp PROPERTIES COMPILE_OPTIONS "-w")
+
+add_executable(zukei_imgdiff support/imgdiff_main.cpp)
+target_link_libraries(zukei_imgdiff PRIVATE zukei_test_support)
+set_target_properties(zukei_imgdiff PROPERTIES OUTPUT_NAME zukei-imgdiff)
+
+add_executable(zukei_screen_sample support/screen_sample_main.cpp)
+target_link_libraries(zukei_screen_sample PRIVATE zukei_test_support)
+set_target_properties(zukei_screen_sample PROPERTIES OUTPUT_NAME zukei-screen-sample)
+
+add_executable(zukei_screen_tests
+  screen_display_list_test.cpp
+  screen_drawing_console_test.cpp
+  screen_png_test.cpp
+  screen_raster_test.cpp
+  screen_text_test.cpp
+)
+target_link_libraries(zukei_screen_tests PRIVATE zukei_screen zukei_test_support GTest::gtest_main)
+# The font is cut down to this file's characters; a test checks that none went missing.
+target_compile_definitions(zukei_screen_tests PRIVATE
+  ZUKEI_LESSON_TEXTS_FILE="${PROJECT_SOURCE_DIR}/lesson/texts.cpp")
+gtest_discover_tests(zukei_screen_tests)

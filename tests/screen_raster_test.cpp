@@ -1,0 +1,214 @@
+// Where each graphics primitive lands on the display, at the scales the consoles use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "image_probe.h"
+#include "screen.h"
+
+namespace zukei {
+namespace {
+
+using test::colour;
+using test::composed;
+using test::pixel;
+using test::worldPixel;
+
+class RasterAtScale : public ::testing::TestWithParam<double> {
+ protected:
+  double scale() const { return GetParam(); }
+  int displayRow(double worldY) const {
+    return int(std::floor((worldY + 0.5) * scale() / kVerticalFactor));
+  }
+  int displayColumn(double worldX) const { return int(std::floor((worldX + 0.5) * scale())); }
+  Screen screen;
+};
+
+TEST_P(RasterAtScale, ImageCoversTheWorldStretchedVertically) {
+  const Image image = composed(screen, scale());
+  EXPECT_EQ(image.width, int(std::lround(640 * scale())));
+  EXPECT_EQ(image.height, int(std::lround(400 * scale() / kVerticalFactor)));
+  EXPECT_EQ(pixel(image, 0, 0), colour(0));
+}
+
+TEST_P(RasterAtScale, HorizontalSegmentIsAboutOneWorldUnitThick) {
+  screen.segment(100, 200, 300, 200, 15);
+  const Image image = composed(screen, scale());
+  const int x = displayColumn(200);
+  int lit = 0;
+  for (int y = 0; y < image.height; ++y) lit += pixel(image, x, y) == colour(15);
+  EXPECT_EQ(lit, int(std::max(1.0, std::round(scale()))));
+  EXPECT_EQ(worldPixel(image, 200, 200, scale()), colour(15));
+  EXPECT_EQ(worldPixel(image, 200, 198, scale()), colour(0));
+  EXPECT_EQ(worldPixel(image, 98, 200, scale()), colour(0));
+  EXPECT_EQ(worldPixel(image, 302, 200, scale()), colour(0));
+}
+
+TEST_P(RasterAtScale, DiagonalSegmentHasNoGaps) {
+  screen.segment(150, 280, 250, 124.288635f, 15);
+  const Image image = composed(screen, scale());
+  for (int x = displayColumn(150); x <= displayColumn(250); ++x) {
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y) lit += pixel(image, x, y) == colour(15);
+    EXPECT_GE(lit, 1) << "column " << x;
+  }
+  for (int y = displayRow(124.288635); y <= displayRow(280); ++y) {
+    int lit = 0;
+    for (int x = 0; x < image.width; ++x) lit += pixel(image, x, y) == colour(15);
+    EXPECT_GE(lit, 1) << "row " << y;
+  }
+}
+
+TEST_P(RasterAtScale, BoxCoversItsCornersUnitsAndReachesTheImageEdges) {
+  screen.box(639, 399, 0, 70, 15);  // corners in either order
+  const Image image = composed(screen, scale());
+  const int top = int(std::ceil(70 * scale() / kVerticalFactor - 0.5));
+  EXPECT_EQ(pixel(image, 0, top), colour(15));
+  EXPECT_EQ(pixel(image, 0, top - 1), colour(0));
+  EXPECT_EQ(pixel(image, image.width - 1, image.height - 1), colour(15));
+  EXPECT_EQ(worldPixel(image, 70, 70, scale()), colour(15));
+  EXPECT_EQ(worldPixel(image, 70, 69, scale()), colour(0));
+}
+
+TEST_P(RasterAtScale, InnerBoxStopsAfterItsLastUnit) {
+  screen.box(100, 100, 199, 149, 13);
+  const Image image = composed(screen, scale());
+  EXPECT_EQ(worldPixel(image, 100, 100, scale()), colour(13));
+  EXPECT_EQ(worldPixel(image, 199, 149, scale()), colour(13));
+  EXPECT_EQ(worldPixel(image, 200, 120, scale()), colour(0));
+  EXPECT_EQ(worldPixel(image, 150, 150, scale()), colour(0));
+  EXPECT_EQ(worldPixel(image, 99, 120, scale()), colour(0));
+}
+
+TEST_P(RasterAtScale, CircleIsFilledAndRoundOnTheDisplay) {
+  screen.circle(320, 200, 20, 11);
+  const Image image = composed(screen, scale());
+  const double cx = 320.5 * scale();
+  const double cy = 200.5 * scale() / kVerticalFactor;
+  const double r = 20 * scale();
+  const auto at = [&](double dx, double dy) {
+    return pixel(image, int(std::floor(cx + dx)), int(std::floor(cy + dy)));
+  };
+  EXPECT_EQ(at(0, 0), colour(11));
+  for (const auto& [dx, dy] : {std::pair{1.0, 0.0}, {-1.0, 0.0}, {0.0, 1.0}, {0.0, -1.0}}) {
+    EXPECT_EQ(at(dx * (r - 1.5), dy * (r - 1.5)), colour(11)) << dx << "," << dy;
+    EXPECT_EQ(at(dx * (r + 1.5), dy * (r + 1.5)), colour(0)) << dx << "," << dy;
+  }
+  EXPECT_EQ(at(0.7 * r - 1, 0.7 * r - 1), colour(11));
+  EXPECT_EQ(at(0.72 * r + 1.5, 0.72 * r + 1.5), colour(0));
+}
+
+TEST_P(RasterAtScale, TinyCircleStillShows) {
+  screen.circle(100, 100, 0.1f, 15);
+  EXPECT_EQ(worldPixel(composed(screen, scale()), 100, 100, scale()), colour(15));
+}
+
+TEST_P(RasterAtScale, PolygonIsFilled) {
+  screen.polygon({{150, 280}, {350, 280}, {250, 124.288635f}}, 13);
+  const Image image = composed(screen, scale());
+  EXPECT_EQ(worldPixel(image, 250, 230, scale()), colour(13));
+  EXPECT_EQ(worldPixel(image, 160, 275, scale()), colour(13));
+  EXPECT_EQ(worldPixel(image, 250, 290, scale()), colour(0));
+  EXPECT_EQ(worldPixel(image, 160, 140, scale()), colour(0));
+}
+
+TEST_P(RasterAtScale, ColourZeroErases) {
+  screen.box(0, 70, 639, 399, 15);
+  screen.circle(320, 200, 30, 0);
+  screen.segment(0, 300, 639, 300, 0);
+  const Image image = composed(screen, scale());
+  EXPECT_EQ(worldPixel(image, 320, 200, scale()), colour(0));
+  EXPECT_EQ(worldPixel(image, 100, 300, scale()), colour(0));
+  EXPECT_EQ(worldPixel(image, 100, 200, scale()), colour(15));
+}
+
+TEST_P(RasterAtScale, LaterDrawingReplacesEarlier) {
+  screen.circle(320, 200, 30, 9);
+  screen.circle(320, 200, 10, 13);
+  const Image image = composed(screen, scale());
+  EXPECT_EQ(worldPixel(image, 320, 200, scale()), colour(13));
+  EXPECT_EQ(worldPixel(image, 320, 180, scale()), colour(9));
+}
+
+TEST_P(RasterAtScale, ShapesOffTheWorldAreClipped) {
+  constexpr float kHuge = 3e38f;
+  screen.segment(250, 280, 250, 436, 9);  // the turned copy can reach below the world
+  screen.segment(-kHuge, -kHuge, kHuge, kHuge, 15);
+  screen.circle(-50, -50, 1e30f, 3);
+  screen.circle(std::numeric_limits<float>::quiet_NaN(), 0, 5, 15);
+  screen.polygon({{-1000, -1000}, {2000, 100}, {100, 3000}}, 5);
+  screen.box(-kHuge, 500, kHuge, kHuge, 7);
+  const Image image = composed(screen, scale());
+  EXPECT_EQ(image.width, Screen::imageWidth(scale()));
+}
+
+TEST_P(RasterAtScale, IncrementalComposeMatchesComposingFromScratch) {
+  screen.segment(150, 280, 250, 124, 15);
+  screen.graphicText(350, 290, "Ａ", 15);
+  Image image;
+  screen.compose(scale(), image);
+  screen.box(0, 70, 639, 399, 0);
+  screen.segment(150, 280, 350, 280, 15);
+  screen.circle(300, 250, 5, 9);
+  screen.graphicText(150, 260, "Ｃ", 15);
+  screen.text(1, 1, "　△ＡＢＣ", 7);
+  screen.compose(scale(), image);
+
+  Screen fresh;
+  fresh.segment(150, 280, 350, 280, 15);
+  fresh.circle(300, 250, 5, 9);
+  fresh.graphicText(150, 260, "Ｃ", 15);
+  fresh.text(1, 1, "　△ＡＢＣ", 7);
+  EXPECT_EQ(image.rgba, composed(fresh, scale()).rgba);
+
+  // Another scale and back gives the same picture again.
+  composed(screen, scale() + 0.5);
+  EXPECT_EQ(composed(screen, scale()).rgba, image.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RasterAtScale, ::testing::Values(1.0, 2.0, 3.0, 1.37));
+
+TEST(Raster, ScaleOutsideTheSupportedRangeGivesAnEmptyImage) {
+  Screen screen;
+  screen.segment(0, 0, 639, 399, 15);
+  for (double scale : {0.0, -1.0, 0.1, 100.0, std::numeric_limits<double>::quiet_NaN()}) {
+    const Image image = composed(screen, scale);
+    EXPECT_EQ(image.width, 0) << scale;
+    EXPECT_TRUE(image.rgba.empty()) << scale;
+  }
+}
+
+TEST(Palette, ColoursAreDistinctAndTheLessonsColoursStandApart) {
+  const auto distance = [](Rgba a, Rgba b) {
+    return std::sqrt(
+        double((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)));
+  };
+  EXPECT_EQ(colour(0), (Rgba{0, 0, 0, 255}));
+  for (int i = 0; i < kPaletteSize; ++i) {
+    EXPECT_EQ(colour(i).a, 255);
+    if (i > 0) {
+      EXPECT_GT(distance(colour(i), colour(0)), 150) << i;
+    }
+    for (int j = 1; j < i; ++j) EXPECT_GT(distance(colour(i), colour(j)), 60) << i << " " << j;
+  }
+  for (int i : {9, 11, 13, 15})
+    for (int j : {9, 11, 13, 15})
+      if (i < j) {
+        EXPECT_GT(distance(colour(i), colour(j)), 150) << i << " " << j;
+      }
+}
+
+TEST(Palette, ColourNumbersOutsideTheRangeWrap) {
+  EXPECT_EQ(paletteIndex(15), 15);
+  EXPECT_EQ(paletteIndex(16), 0);
+  EXPECT_EQ(paletteIndex(17), 1);
+  EXPECT_EQ(paletteIndex(-1), 15);
+  EXPECT_EQ(paletteIndex(std::numeric_limits<int>::min()), 0);
+  Screen screen;
+  screen.circle(320, 200, 10, 16 + 13);
+  EXPECT_EQ(worldPixel(composed(screen, 1), 320, 200, 1), colour(13));
+}
+
+}  // namespace
+}  // namespace zukei
