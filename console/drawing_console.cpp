@@ -48,11 +48,14 @@ void DrawingConsole::PsPRINTs(int32_t) { operand_.clear(); }
 
 void DrawingConsole::PbFldConst(const std::string& text) { operand_ = text; }
 
-// Flag 0 ends the line: the cursor goes to the start of the next row, staying on the last
-// row at the bottom, since the screen never scrolls. Any other flag stays after the text.
+// Flag 0 ends the line: the rest of the row is emptied, so a shorter line printed over a
+// longer one leaves nothing of it behind (the second problem's text over the first's), and
+// the cursor goes to the start of the next row, staying on the last row at the bottom,
+// since the screen never scrolls. Any other flag stays after the text.
 void DrawingConsole::PsPRINT5(int32_t flag) {
   column_ = screen_.text(column_, row_, operand_, textColour_);
   if (flag == 0) {
+    screen_.eraseToEndOfRow(column_, row_);
     column_ = 0;
     row_ = std::min(row_ + 1, kTextRows - 1);
   }

@@ -83,6 +83,10 @@ int Screen::text(int column, int row, const std::string& utf8, int colour) {
   return next;
 }
 
+void Screen::eraseToEndOfRow(int column, int row) {
+  if (impl_->textGrid.eraseToEndOfRow(column, row)) ++impl_->revision;
+}
+
 TextCell Screen::cell(int column, int row) const { return impl_->textGrid.cell(column, row); }
 
 uint64_t Screen::revision() const { return impl_->revision; }

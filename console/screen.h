@@ -95,6 +95,8 @@ class Screen {
   // dropped, and so is a row outside the grid. Returns the column after the text, at most
   // kTextColumns. Empty cells are transparent.
   int text(int column, int row, const std::string& utf8, int colour);
+  // Empties the text plane from (column, row) to the end of that row.
+  void eraseToEndOfRow(int column, int row);
   // The cell at (column, row); an empty cell outside the grid.
   TextCell cell(int column, int row) const;
 

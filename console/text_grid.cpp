@@ -50,4 +50,18 @@ bool TextGrid::clear() {
   return !wasEmpty;
 }
 
+bool TextGrid::eraseToEndOfRow(int column, int row) {
+  if (row < 0 || row >= kTextRows || column >= kTextColumns) return false;
+  column = std::max(column, 0);
+  if (at(column, row).continuation) --column;
+  bool changed = false;
+  for (int c = column; c < kTextColumns; ++c) {
+    if (!(at(c, row) == TextCell{})) {
+      at(c, row) = TextCell{};
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 }  // namespace zukei

@@ -16,6 +16,9 @@ class TextGrid {
   bool empty() const { return empty_; }
   // Returns whether anything was written since the last clear.
   bool clear();
+  // Empties the cells from column to the end of the row (a full-width character cut in
+  // half goes whole); returns whether any cell changed.
+  bool eraseToEndOfRow(int column, int row);
 
  private:
   // Puts one character at (column, row) taking `cells` cells, which must fit the row; a

@@ -54,6 +54,29 @@ TEST_F(DrawingConsoleTest, PrintAdvancesTheCursorAndFlagZeroGoesToTheNextRow) {
   EXPECT_EQ(cell(0, 4).character, U'D');
 }
 
+TEST_F(DrawingConsoleTest, FlagZeroEmptiesTheRestOfTheRowFlagTwoKeepsIt) {
+  // A shorter line over a longer one, as the second problem's text over the first's.
+  locate(1, 2);
+  print("ＢとＤを結び、△ＡＤＥを点Ａを中心に", 0);
+  locate(1, 2);
+  print("ＤＧ＝ＢＥ", 0);
+  EXPECT_EQ(cell(1, 2).character, U'Ｄ');
+  for (int column = 11; column < kTextColumns; ++column) {
+    EXPECT_EQ(cell(column, 2), TextCell{}) << column;
+  }
+  locate(1, 5);
+  print("abcdef", 2);
+  locate(1, 5);
+  print("XY", 2);
+  EXPECT_EQ(cell(3, 5).character, U'c');
+  // A full-width character cut by the end of the new text goes whole.
+  locate(0, 6);
+  print("ＡＢ", 2);
+  locate(0, 6);
+  print("x", 0);
+  EXPECT_EQ(cell(1, 6), TextCell{});
+}
+
 TEST_F(DrawingConsoleTest, NothingScrollsAtTheBottomOrRunsPastTheEnd) {
   locate(0, 24);
   print("last", 0);
