@@ -13,14 +13,22 @@
 #include "lesson.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+#define ZUKEI_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUKEI_ASAN 1
+#endif
+#endif
+#if defined(ZUKEI_ASAN)
+// The sanitizer runtime's count of bytes in use (GCC ships no header declaring it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace zukei {
 namespace {
 
 size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZUKEI_ASAN)
   return __sanitizer_get_current_allocated_bytes();
 #else
   return mallinfo2().uordblks;

@@ -1,0 +1,68 @@
+# zukei: `make run` builds and starts the lesson, `make test` builds and runs every test.
+# Build directories can be moved (make test BUILD=build-mine); CTEST_FLAGS go to ctest
+# (make test CTEST_FLAGS="-R scenario").
+
+BUILD      ?= build
+ASAN_BUILD ?= $(BUILD)-asan
+FUZZ_BUILD ?= $(BUILD)-fuzz
+WEB_BUILD  ?= build-web
+WEB_TEST_DEPS := tests/web/node_modules/.package-lock.json
+JOBS       := $(shell nproc)
+ZUKEI      := $(BUILD)/app/zukei
+FUZZ_TIME  ?= 10
+# A hung test fails after two minutes instead of holding up the run.
+CTEST      := ctest --output-on-failure -j$(JOBS) --timeout 120 $(CTEST_FLAGS)
+
+.PHONY: all deps build run demo test test-main test-asan fuzz bench clean web
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+# One optimised build with debug information serves run, test and bench alike.
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUKEI_WEB_DIR=$(abspath $(WEB_BUILD))
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	$(ZUKEI)
+
+# The lesson headless on a short script; the last screen goes to a PNG.
+demo: build
+	$(ZUKEI) --headless --keys scripts/demo.keys --png $(BUILD)/demo.png --scale 2
+	@echo "The demo's last screen is in $(BUILD)/demo.png"
+
+test: test-main test-asan fuzz
+
+test-main: build web $(WEB_TEST_DEPS)
+	$(CTEST) --test-dir $(BUILD)
+
+test-asan: deps web $(WEB_TEST_DEPS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZUKEI_SANITIZE=ON -DZUKEI_BENCH=OFF \
+	  -DZUKEI_WEB_DIR=$(abspath $(WEB_BUILD))
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	$(CTEST) --test-dir $(ASAN_BUILD)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZUKEI_FUZZ=ON -DZUKEI_WINDOW=OFF -DZUKEI_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target key_script_fuzzer
+	scripts/run-fuzzer $(FUZZ_BUILD)/tests/fuzz/key_script_fuzzer tests/fuzz $(FUZZ_TIME)
+
+# The lesson as a web page, with Debian's emscripten: $(WEB_BUILD)/index.html and its files.
+web: deps
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WEB_BUILD) -j$(JOBS) --target zukei_page
+
+# playwright-core for the browser test, as pinned in its lock file.
+$(WEB_TEST_DEPS): tests/web/package-lock.json
+	npm ci --prefix tests/web --no-audit --no-fund
+
+bench: build
+	@for benchmark in $(BUILD)/bench/*bench*; do \
+	  if [ -f "$$benchmark" ] && [ -x "$$benchmark" ]; then "$$benchmark" || exit 1; fi; \
+	done
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -1,0 +1,159 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace zukei {
+namespace {
+
+enum class Takes { Nothing, Value };
+
+struct OptionRule {
+  std::string_view name;
+  Takes takes;
+  // Stores the option (and its value) into Options; gives false with a message if the
+  // value is bad.
+  bool (*store)(Options&, const std::string& value, std::string& error);
+};
+
+bool storeScale(Options& options, const std::string& value, std::string& error) {
+  double scale = 0;
+  const char* first = value.data();
+  const char* last = first + value.size();
+  const auto [end, ec] = std::from_chars(first, last, scale, std::chars_format::fixed);
+  if (ec != std::errc() || end != last || !std::isfinite(scale) || scale <= 0 ||
+      scale > kMaxScale) {
+    error = "--scale needs a number above 0 and at most " + std::to_string(int(kMaxScale)) +
+            ", not \"" + value + "\"";
+    return false;
+  }
+  options.scale = scale;
+  return true;
+}
+
+const OptionRule kOptions[] = {
+    {"--help", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
+       o.help = true;
+       return true;
+     }},
+    {"--headless", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
+       o.headless = true;
+       return true;
+     }},
+    {"--keys", Takes::Value, [](Options& o, const std::string& v, std::string&) {
+       o.keys = v;
+       return true;
+     }},
+    {"--log-calls", Takes::Value, [](Options& o, const std::string& v, std::string&) {
+       o.logCalls = v;
+       return true;
+     }},
+    {"--png", Takes::Value, [](Options& o, const std::string& v, std::string&) {
+       o.png = v;
+       return true;
+     }},
+    {"--scale", Takes::Value, storeScale},
+    {"--fullscreen", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
+       o.fullscreen = true;
+       return true;
+     }},
+};
+
+// Options that make sense only with --headless, or only without it.
+bool checkCombination(const Options& options, std::string& error) {
+  if (options.help) return true;
+  if (options.headless) {
+    if (options.keys.empty()) {
+      error = "--headless needs --keys SCRIPT";
+      return false;
+    }
+    if (options.fullscreen) {
+      error = "--fullscreen is for the window, not for --headless";
+      return false;
+    }
+    if (!options.logCalls.empty() && options.logCalls == options.png) {
+      error = "--log-calls and --png name the same file \"" + options.png + "\"";
+      return false;
+    }
+    return true;
+  }
+  const char* headlessOnly = !options.keys.empty()       ? "--keys"
+                             : !options.logCalls.empty() ? "--log-calls"
+                             : !options.png.empty()      ? "--png"
+                                                         : nullptr;
+  if (headlessOnly) {
+    error = std::string(headlessOnly) + " needs --headless";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parseCommandLine(const std::vector<std::string>& args, Options& options,
+                      std::string& error) {
+  options = Options{};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // --name=value and --name value are both accepted.
+    const size_t equals = arg.find('=');
+    const std::string_view name = std::string_view(arg).substr(0, equals);
+    const OptionRule* rule = nullptr;
+    for (const OptionRule& candidate : kOptions)
+      if (arg.starts_with("--") && candidate.name == name) rule = &candidate;
+    if (!rule) {
+      error = (arg.starts_with("-") ? "unknown option \"" : "unexpected argument \"") + arg +
+              "\" (see zukei --help)";
+      return false;
+    }
+    std::string value;
+    if (rule->takes == Takes::Value) {
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        error = std::string(name) + " needs a value";
+        return false;
+      }
+      if (value.empty()) {
+        error = std::string(name) + " needs a value, not an empty one";
+        return false;
+      }
+    } else if (equals != std::string::npos) {
+      error = std::string(name) + " takes no value";
+      return false;
+    }
+    if (!rule->store(options, value, error)) return false;
+  }
+  return checkCombination(options, error);
+}
+
+std::string helpText() {
+  return
+      "Usage: zukei [--scale N] [--fullscreen]\n"
+      "       zukei --headless --keys SCRIPT [--log-calls FILE] [--png FILE] [--scale N]\n"
+      "\n"
+      "An interactive geometry proof lesson. Without --headless it opens a window.\n"
+      "\n"
+      "Options:\n"
+      "  --help              show this text and exit\n"
+      "  --scale N           pixels per horizontal world unit (the world is 640 x 400);\n"
+      "                      window: default the largest that fits the screen;\n"
+      "                      headless: the PNG's scale, default 1\n"
+      "  --fullscreen        start the window in full screen (F11 or Alt+Enter toggles)\n"
+      "  --headless          run without a window, keys and mouse from a key script\n"
+      "  --keys SCRIPT       the key script of a headless run\n"
+      "  --log-calls FILE    write every console operation of the run to FILE\n"
+      "  --png FILE          write the screen at the end of the run to FILE\n"
+      "\n"
+      "Key script tokens: right left up down space hash none, any single printable\n"
+      "character (a key), move X Y, press, release; # starts a comment. See\n"
+      "docs/headless.md.\n"
+      "\n"
+      "Exit status: the lesson's own at key 1 (0), 0 when the key script runs out,\n"
+      "1 after a fault, 2 for a bad command line, script or output file.\n";
+}
+
+}  // namespace zukei

@@ -1,0 +1,37 @@
+// The console of a headless run: draws onto the screen model like every console, and takes
+// its keyboard and mouse from a key script. When the script runs out the run ends
+// (RunEnded{0}); a stop request (a signal in the app) ends it at the next operation.
+#pragma once
+
+#include <csignal>
+
+#include "drawing_console.h"
+#include "key_script.h"
+#include "script_input.h"
+
+namespace zukei {
+
+class HeadlessConsole : public DrawingConsole {
+ public:
+  explicit HeadlessConsole(KeyScript script) : input_(std::move(script)) {}
+
+  // While *flag is non-zero, the next operation that checks it throws
+  // RunEnded{128 + *flag} (flag holds a signal number).
+  void stopWhen(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
+
+  std::string PfINKEY24(int32_t w1) override;
+  std::string PfINPUT241(int32_t w1, int32_t w2) override;
+  int32_t PfMOUSE1(int32_t w1, int32_t axis) override;
+  int32_t PfMOUSE2(int32_t w1, int32_t w2, int32_t button) override;
+  void PbCheckTrapMsg() override { checkStop(); }
+
+ private:
+  void checkStop() const {
+    if (stop_ && *stop_) throw RunEnded{128 + *stop_};
+  }
+
+  ScriptInput input_;
+  const volatile std::sig_atomic_t* stop_ = nullptr;
+};
+
+}  // namespace zukei

@@ -1,0 +1,86 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace zukei {
+namespace {
+
+std::string describe(const Options& o) {
+  std::string s;
+  if (o.help) s += "help ";
+  if (o.headless) s += "headless ";
+  if (!o.keys.empty()) s += "keys=" + o.keys + " ";
+  if (!o.logCalls.empty()) s += "log=" + o.logCalls + " ";
+  if (!o.png.empty()) s += "png=" + o.png + " ";
+  if (o.scale != 0) s += "scale=" + std::to_string(o.scale) + " ";
+  if (o.fullscreen) s += "fullscreen ";
+  return s;
+}
+
+struct Case {
+  std::vector<std::string> args;
+  std::string result;  // the options read, or the error message
+};
+
+TEST(CommandLine, ReadsEveryOption) {
+  const Case cases[] = {
+      {{}, ""},
+      {{"--help"}, "help "},
+      {{"--scale", "2", "--fullscreen"}, "scale=2.000000 fullscreen "},
+      {{"--scale=1.5"}, "scale=1.500000 "},
+      {{"--headless", "--keys", "a.keys"}, "headless keys=a.keys "},
+      {{"--keys=a.keys", "--headless", "--log-calls", "out.log", "--png=out.png", "--scale",
+        "3"},
+       "headless keys=a.keys log=out.log png=out.png scale=3.000000 "},
+      {{"--headless", "--keys", "a", "--keys", "b"}, "headless keys=b "},  // the last counts
+      {{"--headless", "--help"}, "help headless "},  // help needs no --keys
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    EXPECT_TRUE(parseCommandLine(c.args, options, error)) << error;
+    EXPECT_EQ(describe(options), c.result);
+  }
+}
+
+TEST(CommandLine, BadArgumentsAreNamed) {
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\" (see zukei --help)"},
+      {{"-h"}, "unknown option \"-h\" (see zukei --help)"},
+      {{"script.keys"}, "unexpected argument \"script.keys\" (see zukei --help)"},
+      {{"--headless", "--keys"}, "--keys needs a value"},
+      {{"--headless", "--keys="}, "--keys needs a value, not an empty one"},
+      {{"--headless"}, "--headless needs --keys SCRIPT"},
+      {{"--keys", "a.keys"}, "--keys needs --headless"},
+      {{"--png", "a.png"}, "--png needs --headless"},
+      {{"--log-calls", "a.log"}, "--log-calls needs --headless"},
+      {{"--headless", "--keys", "a", "--fullscreen"},
+       "--fullscreen is for the window, not for --headless"},
+      {{"--headless", "--keys", "a", "--png", "x", "--log-calls", "x"},
+       "--log-calls and --png name the same file \"x\""},
+      {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--scale", "0"}, "--scale needs a number above 0 and at most 10, not \"0\""},
+      {{"--scale", "-1"}, "--scale needs a number above 0 and at most 10, not \"-1\""},
+      {{"--scale", "11"}, "--scale needs a number above 0 and at most 10, not \"11\""},
+      {{"--scale", "2x"}, "--scale needs a number above 0 and at most 10, not \"2x\""},
+      {{"--scale", "1e1"}, "--scale needs a number above 0 and at most 10, not \"1e1\""},
+      {{"--scale", "nan"}, "--scale needs a number above 0 and at most 10, not \"nan\""},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(c.args, options, error)) << c.result;
+    EXPECT_EQ(error, c.result);
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+  const std::string help = helpText();
+  for (const char* option :
+       {"--help", "--headless", "--keys SCRIPT", "--log-calls FILE", "--png FILE",
+        "--scale N", "--fullscreen"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace zukei

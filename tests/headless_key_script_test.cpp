@@ -1,0 +1,151 @@
+#include "key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace zukei {
+namespace {
+
+using Kind = ScriptToken::Kind;
+
+// A token written compactly for comparison: "key:a", "none", "move:3,-4", "press", "release".
+std::string describe(const ScriptToken& token) {
+  switch (token.kind) {
+    case Kind::Key: return "key:" + token.key;
+    case Kind::None: return "none";
+    case Kind::Move: return "move:" + std::to_string(token.x) + "," + std::to_string(token.y);
+    case Kind::Press: return "press";
+    case Kind::Release: return "release";
+  }
+  return "?";
+}
+
+std::vector<std::string> parse(const std::string& text) {
+  KeyScript script;
+  std::string error;
+  EXPECT_TRUE(parseKeyScript(text, "t.keys", script, error)) << error;
+  std::vector<std::string> described;
+  for (const ScriptToken& token : script) described.push_back(describe(token));
+  return described;
+}
+
+std::string parseError(const std::string& text) {
+  KeyScript script;
+  std::string error;
+  EXPECT_FALSE(parseKeyScript(text, "t.keys", script, error)) << text;
+  EXPECT_TRUE(script.empty());
+  return error;
+}
+
+struct TokenCase {
+  const char* text;
+  std::vector<std::string> tokens;
+};
+
+TEST(KeyScriptParser, EveryTokenKind) {
+  const TokenCase cases[] = {
+      {"right left up down", {"key:\x1c", "key:\x1d", "key:\x1e", "key:\x1f"}},
+      {"space hash", {"key: ", "key:#"}},
+      {"none", {"none"}},
+      {"a A + - 1 3 9 ! ~", {"key:a", "key:A", "key:+", "key:-", "key:1", "key:3", "key:9",
+                            "key:!", "key:~"}},
+      {"\" \\", {"key:\"", "key:\\"}},
+      {"move 200 150", {"move:200,150"}},
+      {"move -5 0 move 32767 -32768", {"move:-5,0", "move:32767,-32768"}},
+      {"move 007 10", {"move:7,10"}},
+      {"press release", {"press", "release"}},
+      {"", {}},
+      {"\xEF\xBB\xBF" "a", {"key:a"}},  // a byte-order mark is skipped
+  };
+  for (const TokenCase& c : cases) EXPECT_EQ(parse(c.text), c.tokens) << c.text;
+}
+
+TEST(KeyScriptParser, WhiteSpaceAndComments) {
+  const TokenCase cases[] = {
+      {"\ta\r\n\n  b\f\vc  ", {"key:a", "key:b", "key:c"}},
+      {"# a comment\nd", {"key:d"}},
+      {"d # the rest is a comment: right left\ne", {"key:d", "key:e"}},
+      {"d\t#comment", {"key:d"}},
+      {"#", {}},
+      {"move # the numbers may follow on other lines\n 10\n 20", {"move:10,20"}},
+      {"hash # hash is the key, a lone # a comment", {"key:#"}},
+  };
+  for (const TokenCase& c : cases) EXPECT_EQ(parse(c.text), c.tokens) << c.text;
+}
+
+TEST(KeyScriptParser, TokensRememberTheirLine) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript("a\n\n# c\nmove\n1 2 b\r\nnone", "t.keys", script, error));
+  ASSERT_EQ(script.size(), 4u);
+  EXPECT_EQ(script[0].line, 1);
+  EXPECT_EQ(script[1].line, 4);  // move spans lines 4 and 5
+  EXPECT_EQ(script[2].line, 5);
+  EXPECT_EQ(script[3].line, 6);
+}
+
+struct ErrorCase {
+  const char* text;
+  const char* error;
+};
+
+TEST(KeyScriptParser, ErrorsNameTheLineAndTheToken) {
+  const ErrorCase cases[] = {
+      {"a\nb\nfoo", "t.keys:3: unknown token \"foo\""},
+      {"Right", "t.keys:1: unknown token \"Right\""},
+      {"a#b", "t.keys:1: unknown token \"a#b\""},
+      {"a\"b\\", "t.keys:1: unknown token \"a\\\"b\\\\\""},
+      {"\x7f", "t.keys:1: unknown token \"\\x7f\""},
+      {"\x01", "t.keys:1: unknown token \"\\x01\""},
+      {"あ", "t.keys:1: unknown token \"あ\""},
+      {"move 1", "t.keys:1: \"move\" needs two whole numbers, found the end of the script"},
+      {"move\n1\n\n", "t.keys:4: \"move\" needs two whole numbers, found the end of the script"},
+      {"move 1 x", "t.keys:1: \"move\" needs two whole numbers, found \"x\""},
+      {"move 1.5 2", "t.keys:1: \"move\" needs two whole numbers, found \"1.5\""},
+      {"move +1 2", "t.keys:1: \"move\" needs two whole numbers, found \"+1\""},
+      {"move - 2", "t.keys:1: \"move\" needs two whole numbers, found \"-\""},
+      {"move 1\n0x10", "t.keys:2: \"move\" needs two whole numbers, found \"0x10\""},
+      {"move 32768 0",
+       "t.keys:1: \"move\" coordinate \"32768\" is out of range (-32768 to 32767)"},
+      {"move 0 -99999999999999999999",
+       "t.keys:1: \"move\" coordinate \"-99999999999999999999\" is out of range (-32768 to "
+       "32767)"},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+       "t.keys:1: unknown token \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"..."},
+      // A long token is cut before a whole UTF-8 character, never inside one.
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaあいう",
+       "t.keys:1: unknown token \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"..."},
+  };
+  for (const ErrorCase& c : cases) EXPECT_EQ(parseError(c.text), c.error) << c.text;
+}
+
+TEST(KeyScriptLoader, ReadsAFileAndNamesItInErrors) {
+  const auto directory = std::filesystem::path(::testing::TempDir());
+  const std::string good = (directory / "loader_good.keys").string();
+  const std::string bad = (directory / "loader_bad.keys").string();
+  std::ofstream(good) << "a # key\nmove 1 2\n";
+  std::ofstream(bad) << "a\nwhat\n";
+
+  KeyScript script;
+  std::string error;
+  EXPECT_TRUE(loadKeyScript(good, script, error)) << error;
+  EXPECT_EQ(script.size(), 2u);
+
+  EXPECT_FALSE(loadKeyScript(bad, script, error));
+  EXPECT_EQ(error, bad + ":2: unknown token \"what\"");
+
+  EXPECT_FALSE(loadKeyScript((directory / "missing.keys").string(), script, error));
+  EXPECT_EQ(error, "cannot read key script " + (directory / "missing.keys").string() +
+                       ": No such file or directory");
+
+  EXPECT_FALSE(loadKeyScript(directory.string(), script, error));
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+  std::remove(good.c_str());
+  std::remove(bad.c_str());
+}
+
+}  // namespace
+}  // namespace zukei
