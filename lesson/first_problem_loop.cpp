@@ -34,14 +34,7 @@ Section Lesson::problem1Loop() {
   next();
   at(80); if (!anyArrow()) return jump(Section::Problem1Loop);
   next();
-  at(81); if (arrow(kLeft)) { let(PP, PP - IN); let(PP1, PP); let(PP2, 0); }
-  next();
-  at(82); if (arrow(kRight)) { let(PP, PP + IN); let(PP1, PP); let(PP2, 0); }
-  next();
-  at(83); if (arrow(kUp)) { let(PP1, PP1 + IN); let(PP2, PP2 + IN); }
-  next();
-  at(84); if (arrow(kDown)) { let(PP1, PP1 - IN); let(PP2, PP2 - IN); }
-  next();
+  arrowKeys(81);  // [81-84]
   return Section::Problem1Redraw;
 }
 

@@ -29,6 +29,19 @@ int Lesson::run() {
   return 0;  // the runtime's exit code after PsEND
 }
 
+// The arrows of both polling loops, one line each: ← and → turn the figure and put the copy
+// back on its triangle; ↑ and ↓ turn only the copy.
+void Lesson::arrowKeys(int firstLine) {
+  at(firstLine); if (arrow(kLeft)) { let(PP, PP - IN); let(PP1, PP); let(PP2, 0); }
+  next();
+  at(firstLine + 1); if (arrow(kRight)) { let(PP, PP + IN); let(PP1, PP); let(PP2, 0); }
+  next();
+  at(firstLine + 2); if (arrow(kUp)) { let(PP1, PP1 + IN); let(PP2, PP2 + IN); }
+  next();
+  at(firstLine + 3); if (arrow(kDown)) { let(PP1, PP1 - IN); let(PP2, PP2 - IN); }
+  next();
+}
+
 void Lesson::seg(double x1, double y1, double x2, double y2, int colour) {
   c_.PsLINE(0, 0, float(x1), float(y1), 0, float(x2), float(y2), 0, colour, 0, 0, -1, 7);
   next();

@@ -71,6 +71,8 @@ class Lesson : public LessonState {
  private:
   // Parts of sections, each in the file of its figure.
   void drawStartFigure();           // problem 1 start, triangle_figure.cpp
+  void drawTriangleAbc(int firstLine);  // problem 1 start and redraw, triangle_figure.cpp
+  void arrowKeys(int firstLine);        // both polling loops, lesson.cpp
   void drawCaeOverlay();            // problem 1 redraw, overlays.cpp
   void drawBadOverlay();            // problem 1 redraw, overlays.cpp
   void drawSquaresAndLabels(int firstLine);  // problem 2 start and redraw

@@ -96,14 +96,7 @@ Section Lesson::problem2Loop() {
   next();
   at(274); if (!anyArrow()) return jump(Section::Problem2Loop);
   next();
-  at(275); if (arrow(kLeft)) { let(PP, PP - IN); let(PP1, PP); let(PP2, 0); }
-  next();
-  at(276); if (arrow(kRight)) { let(PP, PP + IN); let(PP1, PP); let(PP2, 0); }
-  next();
-  at(277); if (arrow(kUp)) { let(PP1, PP1 + IN); let(PP2, PP2 + IN); }
-  next();
-  at(278); if (arrow(kDown)) { let(PP1, PP1 - IN); let(PP2, PP2 - IN); }
-  next();
+  arrowKeys(275);  // [275-278]
   return Section::Problem2Redraw;
 }
 

@@ -4,14 +4,21 @@
 
 namespace zukei {
 
+// C, then B from the 60 degrees at C, and the sides of triangle ABC: the same at every
+// drawing, six lines from firstLine.
+void Lesson::drawTriangleAbc(int firstLine) {
+  int n = firstLine;
+  at(n++); let(CX, AX - A1); let(CY, AY);
+  at(n++); let(PAI, kSixtyDegrees);
+  at(n++); let(BX, CX + Cos(PAI) * A1); let(BY, CY - Sin(PAI) * A1 * kV);
+  at(n++); seg(AX, AY, CX, CY, kFigure);
+  at(n++); seg(CX, CY, BX, BY, kFigure);
+  at(n++); seg(BX, BY, AX, AY, kFigure);
+}
+
 // The problem 1 start's drawing; PP is 60 here, where both formulas for E agree.
 void Lesson::drawStartFigure() {
-  at(28); let(CX, AX - A1); let(CY, AY);
-  at(29); let(PAI, kSixtyDegrees);
-  at(30); let(BX, CX + Cos(PAI) * A1); let(BY, CY - Sin(PAI) * A1 * kV);
-  at(31); seg(AX, AY, CX, CY, kFigure);
-  at(32); seg(CX, CY, BX, BY, kFigure);
-  at(33); seg(BX, BY, AX, AY, kFigure);
+  drawTriangleAbc(28);  // [28-33]
   at(34); let(PAI, R(PP));
   at(35); let(EX, AX + A2 * Cos(PAI)); let(EY, AY - A2 * Sin(PAI) * kV);
   at(36); seg(AX, AY, EX, EY, kFigure);
@@ -28,12 +35,7 @@ void Lesson::drawStartFigure() {
 
 Section Lesson::problem1Redraw() {
   at(90); gosub(&Lesson::clearArea);
-  at(91); let(CX, AX - A1); let(CY, AY);
-  at(92); let(PAI, kSixtyDegrees);
-  at(93); let(BX, CX + Cos(PAI) * A1); let(BY, CY - Sin(PAI) * A1 * kV);
-  at(94); seg(AX, AY, CX, CY, kFigure);
-  at(95); seg(CX, CY, BX, BY, kFigure);
-  at(96); seg(BX, BY, AX, AY, kFigure);
+  drawTriangleAbc(91);  // [91-96]
   at(97); if (arrow(kDown) || arrow(kUp)) gosub(&Lesson::caeTurnedCopy);
   next();
   at(98); let(PAI, R(PP + 60));
