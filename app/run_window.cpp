@@ -1,0 +1,15 @@
+#include "run_window.h"
+
+#include "lesson.h"
+#include "window_session.h"
+
+namespace zukei {
+
+int runWindow(const Options& options) {
+  WindowSettings settings;
+  settings.scale = options.scale;
+  settings.fullscreen = options.fullscreen;
+  return runInWindow(settings, runLesson);
+}
+
+}  // namespace zukei

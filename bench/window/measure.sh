@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Measures the window console under a private 1920x1080 Xvfb, with the picture filling the
+# screen's height (the window resized to 1920x1080, as full screen on a projector):
+#   - CPU of an idle lesson over 10 s, in % of one core (goal: under 1 %)
+#   - key event to frame presented, median and worst over 200 arrow keys
+#     (goal: median under 6 ms, worst under one frame, 16.7 ms)
+#   - start to first frame (goal: under 150 ms), median of 5 starts
+#   - peak memory, VmHWM of zukei after the keys (goal: under 40 MB)
+# Usage: bench/window/measure.sh [BUILD_DIR]   (default build)
+set -uo pipefail
+
+build=${1:-build}
+zukei=$build/app/zukei
+latency=$build/bench/zukei_window_latency
+helper=$build/tests/zukei_x11_helper
+for program in "$zukei" "$latency" "$helper"; do
+  [[ -x $program ]] || { echo "measure: $program not built" >&2; exit 1; }
+done
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "measure: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+children=()
+cleanup() {
+  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {  # seconds, command...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || { echo "measure: timed out: $*" >&2; exit 1; }
+    sleep 0.05
+  done
+}
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+children+=($!)
+wait_for 30 grep -q '^[0-9]' "$work/display"
+export DISPLAY=":$(head -n1 "$work/display")" SDL_VIDEODRIVER=x11
+
+start() {  # program args...: sets $pid and $window, the window filling the screen
+  "$@" >"$work/out" 2>&1 &
+  pid=$!
+  children+=($pid)
+  wait_for 30 xdotool search --onlyvisible --pid "$pid" --name zukei
+  window=$(xdotool search --onlyvisible --pid "$pid" --name zukei | head -n1)
+  xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1920 1080
+  xdotool mousemove --window "$window" 960 540
+  wait_for 10 xdotool windowfocus --sync "$window"
+}
+
+stop() {
+  "$helper" close "$window"
+  wait_for 30 bash -c "! kill -0 $pid"
+  wait "$pid"
+}
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+keys() {  # 200 arrow keys, 40 ms apart: each one turns the triangle and redraws
+  for _ in $(seq 100); do xdotool key Right; sleep 0.04; xdotool key Left; sleep 0.04; done
+}
+
+# Idle CPU and peak memory: the real program.
+start "$zukei"
+sleep 1  # let the first frames settle before counting
+before=$(cpu_ticks "$pid")
+sleep 10
+after=$(cpu_ticks "$pid")
+hz=$(getconf CLK_TCK)
+idle=$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / 10 }')
+keys
+peak=$(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status")
+stop
+
+# Key to frame: the same lesson with timing hooks.
+start "$latency"
+sleep 0.5
+keys
+stop
+key_line=$(grep '^key_to_frame_ms' "$work/out")
+
+# Start to first frame.
+firsts=()
+for _ in 1 2 3 4 5; do
+  start "$latency"
+  stop
+  firsts+=($(awk '/^first_frame_ms/ { print $2 }' "$work/out"))
+done
+first=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 3p)
+
+echo "idle CPU over 10 s:        $idle % of one core"
+echo "key to frame (ms):         ${key_line#key_to_frame_ms }"
+echo "start to first frame:      $first ms (median of 5: ${firsts[*]})"
+echo "peak memory (VmHWM):       $peak MB"

@@ -1,0 +1,36 @@
+// Turns SDL keyboard events into the keys the lesson reads: one-character texts, the arrows
+// as the characters 28 to 31. Pure functions, so the whole table is unit-tested.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace zukei {
+
+// Text of the arrow keys as the lesson compares them.
+inline const std::string kKeyRight = "\x1c";
+inline const std::string kKeyLeft = "\x1d";
+inline const std::string kKeyUp = "\x1e";
+inline const std::string kKeyDown = "\x1f";
+
+// The keys an SDL_TEXTINPUT carries, one per character, in order. Full-width forms that a
+// Japanese input method commits ("＋", "ａ", "３", the ideographic space, the long-vowel mark
+// typed on the "-" key) become their ASCII characters; control characters and malformed
+// UTF-8 are dropped. An input method may commit several characters at once.
+std::vector<std::string> keysFromText(const char* utf8);
+
+// The key a key press gives by itself: the four arrows. Every other key gives "" here: typed
+// characters, from the main keys or the keypad, arrive as text events (a "+" never arrives
+// as a "+" key), and keys without a character (F-keys, Shift) give nothing.
+std::string keyFromKeyDown(const SDL_Keysym& keysym);
+
+// F11 or Alt+Enter, pressed (not repeated): switch between window and full screen.
+bool isFullScreenToggle(const SDL_KeyboardEvent& key);
+
+// The lesson keys an event gives: keysFromText for text events, keyFromKeyDown for key
+// presses (held keys repeat), nothing for anything else.
+std::vector<std::string> lessonKeys(const SDL_Event& event);
+
+}  // namespace zukei
