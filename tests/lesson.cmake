@@ -1,6 +1,7 @@
 add_executable(zukei_lesson_tests
   lesson_points_test.cpp
   lesson_flow_test.cpp
+  lesson_texts_test.cpp
 )
 target_include_directories(zukei_lesson_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(zukei_lesson_tests PRIVATE zukei_lesson GTest::gtest_main)
