@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "typed_keys.h"
 #include "window_geometry.h"
 
 namespace zukei {
@@ -13,6 +14,14 @@ namespace {
 int32_t clampToWord(int32_t value) {
   return std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
                              std::numeric_limits<int16_t>::max());
+}
+
+// The lesson key of a page key event: an arrow as it comes, a typed character folded as
+// every console folds it (full-width forms to ASCII); "" for one the lesson cannot receive.
+std::string lessonKey(const std::string& text) {
+  if (text.size() == 1 && text[0] >= '\x1c' && text[0] <= '\x1f') return text;
+  const std::vector<std::string> keys = keysFromText(text.c_str());
+  return keys.empty() ? std::string() : keys.front();
 }
 
 }  // namespace
@@ -32,7 +41,7 @@ std::string BrowserConsole::PfINKEY24(int32_t) {
     applyPointer(event);
     return "";
   }
-  return event.text;
+  return lessonKey(event.text);
 }
 
 std::string BrowserConsole::PfINPUT241(int32_t, int32_t) {
@@ -42,7 +51,11 @@ std::string BrowserConsole::PfINPUT241(int32_t, int32_t) {
       sleepUntilInput(kIdleWaitMs);
       continue;
     }
-    if (event.kind == PageEvent::Kind::Key) return event.text;
+    if (event.kind == PageEvent::Kind::Key) {
+      std::string key = lessonKey(event.text);
+      if (!key.empty()) return key;
+      continue;
+    }
     applyPointer(event);
   }
 }

@@ -14,7 +14,7 @@ namespace zukei {
 // One input event as the page queued it.
 struct PageEvent {
   enum class Kind { Key, Pointer } kind = Kind::Key;
-  std::string text;  // Key: the key's one-character text
+  std::string text;  // Key: the arrow's text or the character typed, unfolded
   // Pointer: position as a fraction of the picture's width and height (0 to 1 inside it),
   // so an event keeps its meaning if the canvas is resized before the lesson reads it.
   double x = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "typed_keys.h"
+
 namespace zukei {
 
 // Text of the arrow keys as the lesson compares them.
@@ -14,12 +16,6 @@ inline const std::string kKeyRight = "\x1c";
 inline const std::string kKeyLeft = "\x1d";
 inline const std::string kKeyUp = "\x1e";
 inline const std::string kKeyDown = "\x1f";
-
-// The keys an SDL_TEXTINPUT carries, one per character, in order. Full-width forms that a
-// Japanese input method commits ("＋", "ａ", "３", the ideographic space, the long-vowel mark
-// typed on the "-" key) become their ASCII characters; control characters and malformed
-// UTF-8 are dropped. An input method may commit several characters at once.
-std::vector<std::string> keysFromText(const char* utf8);
 
 // The key a key press gives by itself: the four arrows. Every other key gives "" here: typed
 // characters, from the main keys or the keypad, arrive as text events (a "+" never arrives

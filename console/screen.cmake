@@ -67,6 +67,7 @@ add_library(zukei_screen STATIC
   stb_truetype_impl.cpp
   text_encoding.cpp
   text_grid.cpp
+  typed_keys.cpp  # shared by the consoles that take typed characters
   "${font_source}"
 )
 target_include_directories(zukei_screen PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -15,19 +15,10 @@ var Zukei = (function () {
     ArrowRight: '\x1c', ArrowLeft: '\x1d', ArrowUp: '\x1e', ArrowDown: '\x1f',
   };
 
-  // Full-width forms a Japanese input method commits, folded to the ASCII key typed.
-  function foldFullWidth(character) {
-    const code = character.codePointAt(0);
-    if (code >= 0xff01 && code <= 0xff5e) return String.fromCodePoint(code - 0xfee0);
-    if (code === 0x3000) return ' ';
-    if (code === 0x30fc || code === 0x2212) return '-';  // "ー" on the "-" key, "−"
-    return character;
-  }
-
-  // The lesson key for a typed character, or null for one the lesson cannot receive.
+  // A typed character goes to the lesson as it is: the console folds full-width forms from
+  // an input method to ASCII with the same table as the window console.
   function keyFor(character) {
-    const folded = foldFullWidth(character);
-    return folded >= ' ' && folded <= '~' && folded.length === 1 ? folded : null;
+    return [...character].length === 1 ? character : null;
   }
 
   // A scale in the address (?scale=2) fixes the picture's size: a fixed size for
@@ -84,7 +75,7 @@ var Zukei = (function () {
     if (event.isComposing || event.keyCode === 229) return;
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     const text = arrowTexts[event.key] ||
-      ([...event.key].length === 1 ? keyFor(event.key) : null);
+      keyFor(event.key);
     if (!text) return;
     event.preventDefault();
     // A held key repeats only as fast as the lesson answers, so it stops when let go.

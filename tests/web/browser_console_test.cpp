@@ -75,6 +75,18 @@ TEST_F(BrowserConsoleTest, QueuedKeyComesAtOnce) {
   EXPECT_EQ(page.waits, 0);
 }
 
+// Typed characters are folded as in the window: full-width forms from an input method
+// become ASCII, and a character the lesson cannot receive is no key at all.
+TEST_F(BrowserConsoleTest, TypedCharactersAreFoldedToTheLessonsKeys) {
+  page.queue = {key("＋"), key("ａ"), key("\x01"), key("３")};
+  EXPECT_EQ(console.PfINKEY24(0), "+");
+  EXPECT_EQ(console.PfINKEY24(0), "a");
+  EXPECT_EQ(console.PfINKEY24(0), "");  // a control character: an empty pass
+  EXPECT_EQ(console.PfINKEY24(0), "3");
+  page.queue = {key("\x7f"), key("ー")};
+  EXPECT_EQ(console.PfINPUT241(0, 1), "-");  // passes over what gives no key
+}
+
 TEST_F(BrowserConsoleTest, EmptyPassSleepsOnceAndTakesWhatArrives) {
   EXPECT_EQ(console.PfINKEY24(0), "");
   EXPECT_EQ(page.waits, 1);
