@@ -32,7 +32,11 @@ bool OutputFile::open(const std::string& target, std::string& error) {
   }
   // ".name.XXXXXX" beside the target: same file system, so the rename is atomic.
   const std::filesystem::path directory = path.parent_path();
-  std::string pattern = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
+  // (Appended, not "." + name: GCC 12 warns falsely of overlap for that at -O3.)
+  std::string hidden = ".";
+  hidden += path.filename().string();
+  hidden += ".XXXXXX";
+  const std::string pattern = (directory / hidden).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
