@@ -10,11 +10,7 @@ int characterCells(char32_t codePoint) {
   return singleByte ? 1 : 2;
 }
 
-namespace {
-
-// Decodes one sequence at text[i]; returns its length, 0 if it is not valid UTF-8
-// (overlong forms, surrogates and values past U+10FFFF included).
-size_t decodeOne(const std::string& text, size_t i, char32_t& codePoint) {
+size_t decodeUtf8(std::string_view text, size_t i, char32_t& codePoint) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
   if (lead < 0x80) {
@@ -43,14 +39,12 @@ size_t decodeOne(const std::string& text, size_t i, char32_t& codePoint) {
   return length;
 }
 
-}  // namespace
-
 std::vector<TextCharacter> splitText(const std::string& utf8) {
   std::vector<TextCharacter> characters;
   characters.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     char32_t codePoint = 0;
-    size_t length = decodeOne(utf8, i, codePoint);
+    size_t length = decodeUtf8(utf8, i, codePoint);
     if (length == 0) {
       codePoint = kReplacementCharacter;
       length = 1;

@@ -1,44 +1,11 @@
 #include "typed_keys.h"
 
-#include <cstdint>
-#include <optional>
 #include <string_view>
+
+#include "text_encoding.h"
 
 namespace zukei {
 namespace {
-
-// Decodes one UTF-8 character at text[i], advancing i; nullopt for a malformed sequence
-// (then i has moved past its first byte).
-std::optional<char32_t> decodeUtf8(const std::string_view text, size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  int length = 0;
-  char32_t code = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 1;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 2;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 3;
-    code = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  for (int k = 0; k < length; ++k) {
-    if (i >= text.size()) return std::nullopt;
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code = (code << 6) | (next & 0x3F);
-    ++i;
-  }
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return code;
-}
 
 std::string encodeUtf8(char32_t code) {
   std::string out;
@@ -79,9 +46,11 @@ std::vector<std::string> keysFromText(const char* utf8) {
   const std::string_view text(utf8);
   size_t i = 0;
   while (i < text.size()) {
-    const auto code = decodeUtf8(text, i);
-    if (!code) continue;
-    const char32_t folded = foldFullWidth(*code);
+    char32_t code = 0;
+    const size_t length = decodeUtf8(text, i, code);
+    i += length == 0 ? 1 : length;  // a malformed sequence gives no key; go past its first byte
+    if (length == 0) continue;
+    const char32_t folded = foldFullWidth(code);
     if (folded < 0x20 || folded == 0x7F || (folded >= 0x80 && folded < 0xA0)) continue;
     keys.push_back(encodeUtf8(folded));
   }
