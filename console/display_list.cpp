@@ -13,17 +13,7 @@ namespace {
 // Geometry for hiding tests is done in "display units": world x, and world y divided by
 // the vertical factor, so that display pixels are display units times the scale in both
 // directions and circles are round.
-struct Extent {
-  double left, top, right, bottom;
-};
-
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// How far, in display units, a primitive's pixels may reach beyond its outline at any
-// scale from kMinComposeScale up: less than 0.75 pixel (half a stroke, which is one pixel
-// wide below scale 1.5; the rounding of a glyph box; a tiny circle's centre pixel), and at
-// larger scales half a stroke of round(scale) pixels, under 0.75 display unit.
-constexpr double kReach = 0.75 / kMinComposeScale;
 
 double displayY(double worldY) { return worldY / kVerticalFactor; }
 
@@ -36,17 +26,63 @@ Extent boxArea(const Primitive& box) {
           high.y + 1 >= kWorldHeight ? kInfinity : displayY(double(high.y) + 1)};
 }
 
-// The region that may hold a primitive's pixels, cut to the image.
-Extent reach(const Primitive& primitive) {
+bool isEmpty(const Extent& extent) {
+  return !(extent.left < extent.right && extent.top < extent.bottom);
+}
+
+// A new primitive as the test of what it hides, worked out once for all the earlier ones.
+class Hider {
+ public:
+  explicit Hider(const Primitive& later) : later_(later) {
+    if (later.kind == Primitive::Kind::Box) box_ = boxArea(later);
+    if (later.kind == Primitive::Kind::Circle) {
+      x_ = later.points[0].x + 0.5;
+      y_ = displayY(later.points[0].y + 0.5);
+      rSquared_ = double(later.radius) * double(later.radius);
+    }
+  }
+
+  // Whether the earlier primitive, whose pixels lie in area, is hidden entirely.
+  bool hides(const Primitive& earlier, const Extent& area) const {
+    if (later_.sameShape(earlier)) return true;
+    if (isEmpty(area)) return true;
+    if (later_.kind == Primitive::Kind::Box) {
+      return box_.left <= area.left && area.right <= box_.right && box_.top <= area.top &&
+             area.bottom <= box_.bottom;
+    }
+    if (later_.kind == Primitive::Kind::Circle) {
+      return inside(area.left, area.top) && inside(area.right, area.top) &&
+             inside(area.left, area.bottom) && inside(area.right, area.bottom);
+    }
+    return false;
+  }
+  // Only boxes and circles hide what differs from them in shape.
+  bool hidesOnlyItsOwnShape() const {
+    return later_.kind != Primitive::Kind::Box && later_.kind != Primitive::Kind::Circle;
+  }
+
+ private:
+  bool inside(double px, double py) const {
+    return (px - x_) * (px - x_) + (py - y_) * (py - y_) <= rSquared_;
+  }
+
+  const Primitive& later_;
+  Extent box_{};
+  double x_ = 0, y_ = 0, rSquared_ = 0;
+};
+
+}  // namespace
+
+Extent shapeReach(const Primitive& primitive, double margin) {
   Extent extent{};
   switch (primitive.kind) {
-    case Primitive::Kind::Box:
+    case Primitive::Kind::Box:  // pixels whose centres lie inside, and no others
       extent = boxArea(primitive);
       break;
     case Primitive::Kind::Circle: {
       const double x = primitive.points[0].x + 0.5;
       const double y = displayY(primitive.points[0].y + 0.5);
-      const double r = std::abs(primitive.radius) + kReach;
+      const double r = std::abs(primitive.radius) + margin;
       extent = {x - r, y - r, x + r, y + r};
       break;
     }
@@ -54,18 +90,18 @@ Extent reach(const Primitive& primitive) {
     case Primitive::Kind::Polygon: {
       extent = {kInfinity, kInfinity, -kInfinity, -kInfinity};
       for (WorldPoint point : primitive.points) {
-        extent.left = std::min(extent.left, point.x + 0.5 - kReach);
-        extent.right = std::max(extent.right, point.x + 0.5 + kReach);
-        extent.top = std::min(extent.top, displayY(point.y + 0.5) - kReach);
-        extent.bottom = std::max(extent.bottom, displayY(point.y + 0.5) + kReach);
+        extent.left = std::min(extent.left, point.x + 0.5 - margin);
+        extent.right = std::max(extent.right, point.x + 0.5 + margin);
+        extent.top = std::min(extent.top, displayY(point.y + 0.5) - margin);
+        extent.bottom = std::max(extent.bottom, displayY(point.y + 0.5) + margin);
       }
       break;
     }
     case Primitive::Kind::Text: {
       const double x = primitive.points[0].x;
       const double y = displayY(primitive.points[0].y);
-      extent = {x - kReach, y - kReach, x + textColumns(primitive.text) * kCellWidth + kReach,
-                y + displayY(kRowHeight) + kReach};
+      extent = {x - margin, y - margin, x + textColumns(primitive.text) * kCellWidth + margin,
+                y + displayY(kRowHeight) + margin};
       break;
     }
   }
@@ -74,57 +110,141 @@ Extent reach(const Primitive& primitive) {
           std::min(extent.bottom, displayY(kWorldHeight))};
 }
 
-bool isEmpty(const Extent& extent) {
-  return !(extent.left < extent.right && extent.top < extent.bottom);
+// ShapeSet
+
+void DisplayList::ShapeSet::reserve(size_t entries) { entries_.reserve(entries); }
+
+void DisplayList::ShapeSet::push(Primitive primitive, const Extent& reach, uint64_t sequence) {
+  grid_.insert(uint32_t(entries_.size()), reach);
+  entries_.push_back({std::move(primitive), reach, sequence, true});
+  ++alive_;
 }
 
-bool hides(const Primitive& later, const Primitive& earlier) {
-  if (later.sameShape(earlier)) return true;
-  const Extent area = reach(earlier);
-  if (isEmpty(area)) return true;
-  if (later.kind == Primitive::Kind::Box) {
-    const Extent box = boxArea(later);
-    return box.left <= area.left && area.right <= box.right && box.top <= area.top &&
-           area.bottom <= box.bottom;
-  }
-  if (later.kind == Primitive::Kind::Circle) {
-    const double x = later.points[0].x + 0.5;
-    const double y = displayY(later.points[0].y + 0.5);
-    const double r = std::abs(later.radius);
-    const auto inside = [&](double px, double py) {
-      return (px - x) * (px - x) + (py - y) * (py - y) <= r * r;
-    };
-    return inside(area.left, area.top) && inside(area.right, area.top) &&
-           inside(area.left, area.bottom) && inside(area.right, area.bottom);
-  }
-  return false;
+void DisplayList::ShapeSet::clear() {
+  entries_.clear();
+  grid_.clear();
+  alive_ = 0;
 }
 
-}  // namespace
+const DisplayList::ShapeSet::Entry* DisplayList::ShapeSet::newest() const {
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
+    if (entry->alive) return &*entry;
+  return nullptr;
+}
+
+template <class Hidden>
+void DisplayList::ShapeSet::dropWithin(const Extent& extent, const Hidden& hidden) {
+  grid_.forEachWithin(extent, [&](uint32_t id) {
+    Entry& entry = entries_[id];
+    if (!entry.alive || !hidden(entry)) return;
+    entry.alive = false;
+    --alive_;
+  });
+}
+
+template <class Hidden>
+void DisplayList::ShapeSet::dropAt(const Extent& extent, const Hidden& hidden) {
+  grid_.forEachAt(extent, [&](uint32_t id) {
+    Entry& entry = entries_[id];
+    if (!entry.alive || !hidden(entry)) return;
+    entry.alive = false;
+    --alive_;
+  });
+}
+
+void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count) {
+  for (Entry& entry : entries_) {
+    if (count == 0) break;
+    if (!entry.alive) continue;
+    other.push(std::move(entry.primitive), entry.reach, entry.sequence);
+    entry.alive = false;
+    --alive_;
+    --count;
+  }
+  pack();
+}
+
+void DisplayList::ShapeSet::forEachAfter(uint64_t sequence, const Visit& visit) const {
+  auto first = std::upper_bound(
+      entries_.begin(), entries_.end(), sequence,
+      [](uint64_t value, const Entry& entry) { return value < entry.sequence; });
+  for (; first != entries_.end(); ++first)
+    if (first->alive) visit(first->primitive);
+}
+
+void DisplayList::ShapeSet::forEachMeeting(const Extent& region, const Visit& visit) const {
+  found_.clear();
+  grid_.forEachNear(region, [&](uint32_t id) {
+    const Entry& entry = entries_[id];
+    if (!entry.alive) return;
+    const Extent& reach = entry.reach;
+    if (reach.right < region.left || reach.left > region.right || reach.bottom < region.top ||
+        reach.top > region.bottom)
+      return;
+    found_.push_back(id);
+  });
+  std::sort(found_.begin(), found_.end());
+  for (uint32_t id : found_) visit(entries_[id].primitive);
+}
+
+void DisplayList::ShapeSet::packIfSparse() {
+  if (entries_.size() > most(alive_)) pack();
+}
+
+void DisplayList::ShapeSet::pack() {
+  std::erase_if(entries_, [](const Entry& entry) { return !entry.alive; });
+  grid_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) grid_.insert(uint32_t(i), entries_[i].reach);
+}
+
+// DisplayList
+
+// The live part never needs more room than this, so its storage is taken once: a long run
+// does not keep growing it as the number of shapes on screen goes up and down.
+DisplayList::DisplayList() { live_.reserve(ShapeSet::most(kLiveLimit + 1) + 1); }
 
 bool DisplayList::add(Primitive primitive) {
-  if (isEmpty(reach(primitive))) return false;
-  if (items_.empty() && primitive.colour == 0) return false;
-  if (!items_.empty() && primitive.kind != Primitive::Kind::Text && items_.back() == primitive)
+  const Extent reach = shapeReach(primitive, kHidingReach);
+  if (isEmpty(reach)) return false;
+  if (size() == 0 && primitive.colour == 0) return false;
+  const ShapeSet::Entry* last = live_.newest();
+  if (last == nullptr) last = flat_.newest();
+  if (last != nullptr && primitive.kind != Primitive::Kind::Text && last->primitive == primitive)
     return false;
 
-  size_t kept = 0;
-  size_t drawnKept = 0;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (hides(primitive, items_[i])) continue;
-    if (i < drawn_) ++drawnKept;
-    if (kept != i) items_[kept] = std::move(items_[i]);
-    ++kept;
+  const Hider hider(primitive);
+  const auto hidden = [&](const ShapeSet::Entry& entry) {
+    return hider.hides(entry.primitive, entry.reach);
+  };
+  // What a primitive hides lies inside its reach; for most kinds, only a copy of it.
+  if (hider.hidesOnlyItsOwnShape()) {
+    live_.dropAt(reach, hidden);
+  } else {
+    live_.dropWithin(reach, hidden);
   }
-  items_.resize(kept);
-  drawn_ = drawnKept;
-  items_.push_back(std::move(primitive));
+  if (primitive.kind == Primitive::Kind::Box) flat_.dropWithin(reach, hidden);
+  live_.push(std::move(primitive), reach, nextSequence_++);
+  if (live_.alive() > kLiveLimit) live_.moveOldestTo(flat_, live_.alive() - kLiveKept);
+  live_.packIfSparse();
+  flat_.packIfSparse();
   return true;
 }
 
 void DisplayList::clear() {
-  items_.clear();
-  drawn_ = 0;
+  live_.clear();
+  flat_.clear();
+}
+
+void DisplayList::forEach(const Visit& visit) const { forEachAfter(0, visit); }
+
+void DisplayList::forEachAfter(uint64_t sequence, const Visit& visit) const {
+  flat_.forEachAfter(sequence, visit);
+  live_.forEachAfter(sequence, visit);
+}
+
+void DisplayList::forEachMeeting(const Extent& region, const Visit& visit) const {
+  flat_.forEachMeeting(region, visit);
+  live_.forEachMeeting(region, visit);
 }
 
 }  // namespace zukei

@@ -2,20 +2,41 @@
 // rasterized again at any scale. A primitive that a later one hides entirely is dropped:
 // the figure-area box that starts every redraw empties the list of the previous figure,
 // which keeps the list small over a run of any length.
+//
+// What a new primitive can hide lies under it, so the list keeps its primitives in a
+// spatial grid and tests a new one only against those under its bounds. Marks that pile up
+// without being hidden (a long pen trail) are flattened once the live part passes a bound:
+// they stay in the list, in order, to be drawn at any scale, but new shapes are no longer
+// tested against them, except boxes, which still drop whatever they cover. So adding a
+// shape costs the same after a trail of any length.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "primitive.h"
+#include "spatial_grid.h"
 
 namespace zukei {
 
+// The region, in display units and cut to the image, that may hold the centres of a
+// primitive's pixels when they reach at most `margin` display units beyond its outline (a
+// box's pixels never do).
+Extent shapeReach(const Primitive& primitive, double margin);
+
+// How far, in display units, a primitive's pixels may reach beyond its outline at any
+// scale from kMinComposeScale up: less than 0.75 pixel (half a stroke, which is one pixel
+// wide below scale 1.5; the rounding of a glyph box; a tiny circle's centre pixel), and at
+// larger scales half a stroke of round(scale) pixels, under 0.75 display unit.
+constexpr double kHidingReach = 0.75 / kMinComposeScale;
+
 class DisplayList {
  public:
-  // Room for a few figures' worth, so that a long run does not keep growing the list's
-  // storage as the number of shapes on screen goes up and down.
-  DisplayList() { items_.reserve(kTypicalSize); }
+  using Visit = std::function<void(const Primitive&)>;
+
+  DisplayList();
 
   // Appends a primitive drawn over all earlier ones and drops those it hides. Returns
   // false, keeping nothing, when the primitive cannot change the picture: it lies wholly
@@ -23,17 +44,67 @@ class DisplayList {
   // while nothing else is drawn.
   bool add(Primitive primitive);
   void clear();
-  const std::vector<Primitive>& items() const { return items_; }
 
-  // The rasterized cache holds the first drawnCount() items; the rest are still to draw.
-  size_t drawnCount() const { return drawn_; }
-  void markAllDrawn() { drawn_ = items_.size(); }
-  void markNoneDrawn() { drawn_ = 0; }
+  size_t size() const { return live_.alive() + flat_.alive(); }
+  size_t flattenedCount() const { return flat_.alive(); }
+  // Every primitive added gets the next number; 0 comes before the first.
+  uint64_t lastSequence() const { return nextSequence_ - 1; }
+
+  // The kept primitives in drawing order: all, those added after a sequence number, or those
+  // whose reach (kHidingReach) meets a region in display units.
+  void forEach(const Visit& visit) const;
+  void forEachAfter(uint64_t sequence, const Visit& visit) const;
+  void forEachMeeting(const Extent& region, const Visit& visit) const;
 
  private:
-  static constexpr size_t kTypicalSize = 128;
-  std::vector<Primitive> items_;
-  size_t drawn_ = 0;
+  // Primitives in drawing order with a grid over them; a dropped one stays as a gap until
+  // gaps outnumber the kept, when the set is packed and its grid built again.
+  class ShapeSet {
+   public:
+    struct Entry {
+      Primitive primitive;
+      Extent reach;
+      uint64_t sequence;
+      bool alive;
+    };
+
+    void reserve(size_t entries);
+    void push(Primitive primitive, const Extent& reach, uint64_t sequence);
+    void clear();
+    size_t alive() const { return alive_; }
+    const Entry* newest() const;
+    // Drops, among the kept entries that may lie inside extent, those `hidden` picks.
+    template <class Hidden>
+    void dropWithin(const Extent& extent, const Hidden& hidden);
+    // The same among the kept entries of exactly this extent.
+    template <class Hidden>
+    void dropAt(const Extent& extent, const Hidden& hidden);
+    // Moves the oldest `count` kept entries to the end of other, in order.
+    void moveOldestTo(ShapeSet& other, size_t count);
+    void forEachAfter(uint64_t sequence, const Visit& visit) const;
+    void forEachMeeting(const Extent& region, const Visit& visit) const;
+    void packIfSparse();
+
+    // Entries kept and dropped at most before the set is packed.
+    static constexpr size_t most(size_t alive) { return 2 * alive + kSlack; }
+
+   private:
+    static constexpr size_t kSlack = 32;
+    void pack();
+    std::vector<Entry> entries_;
+    SpatialGrid grid_;
+    size_t alive_ = 0;
+    mutable std::vector<uint32_t> found_;
+  };
+
+  // The live part: each new primitive is tested against those under it. Past kLiveLimit the
+  // oldest are flattened until kLiveKept remain.
+  static constexpr size_t kLiveLimit = 1024;
+  static constexpr size_t kLiveKept = 512;
+
+  ShapeSet flat_;  // all older than everything in live_
+  ShapeSet live_;
+  uint64_t nextSequence_ = 1;
 };
 
 }  // namespace zukei

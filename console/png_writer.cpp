@@ -1,23 +1,162 @@
 #include "png_writer.h"
 
 #include <fcntl.h>
-#include <stb/stb_image_write.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace zukei {
 
 namespace {
 
-void appendBytes(void* context, void* data, int size) {
-  auto* bytes = static_cast<std::vector<unsigned char>*>(context);
-  const auto* begin = static_cast<const unsigned char*>(data);
-  bytes->insert(bytes->end(), begin, begin + size);
+constexpr uint8_t kFilterUp = 2;
+constexpr uint8_t kFilterPaeth = 4;
+
+void appendBigEndian(std::vector<unsigned char>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
+}
+
+void appendChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data,
+                 size_t size) {
+  appendBigEndian(out, uint32_t(size));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + size);
+  appendBigEndian(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+// Row filters over RGBA bytes; each gives the sum of its output taken as signed bytes, the
+// usual measure of how well a filtered row will compress.
+unsigned magnitude(uint8_t value) { return unsigned(std::abs(int(int8_t(value)))); }
+
+uint32_t pixelAt(const uint8_t* bytes) {
+  uint32_t value;
+  std::memcpy(&value, bytes, 4);
+  return value;
+}
+
+// Most of a screen's pixels equal the ones above and to the left, where both filters give
+// zeros: those are found a pixel at a time, the rest worked out byte by byte.
+unsigned upFilter(const uint8_t* row, const uint8_t* above, size_t size, uint8_t* out) {
+  unsigned sum = 0;
+  for (size_t i = 0; i < size; i += 4) {
+    if (pixelAt(row + i) == pixelAt(above + i)) {
+      std::memset(out + i, 0, 4);
+      continue;
+    }
+    for (size_t j = i; j < i + 4; ++j) {
+      out[j] = uint8_t(row[j] - above[j]);
+      sum += magnitude(out[j]);
+    }
+  }
+  return sum;
+}
+
+uint8_t paethPredictor(int a, int b, int c) {
+  const int pa = std::abs(b - c);
+  const int pb = std::abs(a - c);
+  const int pc = std::abs(a + b - 2 * c);
+  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+unsigned paethFilter(const uint8_t* row, const uint8_t* above, size_t size, uint8_t* out) {
+  unsigned sum = upFilter(row, above, std::min<size_t>(size, 4), out);  // Up, with no left
+  for (size_t i = 4; i < size; i += 4) {
+    const uint32_t here = pixelAt(row + i);
+    if (here == pixelAt(above + i) && here == pixelAt(row + i - 4) &&
+        here == pixelAt(above + i - 4)) {
+      std::memset(out + i, 0, 4);  // every predictor gives this colour
+      continue;
+    }
+    for (size_t j = i; j < i + 4; ++j) {
+      out[j] = uint8_t(row[j] - paethPredictor(row[j - 4], above[j], above[j - 4]));
+      sum += magnitude(out[j]);
+    }
+  }
+  return sum;
+}
+
+// Deflates the filtered rows as they come into the IDAT chunks of out.
+class Compressor {
+ public:
+  explicit Compressor(std::vector<unsigned char>& out) : out_(out) {
+    // The fastest level: a screen's filtered rows are mostly zeros, which it packs nearly as
+    // well as the best level and many times faster.
+    ok_ = deflateInit2(&stream_, 1, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK;
+  }
+  ~Compressor() { deflateEnd(&stream_); }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+
+  bool add(const uint8_t* data, size_t size, bool last) {
+    stream_.next_in = const_cast<Bytef*>(data);
+    stream_.avail_in = uInt(size);
+    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream_.next_out = buffer_.data();
+      stream_.avail_out = uInt(buffer_.size());
+      const int result = deflate(&stream_, flush);
+      if (result == Z_STREAM_ERROR) ok_ = false;
+      const size_t produced = buffer_.size() - stream_.avail_out;
+      if (produced > 0) appendChunk(out_, "IDAT", buffer_.data(), produced);
+    } while (ok_ && (stream_.avail_out == 0 || (last && stream_.avail_in > 0)));
+    return ok_;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::vector<unsigned char>& out_;
+  z_stream stream_{};
+  std::array<unsigned char, 1 << 18> buffer_{};
+  bool ok_ = false;
+};
+
+// An 8-bit RGBA PNG. A screen is large areas of one colour and rows that repeat the one
+// above: each row is filtered with Up, or with Paeth (for the edges of shapes and glyphs)
+// when that leaves less to compress.
+bool encodePng(const Image& image, std::vector<unsigned char>& out) {
+  static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.assign(std::begin(kSignature), std::end(kSignature));
+  std::vector<unsigned char> header;
+  appendBigEndian(header, uint32_t(image.width));
+  appendBigEndian(header, uint32_t(image.height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filters, no interlace
+  appendChunk(out, "IHDR", header.data(), header.size());
+
+  auto compressor = std::make_unique<Compressor>(out);
+  if (!compressor->ok()) return false;
+  const size_t stride = size_t(image.width) * 4;
+  const std::vector<uint8_t> blank(stride, 0);  // what lies above the first row
+  std::vector<uint8_t> up(stride + 1), paeth(stride + 1);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.rgba.data() + size_t(y) * stride;
+    const uint8_t* above = y > 0 ? row - stride : blank.data();
+    up[0] = kFilterUp;
+    const std::vector<uint8_t>* chosen = &up;
+    if (std::memcmp(row, above, stride) == 0) {  // a row like the one above: all zeros
+      std::fill(up.begin() + 1, up.end(), 0);
+      if (!compressor->add(up.data(), up.size(), y + 1 == image.height)) return false;
+      continue;
+    }
+    const unsigned upSum = upFilter(row, above, stride, up.data() + 1);
+    if (upSum != 0) {
+      paeth[0] = kFilterPaeth;
+      if (paethFilter(row, above, stride, paeth.data() + 1) < upSum) chosen = &paeth;
+    }
+    if (!compressor->add(chosen->data(), chosen->size(), y + 1 == image.height)) return false;
+  }
+  compressor.reset();
+  appendChunk(out, "IEND", nullptr, 0);
+  return true;
 }
 
 bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
@@ -46,8 +185,7 @@ bool writePng(const Image& image, const std::string& path, std::string& error) {
     return false;
   }
   std::vector<unsigned char> png;
-  if (!stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4, image.rgba.data(),
-                              image.width * 4)) {
+  if (!encodePng(image, png)) {
     error = "cannot write " + path + ": PNG encoding failed";
     return false;
   }

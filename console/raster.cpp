@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <bit>
 #include <limits>
+
+#include "text_layer.h"
 
 namespace zukei {
 
@@ -13,6 +16,11 @@ uint32_t pack(Rgba colour) {
   uint32_t packed;
   std::memcpy(&packed, &colour, sizeof packed);
   return packed;
+}
+
+PixelBuffer wholeImage(Image& image) {
+  return {image.rgba.data(), image.width, image.height, size_t(image.width) * 4,
+          PixelFormat::rgbaBytes()};
 }
 
 // A pixel coordinate from a double that may be huge or infinite, kept in int range.
@@ -28,6 +36,22 @@ double firstCentreAfter(double x) { return std::floor(x - 0.5) + 1; }
 
 }  // namespace
 
+PixelFormat PixelFormat::rgbaBytes() {
+  if constexpr (std::endian::native == std::endian::little) return {0, 8, 16, 0xFF000000u};
+  return {24, 16, 8, 0xFFu};
+}
+
+Canvas::Canvas(Image& image)
+    : target_(wholeImage(image)), clip_{0, 0, image.width, image.height} {}
+
+Canvas::Canvas(const PixelBuffer& target, PixelRect clip, const TextLayer* text)
+    : target_(target),
+      clip_{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, target.width),
+            std::min(clip.bottom, target.height)},
+      text_(text != nullptr && !text->empty() ? text : nullptr) {}
+
+bool Canvas::takeBlendUnderText() { return std::exchange(blendUnderText_, false); }
+
 void Canvas::reset(Image& image, int width, int height, Rgba colour) {
   image.width = width;
   image.height = height;
@@ -37,37 +61,43 @@ void Canvas::reset(Image& image, int width, int height, Rgba colour) {
 }
 
 void Canvas::span(int y, int left, int right, Rgba colour) {
-  if (y < 0 || y >= image_.height) return;
-  left = std::max(left, 0);
-  right = std::min(right, image_.width);
+  if (y < clip_.top || y >= clip_.bottom) return;
+  left = std::max(left, clip_.left);
+  right = std::min(right, clip_.right);
   if (left >= right) return;
-  const uint32_t packed = pack(colour);
-  uint8_t* row = image_.rgba.data() + (size_t(y) * size_t(image_.width)) * 4;
-  for (int x = left; x < right; ++x) std::memcpy(row + size_t(x) * 4, &packed, 4);
+  uint8_t* pixels = row(y);
+  if (text_ != nullptr) {
+    text_->paintSpan(pixels, target_.format, y, left, right, colour);
+    return;
+  }
+  const uint32_t packed = target_.format.pack(colour);
+  for (int x = left; x < right; ++x) std::memcpy(pixels + size_t(x) * 4, &packed, 4);
 }
 
 void Canvas::closedSpan(int y, double x0, double x1, Rgba colour) {
-  const int limit = image_.width + 1;
-  span(y, clampToInt(firstCentreAtOrAfter(x0), -1, limit),
-       clampToInt(firstCentreAfter(x1), -1, limit), colour);
+  const int low = clip_.left - 1;
+  const int limit = clip_.right + 1;
+  span(y, clampToInt(firstCentreAtOrAfter(x0), low, limit),
+       clampToInt(firstCentreAfter(x1), low, limit), colour);
 }
 
 void Canvas::halfOpenSpan(int y, double x0, double x1, Rgba colour) {
-  const int limit = image_.width + 1;
-  span(y, clampToInt(firstCentreAtOrAfter(x0), -1, limit),
-       clampToInt(firstCentreAtOrAfter(x1), -1, limit), colour);
+  const int low = clip_.left - 1;
+  const int limit = clip_.right + 1;
+  span(y, clampToInt(firstCentreAtOrAfter(x0), low, limit),
+       clampToInt(firstCentreAtOrAfter(x1), low, limit), colour);
 }
 
 void Canvas::rowRange(double y0, double y1, int& first, int& last) const {
-  first = clampToInt(std::floor(y0 - 0.5), 0, image_.height);
-  last = clampToInt(std::ceil(y1 - 0.5), -1, image_.height - 1);
+  first = clampToInt(std::floor(y0 - 0.5), clip_.top, clip_.bottom);
+  last = clampToInt(std::ceil(y1 - 0.5), clip_.top - 1, clip_.bottom - 1);
 }
 
 void Canvas::fillRect(double x0, double y0, double x1, double y1, Rgba colour) {
-  const int limit = image_.height + 1;
-  const int top = clampToInt(firstCentreAtOrAfter(y0), -1, limit);
-  const int bottom = clampToInt(firstCentreAtOrAfter(y1), -1, limit);
-  for (int y = std::max(top, 0); y < std::min(bottom, image_.height); ++y)
+  const int limit = clip_.bottom + 1;
+  const int top = clampToInt(firstCentreAtOrAfter(y0), clip_.top - 1, limit);
+  const int bottom = clampToInt(firstCentreAtOrAfter(y1), clip_.top - 1, limit);
+  for (int y = std::max(top, clip_.top); y < std::min(bottom, clip_.bottom); ++y)
     halfOpenSpan(y, x0, x1, colour);
 }
 
@@ -81,8 +111,8 @@ void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour) {
     const double half = std::sqrt(squared);
     closedSpan(y, centre.x - half, centre.x + half, colour);
   }
-  const int x = clampToInt(std::floor(centre.x), -1, image_.width);
-  const int y = clampToInt(std::floor(centre.y), -1, image_.height);
+  const int x = clampToInt(std::floor(centre.x), clip_.left - 1, clip_.right);
+  const int y = clampToInt(std::floor(centre.y), clip_.top - 1, clip_.bottom);
   span(y, x, x + 1, colour);
 }
 
@@ -161,30 +191,27 @@ void Canvas::fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour) {
 
 void Canvas::blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, PixelRect clip,
                         Rgba colour) {
-  const int left = std::max({clip.left, 0, boxLeft + glyph.left});
-  const int right = std::min({clip.right, image_.width, boxLeft + glyph.left + glyph.width});
-  const int top = std::max({clip.top, 0, boxTop + glyph.top});
-  const int bottom = std::min({clip.bottom, image_.height, boxTop + glyph.top + glyph.height});
+  const int left = std::max({clip.left, clip_.left, boxLeft + glyph.left});
+  const int right = std::min({clip.right, clip_.right, boxLeft + glyph.left + glyph.width});
+  const int top = std::max({clip.top, clip_.top, boxTop + glyph.top});
+  const int bottom = std::min({clip.bottom, clip_.bottom, boxTop + glyph.top + glyph.height});
+  const PixelFormat& format = target_.format;
+  const uint32_t solid = format.pack(colour);
   for (int y = top; y < bottom; ++y) {
     const uint8_t* coverage =
         glyph.coverage.data() + size_t(y - boxTop - glyph.top) * size_t(glyph.width);
-    uint8_t* row = image_.rgba.data() + size_t(y) * size_t(image_.width) * 4;
+    uint8_t* pixels = row(y);
     for (int x = left; x < right; ++x) {
       const unsigned alpha = coverage[x - boxLeft - glyph.left];
       if (alpha == 0) continue;
-      uint8_t* pixel = row + size_t(x) * 4;
-      if (alpha == 255) {
-        pixel[0] = colour.r, pixel[1] = colour.g, pixel[2] = colour.b;
-        continue;
+      if (text_ != nullptr && text_->covers(x, y)) blendUnderText_ = true;
+      uint8_t* pixel = pixels + size_t(x) * 4;
+      uint32_t value = solid;
+      if (alpha != 255) {
+        std::memcpy(&value, pixel, 4);
+        value = format.pack(blendColour(colour, alpha, format.unpack(value)));
       }
-      // Rounded (a * c + (255 - a) * p) / 255.
-      const auto mix = [alpha](unsigned over, unsigned under) {
-        const unsigned sum = alpha * over + (255 - alpha) * under + 128;
-        return uint8_t((sum + (sum >> 8)) >> 8);
-      };
-      pixel[0] = mix(colour.r, pixel[0]);
-      pixel[1] = mix(colour.g, pixel[1]);
-      pixel[2] = mix(colour.b, pixel[2]);
+      std::memcpy(pixel, &value, 4);
     }
   }
 }

@@ -1,7 +1,7 @@
-// Filling shapes into an RGBA image, in display pixels. Shapes are hard-edged: a pixel is
+// Filling shapes into 32-bit pixels, in display pixels. Shapes are hard-edged: a pixel is
 // painted when its centre (x + 0.5, y + 0.5) lies inside the shape, so a shape's pixels
 // follow from its geometry alone and a shape inside another is hidden by it at any scale.
-// Everything is clipped to the image.
+// Everything is clipped to the canvas's clip rectangle, at most the image.
 #pragma once
 
 #include <vector>
@@ -16,14 +16,24 @@ struct DisplayPoint {
   double y;
 };
 
-// Whole-pixel rectangle, left/top included, right/bottom excluded.
-struct PixelRect {
-  int left, top, right, bottom;
-};
+class TextLayer;
+
+// The rounded blend of colour over under by alpha (0 to 255): (a * c + (255 - a) * u) / 255.
+inline Rgba blendColour(Rgba colour, unsigned alpha, Rgba under) {
+  const auto mix = [alpha](unsigned over, unsigned below) {
+    const unsigned sum = alpha * over + (255 - alpha) * below + 128;
+    return uint8_t((sum + (sum >> 8)) >> 8);
+  };
+  return {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b), under.a};
+}
 
 class Canvas {
  public:
-  explicit Canvas(Image& image) : image_(image) {}
+  // The whole of an RGBA image.
+  explicit Canvas(Image& image);
+  // Only the pixels of target inside clip. With text, every pixel painted shows the text
+  // laid over it, as if the shape had been drawn under the text plane.
+  Canvas(const PixelBuffer& target, PixelRect clip, const TextLayer* text = nullptr);
 
   // Sizes the image and paints it all one colour.
   static void reset(Image& image, int width, int height, Rgba colour);
@@ -41,6 +51,10 @@ class Canvas {
   // top-left pixel at (boxLeft, boxTop); only pixels inside clip are touched.
   void blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, PixelRect clip, Rgba colour);
 
+  // Whether a blend since the last call fell on a pixel under text: what lies there under
+  // the text is not in the target, so that blend's pixels must be drawn again from scratch.
+  bool takeBlendUnderText();
+
  private:
   // Paints pixels left..right-1 of row y, clipped to the image.
   void span(int y, int left, int right, Rgba colour);
@@ -50,7 +64,12 @@ class Canvas {
   // Rows whose centres may lie in [y0, y1], clipped to the image.
   void rowRange(double y0, double y1, int& first, int& last) const;
 
-  Image& image_;
+  uint8_t* row(int y) const { return target_.pixels + size_t(y) * target_.pitch; }
+
+  PixelBuffer target_;
+  PixelRect clip_;
+  const TextLayer* text_ = nullptr;
+  bool blendUnderText_ = false;
 };
 
 }  // namespace zukei

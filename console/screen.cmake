@@ -1,5 +1,5 @@
 # zukei_screen: the screen model (graphics plane, text grid, palette, rasterizer), the
-# embedded font, PNG output, the drawing console and the fatal-error text.
+# embedded font, PNG output (zlib), the drawing console and the fatal-error text.
 #
 # The font is BIZ UDGothic Regular (fonts-morisawa-bizud-gothic), cut down with hb-subset
 # (libharfbuzz-bin) to the characters of the lesson's texts plus printable ASCII and
@@ -15,7 +15,7 @@ find_program(ZUKEI_HB_SUBSET hb-subset)
 if(NOT ZUKEI_HB_SUBSET)
   message(FATAL_ERROR "hb-subset not found: install libharfbuzz-bin")
 endif()
-if(NOT EXISTS /usr/include/stb/stb_truetype.h OR NOT EXISTS /usr/include/stb/stb_image_write.h)
+if(NOT EXISTS /usr/include/stb/stb_truetype.h)
   message(FATAL_ERROR "stb headers not found: install libstb-dev")
 endif()
 
@@ -59,18 +59,24 @@ add_library(zukei_screen STATIC
   fatal_error.cpp
   font.cpp
   palette.cpp
-  png_writer.cpp
   primitive.cpp
   raster.cpp
   screen.cpp
-  stb_image_write_impl.cpp
+  screen_frame.cpp
+  spatial_grid.cpp
   stb_truetype_impl.cpp
   text_encoding.cpp
   text_grid.cpp
+  text_layer.cpp
   typed_keys.cpp  # shared by the consoles that take typed characters
   "${font_source}"
 )
 target_include_directories(zukei_screen PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
-# The stb implementations are third-party code; keep our warnings for our own files.
-set_source_files_properties(stb_image_write_impl.cpp stb_truetype_impl.cpp
-  PROPERTIES COMPILE_OPTIONS "-w")
+# PNG files are written by the native programs only; the web page has no use for them.
+if(NOT EMSCRIPTEN)
+  find_package(ZLIB REQUIRED)
+  target_sources(zukei_screen PRIVATE png_writer.cpp)
+  target_link_libraries(zukei_screen PRIVATE ZLIB::ZLIB)
+endif()
+# The stb implementation is third-party code; keep our warnings for our own files.
+set_source_files_properties(stb_truetype_impl.cpp PROPERTIES COMPILE_OPTIONS "-w")

@@ -2,30 +2,10 @@
 
 #include <cmath>
 
-#include "display_list.h"
-#include "font.h"
 #include "primitive.h"
-#include "raster.h"
-#include "text_encoding.h"
-#include "text_grid.h"
+#include "screen_impl.h"
 
 namespace zukei {
-
-struct Screen::Impl {
-  DisplayList displayList;
-  TextGrid textGrid;
-  uint64_t revision = 0;
-
-  // The graphics plane rasterized at cacheScale (0: nothing cached), holding the first
-  // displayList.drawnCount() primitives.
-  Image graphics;
-  double cacheScale = 0;
-  GlyphCache glyphs;
-
-  void add(Primitive primitive) {
-    if (displayList.add(std::move(primitive))) ++revision;
-  }
-};
 
 namespace {
 
@@ -37,9 +17,10 @@ Screen::Screen() : impl_(std::make_unique<Impl>()) {}
 Screen::~Screen() = default;
 
 void Screen::clear() {
-  const bool hadGraphics = !impl_->displayList.items().empty();
+  const bool hadGraphics = impl_->displayList.size() != 0;
   impl_->displayList.clear();
-  impl_->cacheScale = 0;
+  // What the frame shows of the old graphics is not known shape by shape any more.
+  if (hadGraphics) impl_->frame.drawn = false;
   if (impl_->textGrid.clear() || hadGraphics) ++impl_->revision;
 }
 
@@ -91,46 +72,14 @@ TextCell Screen::cell(int column, int row) const { return impl_->textGrid.cell(c
 
 uint64_t Screen::revision() const { return impl_->revision; }
 
-size_t Screen::displayListSize() const { return impl_->displayList.items().size(); }
+size_t Screen::displayListSize() const { return impl_->displayList.size(); }
+
+size_t Screen::flattenedCount() const { return impl_->displayList.flattenedCount(); }
 
 int Screen::imageWidth(double scale) { return int(std::lround(kWorldWidth * scale)); }
 
 int Screen::imageHeight(double scale) {
   return int(std::lround(kWorldHeight * scale / kVerticalFactor));
-}
-
-void Screen::compose(double scale, Image& out) const {
-  if (!(scale >= kMinComposeScale && scale <= kMaxComposeScale)) {
-    out = Image{};
-    return;
-  }
-  Impl& impl = *impl_;
-  if (scale != impl.cacheScale) {
-    Canvas::reset(impl.graphics, imageWidth(scale), imageHeight(scale), palette()[0]);
-    impl.glyphs.setScale(scale);
-    impl.displayList.markNoneDrawn();
-    impl.cacheScale = scale;
-  }
-  Canvas graphics(impl.graphics);
-  const std::vector<Primitive>& items = impl.displayList.items();
-  for (size_t i = impl.displayList.drawnCount(); i < items.size(); ++i)
-    drawPrimitive(items[i], scale, graphics, impl.glyphs);
-  impl.displayList.markAllDrawn();
-
-  out.width = impl.graphics.width;
-  out.height = impl.graphics.height;
-  out.rgba = impl.graphics.rgba;
-  if (impl.textGrid.empty()) return;
-  Canvas canvas(out);
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      const TextCell cell = impl.textGrid.cell(column, row);
-      if (cell.character == 0) continue;
-      const int cells = characterCells(cell.character);
-      drawGlyph(canvas, impl.glyphs, column * cellWidthPixels(scale), row * rowHeightPixels(scale),
-                cell.character, cells, palette()[size_t(cell.colour)]);
-    }
-  }
 }
 
 }  // namespace zukei

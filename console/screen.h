@@ -4,8 +4,8 @@
 // pixel.
 //
 // The model keeps what was drawn as a display list, not as pixels, so a window can compose
-// it crisply at whatever size it has; compose() keeps the graphics plane rasterized at the
-// last scale and only draws what was added since.
+// it crisply at whatever size it has. A console keeps one frame of its own and update()
+// draws into it only what changed since the last update; compose() makes a whole picture.
 #pragma once
 
 #include <array>
@@ -49,6 +49,44 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;
+};
+
+// Whole-pixel rectangle, left/top included, right/bottom excluded.
+struct PixelRect {
+  int left, top, right, bottom;
+  bool empty() const { return left >= right || top >= bottom; }
+  bool operator==(const PixelRect&) const = default;
+};
+
+// Where a 32-bit pixel keeps its 8-bit red, green and blue, and the bits set in every pixel
+// (an opaque alpha, or nothing for a format without one).
+struct PixelFormat {
+  int redShift = 0;
+  int greenShift = 8;
+  int blueShift = 16;
+  uint32_t opaque = 0xFF000000u;
+
+  // The byte order of Image::rgba (R, G, B, A in memory) on this machine.
+  static PixelFormat rgbaBytes();
+  uint32_t pack(Rgba colour) const {
+    return (uint32_t(colour.r) << redShift) | (uint32_t(colour.g) << greenShift) |
+           (uint32_t(colour.b) << blueShift) | opaque;
+  }
+  Rgba unpack(uint32_t pixel) const {
+    return {uint8_t(pixel >> redShift), uint8_t(pixel >> greenShift), uint8_t(pixel >> blueShift),
+            0xFF};
+  }
+  bool operator==(const PixelFormat&) const = default;
+};
+
+// 32-bit pixels that a console owns, such as a window surface: the picture's top-left pixel
+// at pixels, rows pitch bytes apart.
+struct PixelBuffer {
+  uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  size_t pitch = 0;
+  PixelFormat format;
 };
 
 struct WorldPoint {
@@ -105,17 +143,33 @@ class Screen {
   // Primitives kept to compose the graphics plane again at another scale. Those hidden
   // entirely by a later box or circle are dropped, so this stays small over a long run.
   size_t displayListSize() const;
+  // Of those, the old marks that new ones are no longer tested against (only a box can
+  // still drop them); they cost nothing per new shape however many there are.
+  size_t flattenedCount() const;
 
   // Image size at a scale (pixels per horizontal world unit).
   static int imageWidth(double scale);
   static int imageHeight(double scale);
   // Composes both planes into out, sized to the scale; an empty image for a scale outside
-  // kMinComposeScale..kMaxComposeScale. Not thread-safe: it updates the cached
-  // rasterization.
+  // kMinComposeScale..kMaxComposeScale. Not thread-safe: it updates cached glyphs.
   void compose(double scale, Image& out) const;
 
+  // What the next update() at this scale draws: the union of the bounds of the shapes drawn
+  // and of the text cells changed since the last update(), in pixels; the whole image after
+  // clear(), at another scale or before the first update. Empty when nothing changed.
+  PixelRect dirtyRegion(double scale) const;
+  // Brings frame, sized imageWidth(scale) x imageHeight(scale), up to date with the picture
+  // by drawing only what changed since the last update(): frame must still hold what that
+  // update left in it. The whole picture is drawn when `whole` is set (the frame's pixels
+  // were lost), after clear(), or at another scale, size or pixel format. Returns the
+  // rectangle that may have changed; an empty one for a scale outside the range.
+  PixelRect update(double scale, const PixelBuffer& frame, bool whole = false);
+  // The same into an RGBA image, resized (and drawn whole) when its size is not the scale's.
+  PixelRect update(double scale, Image& frame);
+
+  struct Impl;  // the model's own state (screen_impl.h)
+
  private:
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -13,6 +13,8 @@ class TextGrid {
   // after it and sets changed when any cell now differs.
   int write(int column, int row, const std::string& utf8, int colour, bool& changed);
   TextCell cell(int column, int row) const;
+  // All cells, row by row.
+  const std::array<TextCell, size_t(kTextColumns) * kTextRows>& cells() const { return cells_; }
   bool empty() const { return empty_; }
   // Returns whether anything was written since the last clear.
   bool clear();

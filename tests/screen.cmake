@@ -20,6 +20,7 @@ set_target_properties(zukei_screen_sample PROPERTIES OUTPUT_NAME zukei-screen-sa
 add_executable(zukei_screen_tests
   screen_display_list_test.cpp
   screen_drawing_console_test.cpp
+  screen_frame_test.cpp
   screen_png_test.cpp
   screen_raster_test.cpp
   screen_text_test.cpp

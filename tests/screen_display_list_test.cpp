@@ -2,8 +2,11 @@
 // changed.
 #include <gtest/gtest.h>
 
+#include "display_list.h"
 #include "image_probe.h"
+#include "raster.h"
 #include "screen.h"
+#include "screen_random_drawing.h"
 
 namespace zukei {
 namespace {
@@ -11,6 +14,105 @@ namespace {
 using test::colour;
 using test::composed;
 using test::worldPixel;
+
+// Shapes drawn in order onto a black image.
+template <class ForEach>
+Image drawn(double scale, ForEach forEach) {
+  Image image;
+  Canvas::reset(image, Screen::imageWidth(scale), Screen::imageHeight(scale), colour(0));
+  Canvas canvas(image);
+  GlyphCache glyphs;
+  glyphs.setScale(scale);
+  forEach([&](const Primitive& shape) { drawPrimitive(shape, scale, canvas, glyphs); });
+  return image;
+}
+
+// Every shape ever drawn, none dropped: what the display list has to show.
+Image everything(const std::vector<Primitive>& shapes, double scale) {
+  return drawn(scale, [&](const auto& draw) {
+    for (const Primitive& shape : shapes) draw(shape);
+  });
+}
+
+Image kept(const DisplayList& list, double scale) {
+  return drawn(scale, [&](const auto& draw) { list.forEach(draw); });
+}
+
+// A long pen trail, then a long run of random drawing, given to a list and remembered whole.
+struct LongDrawing {
+  DisplayList list;
+  std::vector<Primitive> all;
+  size_t flattenedByTheTrail = 0;
+  LongDrawing(unsigned seed, int trail, int random) {
+    test::RandomDrawing drawing(seed);
+    for (int i = 0; i < trail + random; ++i) {
+      if (i == trail) flattenedByTheTrail = list.flattenedCount();
+      for (Primitive& shape : i < trail ? std::vector{drawing.penMark()} : drawing.next()) {
+        all.push_back(shape);
+        list.add(std::move(shape));
+      }
+    }
+  }
+};
+
+TEST(DisplayList, DropsAndFlattensOnlyWhatCannotShowAtAnyScale) {
+  const LongDrawing run(7, 3000, 3000);
+  EXPECT_GT(run.flattenedByTheTrail, 1000u);
+  EXPECT_LT(run.list.size(), run.all.size() / 4);
+  for (double scale : {0.25, 1.0, 1.37, 2.5})
+    EXPECT_EQ(kept(run.list, scale).rgba, everything(run.all, scale).rgba) << "scale " << scale;
+}
+
+class RegionLookup : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+// After a pen trail alone (most of it flattened) and after a mixed run.
+INSTANTIATE_TEST_SUITE_P(TrailThenRandom, RegionLookup,
+                         ::testing::Values(std::pair{3000, 0}, std::pair{2000, 2000}));
+
+TEST_P(RegionLookup, ShapesMeetingARegionDrawItAsTheWholeListDoes) {
+  const LongDrawing run(11, GetParam().first, GetParam().second);
+  constexpr double kScale = 1.37;
+  const Image whole = kept(run.list, kScale);
+  test::RandomDrawing random(3);
+  for (int i = 0; i < 40; ++i) {
+    const int left = random.uniform(0, whole.width - 1);
+    const int top = random.uniform(0, whole.height - 1);
+    const PixelRect region{left, top, std::min(whole.width, left + random.uniform(1, 300)),
+                           std::min(whole.height, top + random.uniform(1, 300))};
+    Image image = whole;
+    const PixelBuffer buffer{image.rgba.data(), image.width, image.height,
+                             size_t(image.width) * 4, PixelFormat::rgbaBytes()};
+    Canvas canvas(buffer, region);
+    canvas.fillRect(region.left, region.top, region.right, region.bottom, colour(0));
+    GlyphCache glyphs;
+    glyphs.setScale(kScale);
+    // The region's pixels in display units, a pixel wider on every side.
+    run.list.forEachMeeting({(region.left - 1) / kScale, (region.top - 1) / kScale,
+                             (region.right + 1) / kScale, (region.bottom + 1) / kScale},
+                            [&](const Primitive& shape) {
+                              drawPrimitive(shape, kScale, canvas, glyphs);
+                            });
+    EXPECT_EQ(image.rgba, whole.rgba) << "region " << region.left << "," << region.top << " "
+                                      << region.right << "," << region.bottom;
+  }
+}
+
+TEST(DisplayList, ALongTrailIsFlattenedAndTheFigureAreaBoxStillDropsIt) {
+  Screen screen;
+  // A trail that never crosses itself: no mark hides another.
+  for (int i = 0; i < 20000; ++i) {
+    const float x = float(10 + (i % 300) * 2);
+    const float y = i < 10000 ? float(10 + (i / 300)) : float(100 + (i / 300) * 4);
+    screen.circle(x, y, 3, 9 + i % 2);
+  }
+  EXPECT_EQ(screen.displayListSize(), 20000u);
+  EXPECT_LE(screen.displayListSize() - screen.flattenedCount(), 1024u);
+  screen.box(0, 70, 639, 399, 0);  // covers the second half of the trail
+  EXPECT_EQ(screen.displayListSize(), 10001u);
+  const Image image = composed(screen, 1);
+  EXPECT_EQ(worldPixel(image, 10, 10, 1), colour(9));
+  EXPECT_EQ(worldPixel(image, 10, 140, 1), colour(0));
+}
 
 // One redraw of the first problem's figure, as the lesson does it after a key.
 void drawFigure(Screen& screen, float turn) {

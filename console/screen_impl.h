@@ -1,0 +1,35 @@
+// What a Screen keeps: the two planes, and the state of the frame that update() draws into.
+#pragma once
+
+#include "display_list.h"
+#include "font.h"
+#include "screen.h"
+#include "text_grid.h"
+#include "text_layer.h"
+
+namespace zukei {
+
+struct Screen::Impl {
+  DisplayList displayList;
+  TextGrid textGrid;
+  uint64_t revision = 0;
+  GlyphCache glyphs;
+  TextLayer textLayer;  // the text grid laid out at the glyphs' scale
+
+  // What the last update() drew into its frame.
+  struct Frame {
+    bool drawn = false;  // false: the next update draws the whole picture
+    double scale = 0;
+    int width = 0;
+    int height = 0;
+    PixelFormat format;
+    uint64_t sequence = 0;  // the display list's last sequence number then
+    TextLayer::Cells cells{};
+  } frame;
+
+  void add(Primitive primitive) {
+    if (displayList.add(std::move(primitive))) ++revision;
+  }
+};
+
+}  // namespace zukei

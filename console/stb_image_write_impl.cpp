@@ -1,3 +1,0 @@
-// The one translation unit that compiles stb_image_write's implementation.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>

@@ -1,0 +1,215 @@
+// A console's frame brought up to date step by step: after every step it must hold exactly
+// the picture compose() makes, whatever was drawn, written or cleared, and every pixel that
+// changed must lie inside the region update() reports.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image_probe.h"
+#include "screen.h"
+#include "screen_random_drawing.h"
+
+namespace zukei {
+namespace {
+
+using test::colour;
+
+// Blue, green, red and an unused byte in memory, as most window surfaces are.
+constexpr PixelFormat kBgrx{16, 8, 0, 0};
+// Letterbox bars around the picture in the surface, which no update may touch.
+constexpr int kBar = 3;
+constexpr uint32_t kBarPixel = 0x5A5A5A5Au;
+
+// A window surface with the picture inside it.
+class Surface {
+ public:
+  Surface(double scale, PixelFormat format)
+      : width_(Screen::imageWidth(scale)),
+        height_(Screen::imageHeight(scale)),
+        pitch_(size_t(width_ + 2 * kBar) * 4 + 8),
+        format_(format),
+        bytes_(pitch_ * size_t(height_ + 2 * kBar)) {
+    for (size_t i = 0; i + 4 <= bytes_.size(); i += 4) std::memcpy(&bytes_[i], &kBarPixel, 4);
+  }
+
+  PixelBuffer picture() {
+    return {bytes_.data() + size_t(kBar) * pitch_ + size_t(kBar) * 4, width_, height_, pitch_,
+            format_};
+  }
+  uint32_t at(int x, int y) const {  // picture coordinates; the bars lie outside
+    uint32_t value;
+    std::memcpy(&value, &bytes_[size_t(y + kBar) * pitch_ + size_t(x + kBar) * 4], 4);
+    return value;
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const PixelFormat& format() const { return format_; }
+
+ private:
+  int width_, height_;
+  size_t pitch_;
+  PixelFormat format_;
+  std::vector<uint8_t> bytes_;
+};
+
+// Checks the surface against compose() after an update, and that what changed since
+// `before` lies in `changed`; returns the picture for the next step.
+void expectFrameIsThePicture(const Screen& screen, double scale, const Surface& surface,
+                             const Image& before, PixelRect changed, const std::string& step) {
+  const Image picture = test::composed(screen, scale);
+  ASSERT_EQ(picture.width, surface.width());
+  int wrong = 0, outside = 0;
+  for (int y = -kBar; y < surface.height() + kBar; ++y) {
+    for (int x = -kBar; x < surface.width() + kBar; ++x) {
+      const bool inPicture = x >= 0 && y >= 0 && x < surface.width() && y < surface.height();
+      if (!inPicture) {
+        wrong += surface.at(x, y) != kBarPixel;
+        continue;
+      }
+      const Rgba expected = test::pixel(picture, x, y);
+      wrong += surface.at(x, y) != surface.format().pack(expected);
+      const bool inChanged =
+          x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom;
+      if (!before.rgba.empty() && !inChanged && test::pixel(before, x, y) != expected) ++outside;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels wrong after " << step;
+  EXPECT_EQ(outside, 0) << "pixels changed outside the reported region after " << step;
+}
+
+// Runs steps on a screen, updating a surface after each and checking it whole.
+class FrameChecker {
+ public:
+  FrameChecker(double scale, PixelFormat format) : scale_(scale), surface_(scale, format) {}
+
+  void step(const std::string& name, const std::function<void(Screen&)>& change) {
+    change(screen_);
+    const PixelRect dirty = screen_.dirtyRegion(scale_);
+    const PixelRect changed = screen_.update(scale_, surface_.picture());
+    EXPECT_EQ(dirty, changed) << name;
+    expectFrameIsThePicture(screen_, scale_, surface_, before_, changed, name);
+    before_ = test::composed(screen_, scale_);
+  }
+  Screen& screen() { return screen_; }
+
+ private:
+  Screen screen_;
+  double scale_;
+  Surface surface_;
+  Image before_;
+};
+
+struct FrameCase {
+  double scale;
+  PixelFormat format;
+};
+
+class FrameUpdate : public ::testing::TestWithParam<FrameCase> {};
+
+// Short scripts that each reach one way a stale or wrong pixel could be left behind.
+TEST_P(FrameUpdate, EachStepOfAShortScriptLeavesExactlyThePicture) {
+  FrameChecker frame(GetParam().scale, GetParam().format);
+  const std::vector<std::pair<std::string, std::function<void(Screen&)>>> steps = {
+      {"first frame", [](Screen&) {}},
+      {"text", [](Screen& s) { s.text(1, 1, "　△ＡＢＣと△ＡＤＥは、", 7); }},
+      {"shapes under the text",
+       [](Screen& s) {
+         s.box(0, 0, 300, 40, 9);
+         s.circle(40, 20, 12, 13);
+         s.segment(0, 16, 639, 30, 15);
+       }},
+      {"graphic text under the text", [](Screen& s) { s.graphicText(30, 14, "ＡＢ", 14); }},
+      {"graphic text beside it", [](Screen& s) { s.graphicText(400, 200, "Ｃ", 15); }},
+      {"text changed over the shapes", [](Screen& s) { s.text(3, 1, "ab", 12); }},
+      {"half of a full-width character overwritten", [](Screen& s) { s.text(6, 1, "x", 10); }},
+      {"row emptied", [](Screen& s) { s.eraseToEndOfRow(2, 1); }},
+      {"figure-area box", [](Screen& s) { s.box(0, 70, 639, 399, 0); }},
+      {"pen marks", [](Screen& s) {
+         for (int i = 0; i < 30; ++i) s.circle(float(100 + 3 * i), float(20 + i), 3, 11);
+       }},
+      {"nothing", [](Screen&) {}},
+      {"the same text again", [](Screen& s) { s.text(1, 1, "　", 7); }},
+      {"text on the last row and column", [](Screen& s) { s.text(82, 24, "ＡＢ", 15); }},
+      {"clear", [](Screen& s) { s.clear(); }},
+      {"after the clear", [](Screen& s) {
+         s.circle(320, 200, 50, 5);
+         s.text(0, 12, "Ｘ", 7);
+       }},
+  };
+  for (const auto& [name, change] : steps) frame.step(name, change);
+}
+
+// Random drawing, text and clears, each step checked whole.
+TEST_P(FrameUpdate, ALongRandomRunStaysExact) {
+  FrameChecker frame(GetParam().scale, GetParam().format);
+  test::RandomDrawing drawing(GetParam().scale * 1000);
+  static const char* const texts[] = {"ＡＢＣ", "a", "合同な三角形", "(1)", "ｱｲ", "　", ""};
+  for (int i = 0; i < 150; ++i) {
+    frame.step("random step " + std::to_string(i), [&](Screen& s) {
+      for (int n = drawing.uniform(1, 6); n > 0; --n) {
+        const int pick = drawing.uniform(0, 99);
+        if (pick < 70) {
+          for (const Primitive& shape : drawing.next()) test::drawOn(s, shape);
+        } else if (pick < 90) {
+          s.text(drawing.uniform(-1, 84), drawing.uniform(0, 25), texts[drawing.uniform(0, 6)],
+                 drawing.uniform(1, 15));
+        } else if (pick < 99) {
+          s.eraseToEndOfRow(drawing.uniform(0, 83), drawing.uniform(0, 24));
+        } else {
+          s.clear();
+        }
+      }
+    });
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndFormats, FrameUpdate,
+                         ::testing::Values(FrameCase{1, PixelFormat::rgbaBytes()},
+                                           FrameCase{1.37, kBgrx}, FrameCase{2.5, kBgrx},
+                                           FrameCase{0.25, PixelFormat::rgbaBytes()}));
+
+TEST(FrameUpdateAcrossScales, ANewScaleOrALostFrameIsDrawnWhole) {
+  Screen screen;
+  screen.text(1, 1, "△ＡＢＣ", 7);
+  screen.circle(320, 200, 40, 9);
+  Image frame;
+  EXPECT_EQ(screen.update(2, frame), (PixelRect{0, 0, 1280, 890}));
+  EXPECT_TRUE(screen.update(2, frame).empty());  // nothing changed
+  EXPECT_TRUE(screen.dirtyRegion(2).empty());
+  screen.circle(100, 100, 5, 11);
+  EXPECT_EQ(screen.dirtyRegion(3), (PixelRect{0, 0, 1920, 1335}));  // another scale
+  EXPECT_EQ(screen.update(3, frame), (PixelRect{0, 0, 1920, 1335}));
+  EXPECT_EQ(frame.rgba, test::composed(screen, 3).rgba);
+
+  // The frame's pixels were lost (an exposed window): drawn whole when asked.
+  std::fill(frame.rgba.begin(), frame.rgba.end(), 0x77);
+  const PixelBuffer buffer{frame.rgba.data(), frame.width, frame.height,
+                           size_t(frame.width) * 4, PixelFormat::rgbaBytes()};
+  EXPECT_EQ(screen.update(3, buffer, true), (PixelRect{0, 0, 1920, 1335}));
+  EXPECT_EQ(frame.rgba, test::composed(screen, 3).rgba);
+
+  // A buffer of the wrong size or an unsupported scale is left alone.
+  const PixelBuffer small{frame.rgba.data(), 10, 10, 40, PixelFormat::rgbaBytes()};
+  EXPECT_TRUE(screen.update(3, small).empty());
+  Image untouched;
+  EXPECT_TRUE(screen.update(20, untouched).empty());
+  EXPECT_TRUE(untouched.rgba.empty());
+}
+
+TEST(FrameUpdateAcrossScales, ComposingAtAnotherScaleLeavesTheFrameUpToDate) {
+  Screen screen;
+  Image frame;
+  screen.update(1.5, frame);
+  screen.text(2, 2, "ＡＢ", 7);
+  screen.circle(30, 40, 8, 9);
+  const Image other = test::composed(screen, 2.2);  // a PNG written meanwhile
+  EXPECT_EQ(other.width, Screen::imageWidth(2.2));
+  screen.update(1.5, frame);
+  EXPECT_EQ(frame.rgba, test::composed(screen, 1.5).rgba);
+}
+
+}  // namespace
+}  // namespace zukei
