@@ -1,7 +1,9 @@
 // Composing one frame of the screen model: the first problem's screen (about 20 segments,
 // 7 labels, 6 text lines) at the scales the consoles use, from scratch (as after a window
-// resize) and incrementally (as after a key: the figure area cleared and the figure drawn
-// again over the cached plane).
+// resize) and as a console's frame brought up to date (after a key: the figure area cleared
+// and the figure drawn again; after a pen mark; with nothing new). Scale 4.86 is a 4K
+// screen's height; "after a trail" is from scratch with 10^5 flattened pen marks over the
+// problem text, which a resize draws again from their record.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,42 +69,87 @@ void BM_ComposeFromScratch(benchmark::State& state) {
   state.counters["pixels"] = double(image.width) * image.height;
 }
 
+// Scales are given in hundredths.
+double scaleOf(const benchmark::State& state) { return double(state.range(0)) / 100; }
+
 // A key's redraw: the text printed again (no change), the figure area cleared, the figure
-// drawn turned by a step, and the frame composed over the cached plane.
-void BM_ComposeAfterRedraw(benchmark::State& state) {
-  const double scale = double(state.range(0));
+// drawn turned by a step, and the console's frame brought up to date.
+void BM_FrameAfterRedraw(benchmark::State& state) {
+  const double scale = scaleOf(state);
   Screen screen;
   printText(screen);
   drawFigure(screen, 0);
-  zukei::Image image;
-  screen.compose(scale, image);
+  zukei::Image frame;
+  screen.update(scale, frame);
   int step = 0;
   for (auto _ : state) {
     printText(screen);
     drawFigure(screen, 3 * (++step % 120));
-    screen.compose(scale, image);
-    benchmark::DoNotOptimize(image.rgba.data());
+    benchmark::DoNotOptimize(screen.update(scale, frame));
   }
   state.counters["list"] = double(screen.displayListSize());
 }
 
-// Nothing new since the last frame: the cost of copying the plane and laying the text on.
-void BM_ComposeUnchanged(benchmark::State& state) {
-  const double scale = double(state.range(0));
+// One pen mark in the figure area, and the frame brought up to date.
+void BM_FrameAfterPenMark(benchmark::State& state) {
+  const double scale = scaleOf(state);
   Screen screen;
   printText(screen);
   drawFigure(screen, 0);
-  zukei::Image image;
-  screen.compose(scale, image);
+  zukei::Image frame;
+  screen.update(scale, frame);
+  int step = 0;
   for (auto _ : state) {
-    screen.compose(scale, image);
-    benchmark::DoNotOptimize(image.rgba.data());
+    ++step;
+    screen.circle(float(100 + step % 400), float(100 + (step / 400) % 250), 3, 9);
+    benchmark::DoNotOptimize(screen.update(scale, frame));
   }
 }
 
+// Nothing new since the last frame.
+void BM_FrameUnchanged(benchmark::State& state) {
+  const double scale = scaleOf(state);
+  Screen screen;
+  printText(screen);
+  drawFigure(screen, 0);
+  zukei::Image frame;
+  screen.update(scale, frame);
+  for (auto _ : state) {
+    printText(screen);
+    benchmark::DoNotOptimize(screen.update(scale, frame));
+  }
+}
+
+// A resize after a long pen trail over the problem text: every flattened mark is drawn
+// again from its record (range(1): marks).
+void BM_ComposeFromScratchAfterTrail(benchmark::State& state) {
+  const double scale = scaleOf(state);
+  Screen screen;
+  printText(screen);
+  for (int i = 0; i < state.range(1); ++i) {
+    const double t = i * 0.05;
+    screen.circle(float(20 + 600 * (0.5 + 0.5 * std::sin(t * 0.37))),
+                  float(5 + 54 * (0.5 + 0.5 * std::sin(t * 1.3))), 3, 9 + i % 3);
+  }
+  drawFigure(screen, 0);
+  zukei::Image image;
+  bool nudge = false;
+  for (auto _ : state) {
+    screen.compose(nudge ? scale * (1 + 1e-12) : scale, image);
+    nudge = !nudge;
+    benchmark::DoNotOptimize(image.rgba.data());
+  }
+  state.counters["list"] = double(screen.displayListSize());
+  state.counters["flattened"] = double(screen.flattenedCount());
+}
+
 BENCHMARK(BM_ComposeFromScratch)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComposeAfterRedraw)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComposeUnchanged)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterRedraw)
+    ->Arg(100)->Arg(200)->Arg(300)->Arg(243)->Arg(486)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterPenMark)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameUnchanged)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFromScratchAfterTrail)
+    ->Args({300, 0})->Args({300, 100000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -70,8 +70,7 @@ void Canvas::span(int y, int left, int right, Rgba colour) {
     text_->paintSpan(pixels, target_.format, y, left, right, colour);
     return;
   }
-  const uint32_t packed = target_.format.pack(colour);
-  for (int x = left; x < right; ++x) std::memcpy(pixels + size_t(x) * 4, &packed, 4);
+  fillPixels(pixels + size_t(left) * 4, size_t(right - left), target_.format.pack(colour));
 }
 
 void Canvas::closedSpan(int y, double x0, double x1, Rgba colour) {

@@ -4,6 +4,8 @@
 // Everything is clipped to the canvas's clip rectangle, at most the image.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "font.h"
@@ -25,6 +27,16 @@ inline Rgba blendColour(Rgba colour, unsigned alpha, Rgba under) {
     return uint8_t((sum + (sum >> 8)) >> 8);
   };
   return {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b), under.a};
+}
+
+// Sets `count` 32-bit pixels from `pixels` on to value: one pixel, then copies of what is
+// already set, doubling, so the work is a few block copies.
+inline void fillPixels(uint8_t* pixels, size_t count, uint32_t value) {
+  if (count == 0) return;
+  std::memcpy(pixels, &value, 4);
+  const size_t bytes = count * 4;
+  for (size_t done = 4; done < bytes; done *= 2)
+    std::memcpy(pixels + done, pixels, std::min(done, bytes - done));
 }
 
 class Canvas {

@@ -99,7 +99,7 @@ void TextLayer::paintSpan(uint8_t* row, const PixelFormat& format, int y, int le
                           Rgba colour) const {
   const uint32_t packed = format.pack(colour);
   const auto fill = [&](int from, int to) {
-    for (int x = from; x < to; ++x) std::memcpy(row + size_t(x) * 4, &packed, 4);
+    if (from < to) fillPixels(row + size_t(from) * 4, size_t(to - from), packed);
   };
   const int textRow = rowOfPixel_[size_t(y)];
   if (textRow < 0 || rowCharacters_[size_t(textRow)] == 0) {
@@ -115,21 +115,35 @@ void TextLayer::paintSpan(uint8_t* row, const PixelFormat& format, int y, int le
     }
     const int end = std::min(right, cellLeft_[size_t(column) + 1]);
     const Character* character = characterAt(x, textRow);
-    if (character == nullptr) {
+    if (character == nullptr || y < character->box.top || y >= character->box.bottom) {
       fill(x, end);
-    } else {
-      const uint32_t ink = format.pack(character->colour);
-      for (; x < end; ++x) {
-        const int alpha = coverage(*character, x, y);
-        uint32_t value = packed;
-        if (alpha == 255) {
-          value = ink;
-        } else if (alpha != 0) {
-          value = format.pack(blendColour(character->colour, unsigned(alpha), colour));
-        }
-        std::memcpy(row + size_t(x) * 4, &value, 4);
-      }
+      x = end;
+      continue;
     }
+    // The glyph's row of ink within the box, over the plain colour.
+    const PixelRect& box = character->box;
+    const GlyphBitmap& glyph = *character->glyph;
+    const int glyphRow = y - box.top - glyph.top;
+    const int glyphLeft = box.left + glyph.left;
+    int inkLeft = end, inkRight = end;
+    if (glyphRow >= 0 && glyphRow < glyph.height) {
+      inkLeft = std::clamp(std::max(glyphLeft, box.left), x, end);
+      inkRight = std::clamp(std::min(glyphLeft + glyph.width, box.right), inkLeft, end);
+    }
+    fill(x, inkLeft);
+    const uint8_t* coverage = glyph.coverage.data() + size_t(std::max(glyphRow, 0)) * size_t(glyph.width);
+    const uint32_t ink = format.pack(character->colour);
+    for (int px = inkLeft; px < inkRight; ++px) {
+      const unsigned alpha = coverage[px - glyphLeft];
+      uint32_t value = packed;
+      if (alpha == 255) {
+        value = ink;
+      } else if (alpha != 0) {
+        value = format.pack(blendColour(character->colour, alpha, colour));
+      }
+      std::memcpy(row + size_t(px) * 4, &value, 4);
+    }
+    fill(inkRight, end);
     x = end;
   }
 }

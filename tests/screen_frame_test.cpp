@@ -169,7 +169,11 @@ TEST_P(FrameUpdate, ALongRandomRunStaysExact) {
 INSTANTIATE_TEST_SUITE_P(ScalesAndFormats, FrameUpdate,
                          ::testing::Values(FrameCase{1, PixelFormat::rgbaBytes()},
                                            FrameCase{1.37, kBgrx}, FrameCase{2.5, kBgrx},
-                                           FrameCase{0.25, PixelFormat::rgbaBytes()}));
+                                           FrameCase{0.25, PixelFormat::rgbaBytes()}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                           std::string name = "scale" + std::to_string(int(info.param.scale * 100));
+                           return name + (info.param.format == kBgrx ? "_bgrx" : "_rgba");
+                         });
 
 TEST(FrameUpdateAcrossScales, ANewScaleOrALostFrameIsDrawnWhole) {
   Screen screen;

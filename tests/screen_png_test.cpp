@@ -52,6 +52,49 @@ TEST_F(PngTest, WritesWhatReadsBack) {
   EXPECT_EQ(read.rgba, image.rgba);
 }
 
+// Rows the filters treat differently: a first row with nothing above, rows equal to the one
+// above, one-pixel-wide images with no left neighbour, noise where every byte differs, and
+// a screen at a scale where glyph edges blend.
+TEST_F(PngTest, EveryKindOfRowReadsBackExactly) {
+  // Noise; with `repeat`, row 1 the same as row 0.
+  const auto noise = [](int width, int height, bool repeat) {
+    Image image{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
+    const size_t stride = size_t(width) * 4;
+    uint32_t state = 12345;
+    for (size_t i = 0; i < image.rgba.size(); ++i) {
+      state = state * 1103515245u + 12345u;
+      image.rgba[i] = repeat && i >= stride && i < 2 * stride ? image.rgba[i - stride]
+                                                              : uint8_t(state >> 24);
+    }
+    return image;
+  };
+  std::vector<std::pair<std::string, Image>> images = {
+      {"1x1", Image{1, 1, {10, 200, 30, 255}}},
+      {"one column", noise(1, 40, false)},
+      {"noise", noise(37, 23, false)},
+      {"a repeated row", noise(37, 23, true)},
+  };
+  Screen screen;
+  screen.box(0, 70, 639, 399, 9);
+  screen.circle(320, 200, 40, 13);
+  screen.text(1, 1, "　△ＡＢＣと△ＡＤＥは、", 7);
+  screen.graphicText(300, 190, "Ａ", 15);
+  Image large;
+  screen.compose(2.7, large);
+  images.push_back({"screen", large});
+
+  for (const auto& [name, image] : images) {
+    const std::string path = (directory / (name + ".png")).string();
+    std::string error;
+    ASSERT_TRUE(writePng(image, path, error)) << name << ": " << error;
+    Image read;
+    ASSERT_TRUE(test::readPng(path, read, error)) << name << ": " << error;
+    EXPECT_EQ(read.width, image.width) << name;
+    EXPECT_EQ(read.height, image.height) << name;
+    EXPECT_EQ(read.rgba, image.rgba) << name;
+  }
+}
+
 TEST_F(PngTest, FailedWriteLeavesNoFile) {
   const Image image = sampleImage();
   std::string error;
