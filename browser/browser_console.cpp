@@ -44,14 +44,11 @@ std::string BrowserConsole::PfINPUT241(int32_t, int32_t) {
 }
 
 int32_t BrowserConsole::PfMOUSE1(int32_t, int32_t axis) {
-  const PointerState& pointer = input_.pointer();
-  return axis == 0 ? pointer.position.x : pointer.position.y;
+  return input_.pointerWord(axis);
 }
 
 int32_t BrowserConsole::PfMOUSE2(int32_t, int32_t, int32_t button) {
-  const PointerState& pointer = input_.pointer();
-  const bool down = button == 0 ? pointer.left : pointer.right;
-  return down ? -1 : 0;
+  return input_.buttonWord(button);
 }
 
 // Runs after every statement, so it only looks at the clock until the page has gone a few

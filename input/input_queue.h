@@ -44,6 +44,14 @@ class InputQueue {
   std::optional<std::string> takeKey();
 
   const PointerState& pointer() const { return current_; }
+  // The current pointer as PfMOUSE1 gives it (axis 0: x, else y) and a button as PfMOUSE2
+  // does (0: left, else right; -1 down, 0 up).
+  int32_t pointerWord(int32_t axis) const {
+    return axis == 0 ? current_.position.x : current_.position.y;
+  }
+  int32_t buttonWord(int32_t button) const {
+    return (button == 0 ? current_.left : current_.right) ? -1 : 0;
+  }
 
  private:
   using Item = std::variant<std::string, PointerState>;

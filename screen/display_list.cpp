@@ -27,13 +27,10 @@ constexpr double kReach = 0.75 / kMinComposeScale;
 
 double displayY(double worldY) { return worldY / kVerticalFactor; }
 
-Extent boxArea(const Primitive& box) {
-  const WorldPoint low = box.points[0];
-  const WorldPoint high = box.points[1];
-  // A box reaching the edge of the world is drawn to the edge of the image and beyond.
-  return {low.x <= 0 ? -kInfinity : low.x, low.y <= 0 ? -kInfinity : displayY(low.y),
-          high.x + 1 >= kWorldWidth ? kInfinity : double(high.x) + 1,
-          high.y + 1 >= kWorldHeight ? kInfinity : displayY(double(high.y) + 1)};
+// A box's area in display units: its area in pixels at scale 1.
+Extent boxExtent(const Primitive& box) {
+  const BoxArea area = boxArea(box, 1.0);
+  return {area.x0, area.y0, area.x1, area.y1};
 }
 
 // The region that may hold a primitive's pixels, cut to the image.
@@ -41,7 +38,7 @@ Extent reach(const Primitive& primitive) {
   Extent extent{};
   switch (primitive.kind) {
     case Primitive::Kind::Box:
-      extent = boxArea(primitive);
+      extent = boxExtent(primitive);
       break;
     case Primitive::Kind::Circle: {
       const double x = primitive.points[0].x + 0.5;
@@ -83,7 +80,7 @@ bool hides(const Primitive& later, const Primitive& earlier) {
   const Extent area = reach(earlier);
   if (isEmpty(area)) return true;
   if (later.kind == Primitive::Kind::Box) {
-    const Extent box = boxArea(later);
+    const Extent box = boxExtent(later);
     return box.left <= area.left && area.right <= box.right && box.top <= area.top &&
            area.bottom <= box.bottom;
   }

@@ -19,20 +19,21 @@ DisplayPoint displayPoint(WorldPoint point, double scale) {
   return {(double(point.x) + 0.5) * scale, (double(point.y) + 0.5) * scale / kVerticalFactor};
 }
 
-namespace {
-
-// A box reaching the edge of the world reaches the edge of the image too, whatever the
-// rounding of the image size.
-void drawBox(const Primitive& box, double scale, Canvas& canvas, Rgba colour) {
+BoxArea boxArea(const Primitive& box, double scale) {
   constexpr double kBeyond = std::numeric_limits<double>::infinity();
   const WorldPoint low = box.points[0];
   const WorldPoint high = box.points[1];
-  const double x0 = low.x <= 0 ? -kBeyond : low.x * scale;
-  const double y0 = low.y <= 0 ? -kBeyond : low.y * scale / kVerticalFactor;
-  const double x1 = high.x + 1 >= kWorldWidth ? kBeyond : (double(high.x) + 1) * scale;
-  const double y1 =
-      high.y + 1 >= kWorldHeight ? kBeyond : (double(high.y) + 1) * scale / kVerticalFactor;
-  canvas.fillRect(x0, y0, x1, y1, colour);
+  return {low.x <= 0 ? -kBeyond : low.x * scale,
+          low.y <= 0 ? -kBeyond : low.y * scale / kVerticalFactor,
+          high.x + 1 >= kWorldWidth ? kBeyond : (double(high.x) + 1) * scale,
+          high.y + 1 >= kWorldHeight ? kBeyond : (double(high.y) + 1) * scale / kVerticalFactor};
+}
+
+namespace {
+
+void drawBox(const Primitive& box, double scale, Canvas& canvas, Rgba colour) {
+  const BoxArea area = boxArea(box, scale);
+  canvas.fillRect(area.x0, area.y0, area.x1, area.y1, colour);
 }
 
 void drawText(const Primitive& text, double scale, Canvas& canvas, GlyphCache& glyphs,

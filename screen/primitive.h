@@ -26,6 +26,14 @@ struct Primitive {
   bool sameShape(const Primitive& other) const;
 };
 
+// The pixels a box covers at a scale, as a rectangle in display pixels (x0, y0 inclusive
+// edges, x1, y1 exclusive). A box reaching the edge of the world reaches past the edge of
+// the image (an infinite coordinate), whatever the rounding of the image size.
+struct BoxArea {
+  double x0, y0, x1, y1;
+};
+BoxArea boxArea(const Primitive& box, double scale);
+
 // Segments are about one world unit wide: max(1, round(scale)) pixels.
 double strokeWidthPixels(double scale);
 

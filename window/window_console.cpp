@@ -131,14 +131,11 @@ std::string WindowConsole::PfINPUT241(int32_t, int32_t) {
 }
 
 int32_t WindowConsole::PfMOUSE1(int32_t, int32_t axis) {
-  const PointerState& pointer = input_.pointer();
-  return axis == 0 ? pointer.position.x : pointer.position.y;
+  return input_.pointerWord(axis);
 }
 
 int32_t WindowConsole::PfMOUSE2(int32_t, int32_t, int32_t button) {
-  const PointerState& pointer = input_.pointer();
-  const bool down = button == 0 ? pointer.left : pointer.right;
-  return down ? -1 : 0;
+  return input_.buttonWord(button);
 }
 
 void WindowConsole::PbCheckTrapMsg() {
