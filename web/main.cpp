@@ -10,6 +10,8 @@
 #include "browser_console.h"
 #include "browser_page.h"
 #include "fatal_error.h"
+#include "program_title.h"
+#include "run_guard.h"
 #include "lesson.h"
 
 namespace {
@@ -21,8 +23,11 @@ std::unique_ptr<zukei::BrowserConsole> runningConsole;
 int runOnce() {
   static zukei::BrowserPage page;
   runningConsole = std::make_unique<zukei::BrowserConsole>(page);
-  const int status = zukei::runLesson(*runningConsole);
-  runningConsole->present();
+  zukei::BrowserConsole& console = *runningConsole;
+  // A fault aborts the module (the web build catches no exceptions); page.js reports it.
+  const int status = zukei::runGuarded([&console] { return zukei::runLesson(console); },
+                                       [](const char*) {});
+  console.present();
   page.showEnded(status);
   return status;
 }
