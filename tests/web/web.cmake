@@ -15,6 +15,6 @@ else()
 endif()
 add_test(NAME browser_page_matches_headless
   COMMAND ${browser_test_command}
-          --site "${ZUKEI_WEB_DIR}" --zukei "$<TARGET_FILE:zukei>"
+          --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
           --work "${CMAKE_CURRENT_BINARY_DIR}/browser-test")
 set_tests_properties(browser_page_matches_headless PROPERTIES TIMEOUT 180 LABELS browser)
