@@ -2,7 +2,7 @@
 // share while the lesson sits idle and while it answers held-down arrow keys. Prints a
 // table for docs/web.md; asserts nothing.
 //
-// node measure_page.mjs --site BUILD_WEB_DIR [--font FONT_FILE] [--runs N]
+// node measure_page.mjs --site SITE_DIR [--font FONT_FILE] [--runs N]
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -16,8 +16,9 @@ const argument = (name, fallback) => {
   const index = process.argv.indexOf(name);
   return index >= 0 && index + 1 < process.argv.length ? process.argv[index + 1] : fallback;
 };
-const site = path.resolve(argument('--site', path.join(here, '../../build-web')));
-const font = argument('--font', path.join(site, 'console/font/lesson_font.ttf'));
+const site = path.resolve(argument('--site', path.join(here, '../../build-web/site')));
+// The font subset is made in the web build's folder, beside site/.
+const font = argument('--font', path.join(site, '../screen/font/lesson_font.ttf'));
 const runs = Number(argument('--runs', '5'));
 
 const { chromium } = createRequire(path.join(here, 'package.json'))('playwright-core');
