@@ -195,7 +195,10 @@ var Zukei = (function () {
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
-    if (status.firstPictureMs === null) status.firstPictureMs = performance.now();
+    if (status.firstPictureMs === null) {
+      status.firstPictureMs = performance.now();
+      setTimeout(registerServiceWorker, 0);
+    }
     if (!status.ended) document.body.classList.add('running');
   }
 
@@ -313,9 +316,11 @@ var Module = {
 })();
 
 // From a server the page is an app that works offline: the service worker keeps its files.
-// Browsers run none from a folder (file:) or, on a plain http server, from another machine;
-// there the page works as it is, so a refusal is no fault of the page.
-if (location.protocol !== 'file:' && 'serviceWorker' in navigator) {
+// It is registered once the first picture is up, so that its download of every file does
+// not delay the lesson's start. Browsers run none from a folder (file:) or, on a plain http
+// server, from another machine; there the page works as it is, so a refusal is no fault.
+function registerServiceWorker() {
+  if (location.protocol === 'file:' || !('serviceWorker' in navigator)) return;
   navigator.serviceWorker.register('service-worker.js').catch(function (error) {
     console.warn('The page works without offline use: ' + error);
   });

@@ -1,6 +1,6 @@
-// Measures the web build: file sizes, time to first picture, and the main thread's busy
-// share while the lesson sits idle and while it answers held-down arrow keys. Prints a
-// table for docs/web.md; asserts nothing.
+// Measures the web build: file sizes, time to first picture (from the server and from the
+// service worker's cache), and the main thread's busy share while the lesson sits idle and
+// while it answers held-down arrow keys. Prints a table for docs/web.md; asserts nothing.
 //
 // node measure_page.mjs --site SITE_DIR [--font FONT_FILE] [--runs N]
 import fs from 'node:fs';
@@ -55,6 +55,7 @@ async function busyShare(page, client, seconds, action) {
 }
 
 const firstPicture = [];
+const fromCache = [];
 for (let run = 0; run < runs; ++run) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
@@ -73,12 +74,22 @@ for (let run = 0; run < runs; ++run) {
     console.log(`main thread busy, idle lesson: ${(idle * 100).toFixed(2)} %`);
     console.log(`main thread busy, arrow keys as fast as they come: ${(held * 100).toFixed(1)} %`);
   }
+  // Again, from the service worker's cache, as an installed app starts.
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 10));
+  });
+  await page.reload();
+  await page.waitForFunction(() => Zukei.status.firstPictureMs !== null);
+  fromCache.push(await page.evaluate(() => Zukei.status.firstPictureMs));
   await context.close();
 }
-firstPicture.sort((a, b) => a - b);
-console.log(`time to first picture (from navigation, local server, ${runs} runs): ` +
-  `median ${firstPicture[Math.floor(runs / 2)].toFixed(0)} ms, ` +
-  `range ${firstPicture[0].toFixed(0)} to ${firstPicture[runs - 1].toFixed(0)} ms`);
+for (const [what, times] of [['local server', firstPicture], ['service worker cache', fromCache]]) {
+  times.sort((a, b) => a - b);
+  console.log(`time to first picture (from navigation, ${what}, ${runs} runs): ` +
+    `median ${times[Math.floor(runs / 2)].toFixed(0)} ms, ` +
+    `range ${times[0].toFixed(0)} to ${times[runs - 1].toFixed(0)} ms`);
+}
 
 await browser.close();
 await server.close();
