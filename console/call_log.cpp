@@ -77,7 +77,7 @@ void LoggingConsole::end() {
 
 #define ZUKEI_LOG_OPERATION(Result, Name, Parameters, Arguments) \
   Result LoggingConsole::Name Parameters {                        \
-    return record<Result>(                                        \
+    return record<Result, isLogged(#Name)>(                       \
         #Name, [&]() -> Result { return inner_.Name Arguments; }  \
         ZUKEI_LOG_WORDS Arguments);                               \
   }

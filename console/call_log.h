@@ -42,17 +42,17 @@ class LoggingConsole : public Console {
   // Runs the operation on the inner console, then logs its line: the name, the words and,
   // for an operation that gives a value, " = value". The run ending inside the call throws
   // past the log, so that call leaves no line.
-  template <class Result, class Call, class... Words>
+  template <class Result, bool kLogged, class Call, class... Words>
   Result record(std::string_view name, Call&& call, const Words&... words) {
     if constexpr (std::is_void_v<Result>) {
       call();
-      if (logged(name)) {
+      if constexpr (kLogged) {
         begin(name, words...);
         end();
       }
     } else {
       Result value = call();
-      if (logged(name)) {
+      if constexpr (kLogged) {
         begin(name, words...);
         line_ += " =";
         appendLogWord(line_, value);
@@ -63,7 +63,7 @@ class LoggingConsole : public Console {
   }
   // The statement-by-statement check and the character code's text leave no line: they
   // are the runtime's, not the lesson's steps.
-  static constexpr bool logged(std::string_view name) {
+  static constexpr bool isLogged(std::string_view name) {
     return name != "PbCheckTrapMsg" && name != "PfCHR24";
   }
   // Starts a line with the operation's name and its words.

@@ -1,6 +1,9 @@
 // The console of a headless run: draws onto the screen model like every console, and takes
 // its keyboard and mouse from a key script. When the script runs out the run ends
 // (RunEnded{0}); a stop request (a signal in the app) ends it at the next operation.
+//
+// Supports: every key as a script token, the pointer and its left button (move, press,
+// release); no right button, no full screen; a fault is the caller's to report.
 #pragma once
 
 #include <csignal>
