@@ -29,10 +29,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zukei_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${zukei_site_sources} ${zukei_site}
   COMMAND ${ZUKEI_NODE} ${zukei_worker_writer} ${zukei_worker_template} ${zukei_site}
-  # A fixed time stamp: the same files give the same archive.
   COMMAND ${CMAKE_COMMAND} -E chdir ${zukei_site}
-          ${CMAKE_COMMAND} -E tar cf ${zukei_site_zip} --format=zip --mtime=2000-01-01
-          ${zukei_site_names}
+          ${CMAKE_COMMAND} -E tar cf ${zukei_site_zip} --format=zip ${zukei_site_names}
   DEPENDS zukei_web ${zukei_site_sources} ${zukei_worker_template} ${zukei_worker_writer}
   COMMENT "Putting the page's files in site/ and zukei-web.zip")
 
