@@ -45,8 +45,16 @@ function freePort() {
   });
 }
 
-// Starts a program and ends it (by its own process id) when the test ends.
+// Starts a program and ends it (by its own process id) when the test ends, also when it
+// ends early.
 const children = [];
+function endChildren() {
+  for (const child of children.reverse()) {
+    if (child.exitCode === null) child.kill();
+  }
+  children.length = 0;
+}
+process.on('exit', endChildren);
 function startChild(program, args, options = {}) {
   const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
   children.push(child);
@@ -118,9 +126,7 @@ before(async () => {
 after(async () => {
   if (driver) await driver.quit().catch(() => {});
   if (server) await server.close();
-  for (const child of children.reverse()) {
-    if (child.exitCode === null) child.kill();
-  }
+  endChildren();
 });
 
 async function until(condition, what) {
