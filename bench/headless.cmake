@@ -1,15 +1,10 @@
 # The call log, key-script parsing and a whole headless run.
-if(TARGET zukei_headless AND TARGET zukei_lesson)
-  add_executable(zukei_bench_headless headless_bench.cpp)
-  target_link_libraries(zukei_bench_headless PRIVATE zukei_headless zukei_lesson
-                        benchmark::benchmark)
-endif()
+add_executable(zukei_bench_headless headless_bench.cpp)
+target_link_libraries(zukei_bench_headless PRIVATE zukei_headless zukei_lesson benchmark::benchmark)
 # A long pen trail against turning keys, and an arrow key after a trail: zukei_bench_pen_trail.
 # Writing a PNG at scale 8 beside the former encoder: zukei_bench_png.
-if(TARGET zukei_headless AND TARGET zukei_lesson)
-  add_executable(zukei_bench_pen_trail pen_trail_bench.cpp)
-  target_link_libraries(zukei_bench_pen_trail PRIVATE zukei_headless zukei_lesson)
-  add_executable(zukei_bench_png png_bench.cpp stb_image_write_impl.cpp)
-  target_link_libraries(zukei_bench_png PRIVATE zukei_headless zukei_lesson)
-  set_source_files_properties(stb_image_write_impl.cpp PROPERTIES COMPILE_OPTIONS "-w")
-endif()
+add_executable(zukei_bench_pen_trail pen_trail_bench.cpp)
+target_link_libraries(zukei_bench_pen_trail PRIVATE zukei_headless zukei_lesson)
+add_executable(zukei_bench_png png_bench.cpp stb_image_write_impl.cpp)
+target_link_libraries(zukei_bench_png PRIVATE zukei_headless zukei_lesson)
+set_source_files_properties(stb_image_write_impl.cpp PROPERTIES COMPILE_OPTIONS "-w")

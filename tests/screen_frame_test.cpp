@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,10 @@ struct FrameCase {
   double scale;
   PixelFormat format;
 };
+
+void PrintTo(const FrameCase& frame, std::ostream* out) {
+  *out << "scale " << frame.scale << (frame.format == kBgrx ? " BGRX" : " RGBA");
+}
 
 class FrameUpdate : public ::testing::TestWithParam<FrameCase> {};
 

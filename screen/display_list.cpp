@@ -1,0 +1,247 @@
+#include "display_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "screen.h"
+
+namespace zukei {
+
+namespace {
+
+// Geometry for hiding tests is done in "display units": world x, and world y divided by
+// the vertical factor, so that display pixels are display units times the scale in both
+// directions and circles are round.
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+double displayY(double worldY) { return worldY / kVerticalFactor; }
+
+// A box's area in display units: its area in pixels at scale 1.
+Extent boxExtent(const Primitive& box) {
+  const BoxArea area = boxArea(box, 1.0);
+  return {area.x0, area.y0, area.x1, area.y1};
+}
+
+bool isEmpty(const Extent& extent) {
+  return !(extent.left < extent.right && extent.top < extent.bottom);
+}
+
+// A new primitive as the test of what it hides, worked out once for all the earlier ones.
+class Hider {
+ public:
+  explicit Hider(const Primitive& later) : later_(later) {
+    if (later.kind == Primitive::Kind::Box) box_ = boxExtent(later);
+    if (later.kind == Primitive::Kind::Circle) {
+      x_ = later.points[0].x + 0.5;
+      y_ = displayY(later.points[0].y + 0.5);
+      rSquared_ = double(later.radius) * double(later.radius);
+    }
+  }
+
+  // Whether the earlier primitive, whose pixels lie in area, is hidden entirely.
+  bool hides(const Primitive& earlier, const Extent& area) const {
+    if (later_.sameShape(earlier)) return true;
+    if (isEmpty(area)) return true;
+    if (later_.kind == Primitive::Kind::Box) {
+      return box_.left <= area.left && area.right <= box_.right && box_.top <= area.top &&
+             area.bottom <= box_.bottom;
+    }
+    if (later_.kind == Primitive::Kind::Circle) {
+      return inside(area.left, area.top) && inside(area.right, area.top) &&
+             inside(area.left, area.bottom) && inside(area.right, area.bottom);
+    }
+    return false;
+  }
+  // Only boxes and circles hide what differs from them in shape.
+  bool hidesOnlyItsOwnShape() const {
+    return later_.kind != Primitive::Kind::Box && later_.kind != Primitive::Kind::Circle;
+  }
+
+ private:
+  bool inside(double px, double py) const {
+    return (px - x_) * (px - x_) + (py - y_) * (py - y_) <= rSquared_;
+  }
+
+  const Primitive& later_;
+  Extent box_{};
+  double x_ = 0, y_ = 0, rSquared_ = 0;
+};
+
+}  // namespace
+
+Extent shapeReach(const Primitive& primitive, double margin) {
+  Extent extent{};
+  switch (primitive.kind) {
+    case Primitive::Kind::Box:  // pixels whose centres lie inside, and no others
+      extent = boxExtent(primitive);
+      break;
+    case Primitive::Kind::Circle: {
+      const double x = primitive.points[0].x + 0.5;
+      const double y = displayY(primitive.points[0].y + 0.5);
+      const double r = std::abs(primitive.radius) + margin;
+      extent = {x - r, y - r, x + r, y + r};
+      break;
+    }
+    case Primitive::Kind::Segment:
+    case Primitive::Kind::Polygon: {
+      extent = {kInfinity, kInfinity, -kInfinity, -kInfinity};
+      for (WorldPoint point : primitive.points) {
+        extent.left = std::min(extent.left, point.x + 0.5 - margin);
+        extent.right = std::max(extent.right, point.x + 0.5 + margin);
+        extent.top = std::min(extent.top, displayY(point.y + 0.5) - margin);
+        extent.bottom = std::max(extent.bottom, displayY(point.y + 0.5) + margin);
+      }
+      break;
+    }
+    case Primitive::Kind::Text: {
+      const double x = primitive.points[0].x;
+      const double y = displayY(primitive.points[0].y);
+      extent = {x - margin, y - margin, x + textColumns(primitive.text) * kCellWidth + margin,
+                y + displayY(kRowHeight) + margin};
+      break;
+    }
+  }
+  return {std::max(extent.left, 0.0), std::max(extent.top, 0.0),
+          std::min(extent.right, double(kWorldWidth)),
+          std::min(extent.bottom, displayY(kWorldHeight))};
+}
+
+// ShapeSet
+
+void DisplayList::ShapeSet::reserve(size_t entries) { entries_.reserve(entries); }
+
+void DisplayList::ShapeSet::push(Primitive primitive, const Extent& reach, uint64_t sequence) {
+  grid_.insert(uint32_t(entries_.size()), reach);
+  entries_.push_back({std::move(primitive), reach, sequence, true});
+  ++alive_;
+}
+
+void DisplayList::ShapeSet::clear() {
+  entries_.clear();
+  grid_.clear();
+  alive_ = 0;
+}
+
+const DisplayList::ShapeSet::Entry* DisplayList::ShapeSet::newest() const {
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
+    if (entry->alive) return &*entry;
+  return nullptr;
+}
+
+template <class Hidden>
+void DisplayList::ShapeSet::dropWithin(const Extent& extent, const Hidden& hidden) {
+  grid_.forEachWithin(extent, [&](uint32_t id) {
+    Entry& entry = entries_[id];
+    if (!entry.alive || !hidden(entry)) return;
+    entry.alive = false;
+    --alive_;
+  });
+}
+
+template <class Hidden>
+void DisplayList::ShapeSet::dropAt(const Extent& extent, const Hidden& hidden) {
+  grid_.forEachAt(extent, [&](uint32_t id) {
+    Entry& entry = entries_[id];
+    if (!entry.alive || !hidden(entry)) return;
+    entry.alive = false;
+    --alive_;
+  });
+}
+
+void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count) {
+  for (Entry& entry : entries_) {
+    if (count == 0) break;
+    if (!entry.alive) continue;
+    other.push(std::move(entry.primitive), entry.reach, entry.sequence);
+    entry.alive = false;
+    --alive_;
+    --count;
+  }
+  pack();
+}
+
+void DisplayList::ShapeSet::forEachAfter(uint64_t sequence, const Visit& visit) const {
+  auto first = std::upper_bound(
+      entries_.begin(), entries_.end(), sequence,
+      [](uint64_t value, const Entry& entry) { return value < entry.sequence; });
+  for (; first != entries_.end(); ++first)
+    if (first->alive) visit(first->primitive);
+}
+
+void DisplayList::ShapeSet::forEachMeeting(const Extent& region, const Visit& visit) const {
+  found_.clear();
+  grid_.forEachNear(region, [&](uint32_t id) {
+    const Entry& entry = entries_[id];
+    if (!entry.alive) return;
+    const Extent& reach = entry.reach;
+    if (reach.right < region.left || reach.left > region.right || reach.bottom < region.top ||
+        reach.top > region.bottom)
+      return;
+    found_.push_back(id);
+  });
+  std::sort(found_.begin(), found_.end());
+  for (uint32_t id : found_) visit(entries_[id].primitive);
+}
+
+void DisplayList::ShapeSet::packIfSparse() {
+  if (entries_.size() > most(alive_)) pack();
+}
+
+void DisplayList::ShapeSet::pack() {
+  std::erase_if(entries_, [](const Entry& entry) { return !entry.alive; });
+  grid_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) grid_.insert(uint32_t(i), entries_[i].reach);
+}
+
+// DisplayList
+
+// The live part never needs more room than this, so its storage is taken once: a long run
+// does not keep growing it as the number of shapes on screen goes up and down.
+DisplayList::DisplayList() { live_.reserve(ShapeSet::most(kLiveLimit + 1) + 1); }
+
+bool DisplayList::add(Primitive primitive) {
+  const Extent reach = shapeReach(primitive, kHidingReach);
+  if (isEmpty(reach)) return false;
+  if (size() == 0 && primitive.colour == 0) return false;
+  const ShapeSet::Entry* last = live_.newest();
+  if (last == nullptr) last = flat_.newest();
+  if (last != nullptr && primitive.kind != Primitive::Kind::Text && last->primitive == primitive)
+    return false;
+
+  const Hider hider(primitive);
+  const auto hidden = [&](const ShapeSet::Entry& entry) {
+    return hider.hides(entry.primitive, entry.reach);
+  };
+  // What a primitive hides lies inside its reach; for most kinds, only a copy of it.
+  if (hider.hidesOnlyItsOwnShape()) {
+    live_.dropAt(reach, hidden);
+  } else {
+    live_.dropWithin(reach, hidden);
+  }
+  if (primitive.kind == Primitive::Kind::Box) flat_.dropWithin(reach, hidden);
+  live_.push(std::move(primitive), reach, nextSequence_++);
+  if (live_.alive() > kLiveLimit) live_.moveOldestTo(flat_, live_.alive() - kLiveKept);
+  live_.packIfSparse();
+  flat_.packIfSparse();
+  return true;
+}
+
+void DisplayList::clear() {
+  live_.clear();
+  flat_.clear();
+}
+
+void DisplayList::forEach(const Visit& visit) const { forEachAfter(0, visit); }
+
+void DisplayList::forEachAfter(uint64_t sequence, const Visit& visit) const {
+  flat_.forEachAfter(sequence, visit);
+  live_.forEachAfter(sequence, visit);
+}
+
+void DisplayList::forEachMeeting(const Extent& region, const Visit& visit) const {
+  flat_.forEachMeeting(region, visit);
+  live_.forEachMeeting(region, visit);
+}
+
+}  // namespace zukei

@@ -1,0 +1,219 @@
+#include "raster.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "text_layer.h"
+
+namespace zukei {
+
+namespace {
+
+uint32_t pack(Rgba colour) {
+  uint32_t packed;
+  std::memcpy(&packed, &colour, sizeof packed);
+  return packed;
+}
+
+PixelBuffer wholeImage(Image& image) {
+  return {image.rgba.data(), image.width, image.height, size_t(image.width) * 4,
+          PixelFormat::rgbaBytes()};
+}
+
+// A pixel coordinate from a double that may be huge or infinite, kept in int range.
+int clampToInt(double value, int low, int high) {
+  if (!(value > low)) return low;  // also NaN
+  if (value >= high) return high;
+  return int(value);
+}
+
+// First pixel whose centre is >= x, and first whose centre is > x.
+double firstCentreAtOrAfter(double x) { return std::ceil(x - 0.5); }
+double firstCentreAfter(double x) { return std::floor(x - 0.5) + 1; }
+
+}  // namespace
+
+PixelFormat PixelFormat::rgbaBytes() {
+  if constexpr (std::endian::native == std::endian::little) return {0, 8, 16, 0xFF000000u};
+  return {24, 16, 8, 0xFFu};
+}
+
+Canvas::Canvas(Image& image)
+    : target_(wholeImage(image)), clip_{0, 0, image.width, image.height} {}
+
+Canvas::Canvas(const PixelBuffer& target, PixelRect clip, const TextLayer* text)
+    : target_(target),
+      clip_{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, target.width),
+            std::min(clip.bottom, target.height)},
+      text_(text != nullptr && !text->empty() ? text : nullptr) {}
+
+bool Canvas::takeBlendUnderText() { return std::exchange(blendUnderText_, false); }
+
+void Canvas::reset(Image& image, int width, int height, Rgba colour) {
+  image.width = width;
+  image.height = height;
+  image.rgba.resize(size_t(width) * size_t(height) * 4);
+  const uint32_t packed = pack(colour);
+  for (size_t i = 0; i < image.rgba.size(); i += 4) std::memcpy(&image.rgba[i], &packed, 4);
+}
+
+void Canvas::span(int y, int left, int right, Rgba colour) {
+  if (y < clip_.top || y >= clip_.bottom) return;
+  left = std::max(left, clip_.left);
+  right = std::min(right, clip_.right);
+  if (left >= right) return;
+  uint8_t* pixels = row(y);
+  if (text_ != nullptr) {
+    text_->paintSpan(pixels, target_.format, y, left, right, colour);
+    return;
+  }
+  fillPixels(pixels + size_t(left) * 4, size_t(right - left), target_.format.pack(colour));
+}
+
+void Canvas::closedSpan(int y, double x0, double x1, Rgba colour) {
+  const int low = clip_.left - 1;
+  const int limit = clip_.right + 1;
+  span(y, clampToInt(firstCentreAtOrAfter(x0), low, limit),
+       clampToInt(firstCentreAfter(x1), low, limit), colour);
+}
+
+void Canvas::halfOpenSpan(int y, double x0, double x1, Rgba colour) {
+  const int low = clip_.left - 1;
+  const int limit = clip_.right + 1;
+  span(y, clampToInt(firstCentreAtOrAfter(x0), low, limit),
+       clampToInt(firstCentreAtOrAfter(x1), low, limit), colour);
+}
+
+void Canvas::rowRange(double y0, double y1, int& first, int& last) const {
+  first = clampToInt(std::floor(y0 - 0.5), clip_.top, clip_.bottom);
+  last = clampToInt(std::ceil(y1 - 0.5), clip_.top - 1, clip_.bottom - 1);
+}
+
+void Canvas::fillRect(double x0, double y0, double x1, double y1, Rgba colour) {
+  const int limit = clip_.bottom + 1;
+  const int top = clampToInt(firstCentreAtOrAfter(y0), clip_.top - 1, limit);
+  const int bottom = clampToInt(firstCentreAtOrAfter(y1), clip_.top - 1, limit);
+  for (int y = std::max(top, clip_.top); y < std::min(bottom, clip_.bottom); ++y)
+    halfOpenSpan(y, x0, x1, colour);
+}
+
+void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour) {
+  int first = 0, last = -1;
+  rowRange(centre.y - radius, centre.y + radius, first, last);
+  for (int y = first; y <= last; ++y) {
+    const double dy = y + 0.5 - centre.y;
+    const double squared = radius * radius - dy * dy;
+    if (squared < 0) continue;
+    const double half = std::sqrt(squared);
+    closedSpan(y, centre.x - half, centre.x + half, colour);
+  }
+  const int x = clampToInt(std::floor(centre.x), clip_.left - 1, clip_.right);
+  const int y = clampToInt(std::floor(centre.y), clip_.top - 1, clip_.bottom);
+  span(y, x, x + 1, colour);
+}
+
+void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0) || !std::isfinite(length)) {
+    if (std::isfinite(length)) fillDisc(a, halfWidth, colour);
+    return;
+  }
+  // The stroke is the union of the two end discs and the rectangle between them; on each
+  // row their pieces overlap, so the row's span runs from the least to the greatest end.
+  const double nx = -dy / length * halfWidth;
+  const double ny = dx / length * halfWidth;
+  const DisplayPoint corners[4] = {
+      {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+
+  int first = 0, last = -1;
+  rowRange(std::min(a.y, b.y) - halfWidth, std::max(a.y, b.y) + halfWidth, first, last);
+  for (int y = first; y <= last; ++y) {
+    const double yc = y + 0.5;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const DisplayPoint& end : {a, b}) {
+      const double offset = yc - end.y;
+      const double squared = halfWidth * halfWidth - offset * offset;
+      if (squared < 0) continue;
+      const double half = std::sqrt(squared);
+      low = std::min(low, end.x - half);
+      high = std::max(high, end.x + half);
+    }
+    for (int i = 0; i < 4; ++i) {
+      const DisplayPoint& p = corners[i];
+      const DisplayPoint& q = corners[(i + 1) % 4];
+      if ((yc < p.y && yc < q.y) || (yc > p.y && yc > q.y)) continue;
+      if (p.y == q.y) {
+        low = std::min({low, p.x, q.x});
+        high = std::max({high, p.x, q.x});
+      } else {
+        const double x = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+        low = std::min(low, x);
+        high = std::max(high, x);
+      }
+    }
+    if (low <= high) closedSpan(y, low, high, colour);
+  }
+}
+
+void Canvas::fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour) {
+  if (points.size() < 3) return;
+  double top = points[0].y;
+  double bottom = points[0].y;
+  for (const DisplayPoint& p : points) {
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  int first = 0, last = -1;
+  rowRange(top, bottom, first, last);
+  std::vector<double> crossings;
+  for (int y = first; y <= last; ++y) {
+    const double yc = y + 0.5;
+    crossings.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const DisplayPoint& p = points[i];
+      const DisplayPoint& q = points[(i + 1) % points.size()];
+      // Half-open in y, so a vertex shared by two edges is counted once.
+      if ((p.y <= yc) == (q.y <= yc)) continue;
+      crossings.push_back(p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+      halfOpenSpan(y, crossings[i], crossings[i + 1], colour);
+  }
+}
+
+void Canvas::blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, PixelRect clip,
+                        Rgba colour) {
+  const int left = std::max({clip.left, clip_.left, boxLeft + glyph.left});
+  const int right = std::min({clip.right, clip_.right, boxLeft + glyph.left + glyph.width});
+  const int top = std::max({clip.top, clip_.top, boxTop + glyph.top});
+  const int bottom = std::min({clip.bottom, clip_.bottom, boxTop + glyph.top + glyph.height});
+  const PixelFormat& format = target_.format;
+  const uint32_t solid = format.pack(colour);
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* coverage =
+        glyph.coverage.data() + size_t(y - boxTop - glyph.top) * size_t(glyph.width);
+    uint8_t* pixels = row(y);
+    for (int x = left; x < right; ++x) {
+      const unsigned alpha = coverage[x - boxLeft - glyph.left];
+      if (alpha == 0) continue;
+      if (text_ != nullptr && text_->covers(x, y)) blendUnderText_ = true;
+      uint8_t* pixel = pixels + size_t(x) * 4;
+      uint32_t value = solid;
+      if (alpha != 255) {
+        std::memcpy(&value, pixel, 4);
+        value = format.pack(blendColour(colour, alpha, format.unpack(value)));
+      }
+      std::memcpy(pixel, &value, 4);
+    }
+  }
+}
+
+}  // namespace zukei

@@ -1,0 +1,87 @@
+// Filling shapes into 32-bit pixels, in display pixels. Shapes are hard-edged: a pixel is
+// painted when its centre (x + 0.5, y + 0.5) lies inside the shape, so a shape's pixels
+// follow from its geometry alone and a shape inside another is hidden by it at any scale.
+// Everything is clipped to the canvas's clip rectangle, at most the image.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "font.h"
+#include "screen_types.h"
+
+namespace zukei {
+
+struct DisplayPoint {
+  double x;
+  double y;
+};
+
+class TextLayer;
+
+// The rounded blend of colour over under by alpha (0 to 255): (a * c + (255 - a) * u) / 255.
+inline Rgba blendColour(Rgba colour, unsigned alpha, Rgba under) {
+  const auto mix = [alpha](unsigned over, unsigned below) {
+    const unsigned sum = alpha * over + (255 - alpha) * below + 128;
+    return uint8_t((sum + (sum >> 8)) >> 8);
+  };
+  return {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b), under.a};
+}
+
+// Sets `count` 32-bit pixels from `pixels` on to value: one pixel, then copies of what is
+// already set, doubling, so the work is a few block copies.
+inline void fillPixels(uint8_t* pixels, size_t count, uint32_t value) {
+  if (count == 0) return;
+  std::memcpy(pixels, &value, 4);
+  const size_t bytes = count * 4;
+  for (size_t done = 4; done < bytes; done *= 2)
+    std::memcpy(pixels + done, pixels, std::min(done, bytes - done));
+}
+
+class Canvas {
+ public:
+  // The whole of an RGBA image.
+  explicit Canvas(Image& image);
+  // Only the pixels of target inside clip. With text, every pixel painted shows the text
+  // laid over it, as if the shape had been drawn under the text plane.
+  Canvas(const PixelBuffer& target, PixelRect clip, const TextLayer* text = nullptr);
+
+  // Sizes the image and paints it all one colour.
+  static void reset(Image& image, int width, int height, Rgba colour);
+
+  // Centres in [x0, x1) x [y0, y1).
+  void fillRect(double x0, double y0, double x1, double y1, Rgba colour);
+  // Centres within radius of the centre, and always the pixel holding the centre, so a tiny
+  // circle still shows.
+  void fillDisc(DisplayPoint centre, double radius, Rgba colour);
+  // Centres within halfWidth of the segment from a to b: a stroke with round ends.
+  void fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour);
+  // Even-odd fill; centres on a left edge are inside, on a right edge outside.
+  void fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour);
+  // Blends colour over the image by the glyph's coverage, the glyph's box having its
+  // top-left pixel at (boxLeft, boxTop); only pixels inside clip are touched.
+  void blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, PixelRect clip, Rgba colour);
+
+  // Whether a blend since the last call fell on a pixel under text: what lies there under
+  // the text is not in the target, so that blend's pixels must be drawn again from scratch.
+  bool takeBlendUnderText();
+
+ private:
+  // Paints pixels left..right-1 of row y, clipped to the image.
+  void span(int y, int left, int right, Rgba colour);
+  // Paints the pixels of row y whose centres lie in [x0, x1] (closed) or [x0, x1) (open).
+  void closedSpan(int y, double x0, double x1, Rgba colour);
+  void halfOpenSpan(int y, double x0, double x1, Rgba colour);
+  // Rows whose centres may lie in [y0, y1], clipped to the image.
+  void rowRange(double y0, double y1, int& first, int& last) const;
+
+  uint8_t* row(int y) const { return target_.pixels + size_t(y) * target_.pitch; }
+
+  PixelBuffer target_;
+  PixelRect clip_;
+  const TextLayer* text_ = nullptr;
+  bool blendUnderText_ = false;
+};
+
+}  // namespace zukei
