@@ -23,3 +23,11 @@ add_test(NAME window.e2e
           $<TARGET_FILE:zukei_x11_helper> $<TARGET_FILE:zukei_imgdiff>
           ${CMAKE_CURRENT_BINARY_DIR}/window_e2e)
 set_tests_properties(window.e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# The window against the headless picture after every step, exactly: a pen trail, a resize
+# in the middle of it, a redraw, the hint and the transition.
+add_test(NAME window.frames
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/frames.sh
+          $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_imgdiff>
+          ${CMAKE_CURRENT_BINARY_DIR}/window_frames)
+set_tests_properties(window.frames PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

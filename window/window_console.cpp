@@ -244,19 +244,39 @@ bool WindowConsole::presentIfDue() {
   return true;
 }
 
+namespace {
+
+// The screen's description of a surface's pixels, when it is one the screen can draw into:
+// 32 bits a pixel, each of red, green and blue a whole byte.
+bool frameFormat(const SDL_PixelFormat& format, PixelFormat& out) {
+  if (format.BytesPerPixel != 4) return false;
+  const auto byteAt = [](Uint32 mask, Uint8 shift) { return mask == (Uint32(0xFF) << shift); };
+  if (!byteAt(format.Rmask, format.Rshift) || !byteAt(format.Gmask, format.Gshift) ||
+      !byteAt(format.Bmask, format.Bshift)) {
+    return false;
+  }
+  out = {format.Rshift, format.Gshift, format.Bshift, format.Amask};
+  return true;
+}
+
+}  // namespace
+
 void WindowConsole::present() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  const bool wholeWindow = presentation_.wholeOutputDue();
+  // A new surface (after a resize) holds nothing of the picture.
+  const bool wholeWindow = presentation_.wholeOutputDue() || surface != surface_;
   if (wholeWindow) {
     viewport_ = fitPicture(surface->w, surface->h);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    surface_ = surface;
   }
-  screen().compose(viewport_.scale, frame_);
-  const SDL_Rect place = blitFrame(surface);
+  const PixelRect changed = drawInto(surface, wholeWindow);
   if (wholeWindow) {
     SDL_UpdateWindowSurface(window_);
-  } else {
+  } else if (!changed.empty()) {
+    const SDL_Rect place{viewport_.x + changed.left, viewport_.y + changed.top,
+                         changed.right - changed.left, changed.bottom - changed.top};
     SDL_UpdateWindowSurfaceRects(window_, &place, 1);
   }
   presentation_.shown(screen(), viewport_.scale);
@@ -264,25 +284,43 @@ void WindowConsole::present() {
   if (observer_) observer_->framePresented();
 }
 
-void WindowConsole::reshow() {
-  if (presentation_.wholeOutputDue()) return;  // the next present draws everything
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) return;
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  blitFrame(surface);
-  SDL_UpdateWindowSurface(window_);
+PixelRect WindowConsole::drawInto(SDL_Surface* surface, bool whole) {
+  // The surface itself is the frame: the screen draws what changed straight into it, in its
+  // own pixel format, so nothing is converted or copied on the way to the display.
+  PixelFormat format;
+  const bool fits = viewport_.x + viewport_.width <= surface->w &&
+                    viewport_.y + viewport_.height <= surface->h;
+  if (fits && frameFormat(*surface->format, format) && SDL_LockSurface(surface) == 0) {
+    const PixelBuffer frame{static_cast<uint8_t*>(surface->pixels) +
+                                size_t(viewport_.y) * size_t(surface->pitch) +
+                                size_t(viewport_.x) * 4,
+                            viewport_.width, viewport_.height, size_t(surface->pitch), format};
+    const PixelRect changed = screen().update(viewport_.scale, frame, whole);
+    SDL_UnlockSurface(surface);
+    fallback_ = Image{};
+    return changed;
+  }
+  // Any other surface: an RGBA frame of our own, its changed part converted by SDL.
+  const PixelRect changed = screen().update(viewport_.scale, fallback_);
+  const PixelRect copied = whole ? PixelRect{0, 0, fallback_.width, fallback_.height} : changed;
+  if (copied.empty()) return changed;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+      fallback_.rgba.data(), fallback_.width, fallback_.height, 32, fallback_.width * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (picture == nullptr) return copied;
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+  SDL_Rect from{copied.left, copied.top, copied.right - copied.left, copied.bottom - copied.top};
+  SDL_Rect to{viewport_.x + copied.left, viewport_.y + copied.top, from.w, from.h};
+  SDL_BlitSurface(picture, &from, surface, &to);
+  SDL_FreeSurface(picture);
+  return copied;
 }
 
-SDL_Rect WindowConsole::blitFrame(SDL_Surface* surface) {
-  SDL_Rect place{viewport_.x, viewport_.y, frame_.width, frame_.height};
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-      frame_.rgba.data(), frame_.width, frame_.height, 32, frame_.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
-  if (picture == nullptr) return place;
-  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(picture, nullptr, surface, &place);
-  SDL_FreeSurface(picture);
-  return place;
+void WindowConsole::reshow() {
+  // The surface still holds the last picture presented (nothing is drawn into it between
+  // presents); the window only needs it again.
+  if (presentation_.wholeOutputDue() || SDL_GetWindowSurface(window_) != surface_) return;
+  SDL_UpdateWindowSurface(window_);
 }
 
 void WindowConsole::relayout() {

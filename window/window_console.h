@@ -20,7 +20,6 @@
 
 struct SDL_Window;
 struct SDL_Surface;
-struct SDL_Rect;
 union SDL_Event;
 
 namespace zukei {
@@ -72,7 +71,9 @@ class WindowConsole : public DrawingConsole {
   bool presentIfDue();
   void present();
   void reshow();  // the last presented picture again, after the window lost its contents
-  SDL_Rect blitFrame(SDL_Surface* surface);  // frame_ into its place; gives the place
+  // Brings the picture in the surface up to date (all of it when whole); gives the part of
+  // the picture that changed.
+  PixelRect drawInto(SDL_Surface* surface, bool whole);
   void relayout();
   void toggleFullscreen();
   bool pictureDue() const;
@@ -83,7 +84,8 @@ class WindowConsole : public DrawingConsole {
   InputQueue input_;
   PointerState reported_;         // the pointer as the last event reported it
   WindowObserver* observer_ = nullptr;
-  Image frame_;                   // the last composed picture, at viewport_.scale
+  SDL_Surface* surface_ = nullptr;  // the window surface the picture was last drawn into
+  Image fallback_;                 // the picture, for a surface the screen cannot draw into
   Presentation presentation_;
   bool fullscreen_ = false;
   bool quit_ = false;
