@@ -30,7 +30,7 @@ std::string BrowserConsole::PfINKEY24(int32_t) {
   takePageEvents();
   if (input_.empty()) {
     // Nothing in the lesson changes without an event, so an empty pass may sleep until one.
-    sleepUntilInput(kIdleWaitMs);
+    sleepUntilInput();
     takePageEvents();
   }
   return input_.takePass();
@@ -40,7 +40,7 @@ std::string BrowserConsole::PfINPUT241(int32_t, int32_t) {
   for (;;) {
     takePageEvents();
     if (auto key = input_.takeKey()) return *key;
-    sleepUntilInput(kIdleWaitMs);
+    sleepUntilInput();
   }
 }
 
@@ -64,8 +64,8 @@ void BrowserConsole::PbCheckTrapMsg() {
 void BrowserConsole::present() {
   const double scale = page_.displayScale();
   if (!presentation_.due(screen(), scale)) return;
-  screen().compose(scale, image_);
-  page_.show(image_);
+  const PixelRect changed = screen().update(scale, image_);
+  page_.show(image_, changed, scale);
   presentation_.shown(screen(), scale);
   for (int row = 0; row < kTextRows; ++row) {
     std::string text = textRow(screen(), row);
@@ -100,9 +100,9 @@ PointerState BrowserConsole::pointerState(const PageEvent& event) const {
   return state;
 }
 
-void BrowserConsole::sleepUntilInput(int timeoutMs) {
+void BrowserConsole::sleepUntilInput() {
   present();
-  page_.waitForEvent(timeoutMs);
+  page_.waitForEvent();
   lastYield_ = page_.now();
 }
 

@@ -37,8 +37,9 @@ class Page {
   virtual ~Page() = default;
   // Takes the oldest queued event; false when none is queued.
   virtual bool takeEvent(PageEvent& event) = 0;
-  // Sleeps until an event is queued, the page asks for a new picture, or the timeout passes.
-  virtual void waitForEvent(int timeoutMs) = 0;
+  // Sleeps until an event is queued or the page asks for a new picture (a new size), and
+  // for nothing else: an idle lesson costs the browser nothing.
+  virtual void waitForEvent() = 0;
   // Gives the browser a moment to run its own work (paint, handle input) and comes back.
   virtual void yieldBriefly() = 0;
   // Milliseconds on a monotonic clock.
@@ -46,8 +47,9 @@ class Page {
   // Pixels per horizontal world unit that fill the page's canvas area at the device's pixel
   // density.
   virtual double displayScale() = 0;
-  // Puts an image on the canvas.
-  virtual void show(const Image& image) = 0;
+  // Puts the image, composed at scale, on the canvas: only the changed rectangle of it when
+  // the canvas already holds the image as last shown.
+  virtual void show(const Image& image, const PixelRect& changed, double scale) = 0;
   // Gives the text of a row of the text plane ("" when empty) to the page's text copy.
   virtual void showTextRow(int row, const std::string& text) = 0;
 };
@@ -56,8 +58,6 @@ class BrowserConsole : public DrawingConsole {
  public:
   // How long the page may go without control while the lesson runs statements.
   static constexpr double kYieldIntervalMs = 8;
-  // Longest sleep while waiting for input; a safety net, since every event wakes the sleep.
-  static constexpr int kIdleWaitMs = 250;
 
   explicit BrowserConsole(Page& page);
 
@@ -72,13 +72,13 @@ class BrowserConsole : public DrawingConsole {
   // Moves what the page queued into the input queue.
   void takePageEvents();
   PointerState pointerState(const PageEvent& event) const;
-  void sleepUntilInput(int timeoutMs);
+  void sleepUntilInput();
 
   Page& page_;
   InputQueue input_;
   Presentation presentation_;
   double lastYield_ = 0;
-  Image image_;
+  Image image_;  // the picture on the canvas, kept up to date where it changed
   std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow
 };
 

@@ -29,14 +29,24 @@ inline Rgba blendColour(Rgba colour, unsigned alpha, Rgba under) {
   return {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b), under.a};
 }
 
-// Sets `count` 32-bit pixels from `pixels` on to value: one pixel, then copies of what is
-// already set, doubling, so the work is a few block copies.
+// Sets `count` 32-bit pixels from `pixels` on to value.
 inline void fillPixels(uint8_t* pixels, size_t count, uint32_t value) {
+#ifdef __EMSCRIPTEN__
+  // Two at a time, in plain 8-byte stores that stay inline: there a call to memcpy costs
+  // more than the copy itself.
+  const uint64_t pair = (uint64_t(value) << 32) | value;
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) std::memcpy(pixels + i * 4, &pair, 8);
+  if (i < count) std::memcpy(pixels + i * 4, &value, 4);
+#else
+  // One pixel, then copies of what is already set, doubling: a few block copies, which the
+  // C library does at the machine's full width.
   if (count == 0) return;
   std::memcpy(pixels, &value, 4);
   const size_t bytes = count * 4;
   for (size_t done = 4; done < bytes; done *= 2)
     std::memcpy(pixels + done, pixels, std::min(done, bytes - done));
+#endif
 }
 
 class Canvas {

@@ -10,8 +10,8 @@
 // Each function hands over to web/page.js (the global Zukei), which owns the DOM.
 
 // The two sleeps return to the browser's event loop; they are listed in ASYNCIFY_IMPORTS.
-EM_JS(void, zukei_page_wait, (int timeout_ms), {
-  Asyncify.handleSleep(function(wakeUp) { Zukei.wait(timeout_ms, wakeUp); });
+EM_JS(void, zukei_page_wait, (), {
+  Asyncify.handleSleep(function(wakeUp) { Zukei.wait(wakeUp); });
 });
 
 EM_JS(void, zukei_page_yield, (), {
@@ -37,8 +37,11 @@ EM_JS(double, zukei_page_fixed_scale, (), { return Zukei.fixedScale(); });
 EM_JS(int, zukei_page_width, (), { return Zukei.availableWidth(); });
 EM_JS(int, zukei_page_height, (), { return Zukei.availableHeight(); });
 
-EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height), {
-  Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+// The rectangle (left, top, right, bottom) of the image that changed since it was last shown.
+EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height, int left, int top,
+                              int right, int bottom, double scale), {
+  Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
+             [left, top, right, bottom], scale);
 });
 
 EM_JS(void, zukei_page_show_text_row, (int row, const char* text), {
@@ -74,7 +77,7 @@ bool BrowserPage::takeEvent(PageEvent& event) {
   }
 }
 
-void BrowserPage::waitForEvent(int timeoutMs) { zukei_page_wait(timeoutMs); }
+void BrowserPage::waitForEvent() { zukei_page_wait(); }
 
 void BrowserPage::yieldBriefly() { zukei_page_yield(); }
 
@@ -85,8 +88,9 @@ double BrowserPage::displayScale() {
   return largestScale(std::max(1, zukei_page_width()), std::max(1, zukei_page_height()));
 }
 
-void BrowserPage::show(const Image& image) {
-  zukei_page_show(image.rgba.data(), image.width, image.height);
+void BrowserPage::show(const Image& image, const PixelRect& changed, double scale) {
+  zukei_page_show(image.rgba.data(), image.width, image.height, changed.left, changed.top,
+                  changed.right, changed.bottom, scale);
 }
 
 void BrowserPage::showTextRow(int row, const std::string& text) {

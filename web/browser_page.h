@@ -14,11 +14,11 @@ class BrowserPage : public Page {
   BrowserPage();
 
   bool takeEvent(PageEvent& event) override;
-  void waitForEvent(int timeoutMs) override;
+  void waitForEvent() override;
   void yieldBriefly() override;
   double now() override;
   double displayScale() override;
-  void show(const Image& image) override;
+  void show(const Image& image, const PixelRect& changed, double scale) override;
   void showTextRow(int row, const std::string& text) override;
 
   // Replaces the picture with the end-of-run page.

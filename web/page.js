@@ -38,7 +38,7 @@ var Zukei = (function () {
   // What the page shows of the run; a test reads it to know when the lesson has caught up.
   const status = {
     waiting: false, firstPictureMs: null, ended: false, failed: false, received: 0, taken: 0,
-    runs: 1,
+    runs: 1, scale: 0, wakeUps: 0,
   };
 
   function wake() {
@@ -161,8 +161,10 @@ var Zukei = (function () {
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 
-  // A new size of the page: the console composes the picture again at its next sleep.
+  // A new size of the page or of the picture's place in it: the console composes the
+  // picture again at its next sleep.
   window.addEventListener('resize', wake);
+  if (window.ResizeObserver) new ResizeObserver(wake).observe(stage);
   if (window.matchMedia) {
     // devicePixelRatio changes (zoom, another screen) fire no resize on every browser.
     let query = null;
@@ -184,17 +186,25 @@ var Zukei = (function () {
     if (resume) resume();
   };
 
-  // rgba: a Uint8ClampedArray view of the composed image.
-  function show(rgba, width, height) {
+  // rgba: a Uint8ClampedArray view of the composed image; changed: [left, top, right,
+  // bottom], the part of it that changed since it was last shown, which alone is put on the
+  // canvas. A canvas given a new size is blank, so it gets the whole image.
+  function show(rgba, width, height, changed, scale) {
+    let [left, top, right, bottom] = changed;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      [left, top, right, bottom] = [0, 0, width, height];
     }
     // One canvas pixel on one device pixel: sharp on high-density screens.
     const ratio = window.devicePixelRatio || 1;
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
-    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    status.scale = scale;
+    if (right > left && bottom > top) {
+      context.putImageData(new ImageData(rgba, width, height), 0, 0, left, top, right - left,
+        bottom - top);
+    }
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
       setTimeout(registerServiceWorker, 0);
@@ -273,20 +283,20 @@ var Zukei = (function () {
       if (event) ++status.taken;
       return event;
     },
-    wait: function (timeoutMs, wakeUp) {
+    // Sleeps until an event or a new size wakes it: no timer, so an idle lesson leaves
+    // the page nothing to do.
+    wait: function (wakeUp) {
       if (queue.length > 0) {
         wakeUp();
         return;
       }
-      const timer = setTimeout(finish, timeoutMs);
       status.waiting = true;
-      wakeSleeper = finish;
-      function finish() {
-        clearTimeout(timer);
+      wakeSleeper = function () {
         wakeSleeper = null;
         status.waiting = false;
+        ++status.wakeUps;
         wakeUp();
-      }
+      };
     },
     yieldBriefly: function (wakeUp) {
       afterYield = wakeUp;

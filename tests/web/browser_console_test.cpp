@@ -37,10 +37,11 @@ class FakePage : public Page {
   double clock = 0;
   double scale = 2;
   int waits = 0;
-  int lastTimeout = 0;
   int yields = 0;
   int shown = 0;
   int shownWidth = 0;
+  PixelRect lastChanged{0, 0, 0, 0};
+  Image lastImage;
 
   bool takeEvent(PageEvent& event) override {
     if (queue.empty()) return false;
@@ -48,9 +49,8 @@ class FakePage : public Page {
     queue.pop_front();
     return true;
   }
-  void waitForEvent(int timeoutMs) override {
+  void waitForEvent() override {
     ++waits;
-    lastTimeout = timeoutMs;
     if (duringWait) {
       duringWait();
       duringWait = nullptr;
@@ -59,9 +59,11 @@ class FakePage : public Page {
   void yieldBriefly() override { ++yields; }
   double now() override { return clock; }
   double displayScale() override { return scale; }
-  void show(const Image& image) override {
+  void show(const Image& image, const PixelRect& changed, double) override {
     ++shown;
     shownWidth = image.width;
+    lastChanged = changed;
+    lastImage = image;
   }
   void showTextRow(int row, const std::string& text) override {
     textRows.push_back({row, text});
@@ -96,7 +98,6 @@ TEST_F(BrowserConsoleTest, TypedCharactersAreFoldedToTheLessonsKeys) {
 TEST_F(BrowserConsoleTest, EmptyPassSleepsOnceAndTakesWhatArrives) {
   EXPECT_EQ(console.PfINKEY24(0), "");
   EXPECT_EQ(page.waits, 1);
-  EXPECT_EQ(page.lastTimeout, BrowserConsole::kIdleWaitMs);
 
   page.duringWait = [&] { page.queue.push_back(key("a")); };
   EXPECT_EQ(console.PfINKEY24(0), "a");
@@ -162,20 +163,33 @@ TEST_F(BrowserConsoleTest, TrapCheckYieldsOnlyAfterTheIntervalAndLeavesInputQueu
   EXPECT_EQ(page.waits, 0);
 }
 
+// The whole picture at first and at a new scale; after that only the rectangle that changed.
 TEST_F(BrowserConsoleTest, PictureIsShownAgainOnlyWhenItOrTheScaleChanged) {
+  const auto picture = [&](double scale) {
+    Image image;
+    console.screen().compose(scale, image);
+    return image.rgba;
+  };
   console.PfINKEY24(0);
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 1);
   EXPECT_EQ(page.shownWidth, 1280);
+  EXPECT_EQ(page.lastChanged, (PixelRect{0, 0, 1280, 890}));
 
-  console.screen().box(10, 100, 50, 120, 15);
+  console.screen().box(10, 100, 50, 120, 15);  // pixels 20..101 x 222..270 at scale 2
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 2);
+  const PixelRect& box = page.lastChanged;
+  EXPECT_TRUE(box.left <= 20 && box.top <= 222 && box.right >= 102 && box.bottom >= 270);
+  EXPECT_TRUE(box.right <= 110 && box.bottom <= 280);
+  EXPECT_EQ(page.lastImage.rgba, picture(2));
 
   page.scale = 1;
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 3);
   EXPECT_EQ(page.shownWidth, 640);
+  EXPECT_EQ(page.lastChanged, (PixelRect{0, 0, 640, 445}));
+  EXPECT_EQ(page.lastImage.rgba, picture(1));
 }
 
 // The page's copy of the texts: with the picture, each row that changed, once, in row order.

@@ -18,6 +18,7 @@ import './app_test.mjs';
 import './text_input_test.mjs';
 import './accessibility_test.mjs';
 import './site_test.mjs';
+import './frames_test.mjs';
 
 test('keys and a drag draw the same picture as the headless run; もう一度 starts afresh', async () => {
   const dragged = headlessPicture('drag', ['right d a up', ...dragScript()]);

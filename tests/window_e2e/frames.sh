@@ -58,8 +58,9 @@ keys_file="$work/keys"
 # The pointer's move above gave the lesson a pass, which prints the help lines.
 echo none >"$keys_file"
 
-# The window pixel at the centre of pointer unit u: scale * u + scale / 2 from the picture.
-pixel() { awk -v u="$1" -v s="$scale" -v o="$2" 'BEGIN { printf "%d", o + s * u + s / 2 }'; }
+# The window pixel nearest the centre of pointer unit u, well inside the unit at any scale
+# from 1 up.
+pixel() { awk -v u="$1" -v s="$scale" -v o="$2" 'BEGIN { printf "%d", o + int((u + 0.5) * s + 0.5) }'; }
 
 step=0
 check() {  # name: the window must show the headless picture of the keys so far

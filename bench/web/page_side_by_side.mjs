@@ -1,0 +1,166 @@
+// The web page beside a static canvas page in the same Chromium: the CPU all of the
+// browser's processes use while each sits idle, the lesson's wake-ups meanwhile, and key ->
+// picture drawn (from the key event to the return of the page's putImageData) for the
+// lesson turning its figure and for a page that puts a ready image of the same size on its
+// canvas; also the frames the browser draws while each page is idle. Prints both and their
+// ratios; asserts nothing.
+//
+// node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
+// (playwright-core from tests/web: npm ci --prefix tests/web)
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const tests = path.resolve(here, '../../tests/web');
+const { startServer } = await import(path.join(tests, 'static_server.mjs'));
+const { chromium } = createRequire(path.join(tests, 'package.json'))('playwright-core');
+
+const argument = (name, fallback) => {
+  const index = process.argv.indexOf(name);
+  return index >= 0 && index + 1 < process.argv.length ? process.argv[index + 1] : fallback;
+};
+const site = path.resolve(argument('--site', path.resolve(here, '../../build-web/site')));
+const keys = Number(argument('--keys', '200'));
+const idleSeconds = Number(argument('--idle', '10'));
+const scale = 2;  // both pages at 1280 x 890
+const width = Math.round(640 * scale);
+const height = Math.round(400 * scale / Math.fround(0.899));
+
+// The baseline: a canvas of the same size and a ready image that each key puts on it.
+const staticDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zukei-static-page-'));
+fs.writeFileSync(path.join(staticDir, 'index.html'), `<!doctype html>
+<meta charset="utf-8"><title>static canvas</title>
+<canvas id="screen" width="${width}" height="${height}"></canvas>
+<script>
+  const context = document.getElementById('screen').getContext('2d', { alpha: false });
+  const ready = context.createImageData(${width}, ${height});
+  for (let i = 0; i < ready.data.length; i += 4) {
+    ready.data[i] = (i >> 4) & 255; ready.data[i + 3] = 255;
+  }
+  context.putImageData(ready, 0, 0);
+  window.drawn = [];
+  window.addEventListener('keydown', (event) => {
+    context.putImageData(ready, 0, 0);
+    window.drawn.push(performance.now() - event.timeStamp);
+  });
+</script>`);
+
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+
+// CPU seconds used so far by the browser and every process under it: all processes this
+// script started, but for itself.
+function browserCpuSeconds() {
+  const ticks = Number(process.env.CLK_TCK || 100);
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      const used = (Number(fields[11]) + Number(fields[12])) / ticks;
+      children.set(Number(entry), { parent, used });
+    } catch (error) {
+      // the process ended meanwhile
+    }
+  }
+  const root = process.pid;
+  let total = 0;
+  for (const [pid, { used }] of children) {
+    if (pid === root) continue;
+    for (let p = pid; p; p = children.get(p)?.parent) {
+      if (p === root) {
+        total += used;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function measure(url, isLesson) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  if (isLesson) {
+    await page.waitForFunction(() => Zukei.status.firstPictureMs !== null);
+    await page.evaluate(() => {
+      // Key -> the end of the page's putImageData of the frame the key caused.
+      let pressed = null;
+      window.drawn = [];
+      window.addEventListener('keydown', (event) => { pressed = event.timeStamp; }, true);
+      // Each time the sleeping lesson is woken (the wake-up is the last argument).
+      window.wakeUps = 0;
+      const wait = Zukei.wait;
+      Zukei.wait = function (...parts) {
+        const wakeUp = parts.pop();
+        return wait.apply(this, [...parts, () => { ++window.wakeUps; wakeUp(); }]);
+      };
+      const show = Zukei.show;
+      Zukei.show = function (...parts) {
+        show.apply(this, parts);
+        if (pressed !== null) window.drawn.push(performance.now() - pressed);
+        pressed = null;
+      };
+    });
+  }
+  // Settle after the start (the service worker fetches the site meanwhile).
+  await page.waitForTimeout(3000);
+  const wakeUps = isLesson ? await page.evaluate(() => window.wakeUps) : 0;
+  const before = browserCpuSeconds();
+  await page.waitForTimeout(idleSeconds * 1000);
+  const idle = (browserCpuSeconds() - before) / idleSeconds;
+  const idleWakeUps = isLesson ? (await page.evaluate(() => window.wakeUps)) - wakeUps : 0;
+  // Frames the browser draws meanwhile, from its own trace: a focused text field's
+  // blinking caret has it paint a few times a second, whatever the page does.
+  const client = await context.newCDPSession(page);
+  const traced = [];
+  client.on('Tracing.dataCollected', (data) => traced.push(...data.value));
+  const traceDone = new Promise((resolve) => client.once('Tracing.tracingComplete', resolve));
+  await client.send('Tracing.start', {
+    categories: 'disabled-by-default-devtools.timeline.frame', transferMode: 'ReportEvents',
+  });
+  await page.waitForTimeout(5000);
+  await client.send('Tracing.end');
+  await traceDone;
+  const idleFrames = traced.filter((event) => event.name === 'BeginFrame').length / 5;
+  for (let i = 0; i < keys; ++i) {
+    await page.keyboard.press(i % 2 ? 'ArrowLeft' : 'ArrowRight');
+    await page.waitForTimeout(40);
+  }
+  const drawn = await page.evaluate(() => window.drawn);
+  await context.close();
+  return { idle, idleFrames, idleWakeUps, keyToPicture: median(drawn), frames: drawn.length };
+}
+
+const server = await startServer(site);
+const baselineServer = await startServer(staticDir);
+const lesson = await measure(`${server.url}/index.html?scale=${scale}`, true);
+const baseline = await measure(`${baselineServer.url}/index.html`, false);
+const line = (what, ours, theirs, unit, digits) =>
+  console.log(`${what.padEnd(44)} ${ours.toFixed(digits).padStart(8)} ${theirs.toFixed(digits)
+    .padStart(8)} ${unit.padEnd(6)} ${theirs > 0 ? (ours / theirs).toFixed(2) + 'x' : ''}`);
+console.log(`${'web page (scale 2, 1280 x 890)'.padEnd(44)} ${'zukei'.padStart(8)} ${'static'.padStart(8)}`);
+line(`idle, CPU of all browser processes (${idleSeconds} s)`, lesson.idle * 100, baseline.idle * 100,
+  '%', 2);
+line('idle, frames the browser draws a second', lesson.idleFrames, baseline.idleFrames, '', 1);
+line(`idle, lesson wake-ups in ${idleSeconds} s`, lesson.idleWakeUps, 0, '', 0);
+line(`key -> picture drawn, median of ${lesson.frames}`, lesson.keyToPicture,
+  baseline.keyToPicture, 'ms', 2);
+
+await browser.close();
+await server.close();
+await baselineServer.close();
+fs.rmSync(staticDir, { recursive: true, force: true });

@@ -1,0 +1,88 @@
+/* Times key -> frame of a window from outside, as the X server sees it: sends a key through
+ * XTest and waits for the damage event of the window's next drawing (XDamage), again and
+ * again, alternating → and ←. Prints each time in milliseconds, one a line.
+ *
+ * Usage: zukei_frame_timer WINDOW_ID KEYS [GAP_MS]   (GAP_MS between keys, default 40) */
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+static double now_ms(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+/* Waits up to timeout_ms for the next damage event; 0 when none came. */
+static int wait_for_damage(Display* display, int damage_event, double timeout_ms) {
+  const double deadline = now_ms() + timeout_ms;
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == damage_event + XDamageNotify) return 1;
+    }
+    const double left = deadline - now_ms();
+    if (left <= 0) return 0;
+    struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, (int)left + 1);
+  }
+}
+
+static void drain(Display* display, Damage damage) {
+  XSync(display, False);
+  XDamageSubtract(display, damage, None, None);
+  XSync(display, False);
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+  }
+}
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    fprintf(stderr, "usage: %s WINDOW_ID KEYS [GAP_MS]\n", argv[0]);
+    return 2;
+  }
+  const Window window = (Window)strtoul(argv[1], NULL, 0);
+  const int keys = atoi(argv[2]);
+  const int gap_ms = argc > 3 ? atoi(argv[3]) : 40;
+  Display* display = XOpenDisplay(NULL);
+  if (display == NULL) {
+    fprintf(stderr, "frame_timer: no display\n");
+    return 1;
+  }
+  int damage_event = 0, damage_error = 0, xtest_event = 0, xtest_error = 0, major = 0, minor = 0;
+  if (!XDamageQueryExtension(display, &damage_event, &damage_error) ||
+      !XTestQueryExtension(display, &xtest_event, &xtest_error, &major, &minor)) {
+    fprintf(stderr, "frame_timer: the X server lacks XDamage or XTest\n");
+    return 1;
+  }
+  const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+  const KeyCode codes[2] = {XKeysymToKeycode(display, XK_Right), XKeysymToKeycode(display, XK_Left)};
+  int missed = 0;
+  for (int i = 0; i < keys; ++i) {
+    const struct timespec gap = {gap_ms / 1000, (gap_ms % 1000) * 1000000L};
+    nanosleep(&gap, NULL);
+    drain(display, damage);
+    const double sent = now_ms();
+    XTestFakeKeyEvent(display, codes[i % 2], True, CurrentTime);
+    XTestFakeKeyEvent(display, codes[i % 2], False, CurrentTime);
+    XFlush(display);
+    if (wait_for_damage(display, damage_event, 2000)) {
+      printf("%.3f\n", now_ms() - sent);
+    } else {
+      ++missed;
+    }
+  }
+  fflush(stdout);
+  XDamageDestroy(display, damage);
+  XCloseDisplay(display);
+  if (missed > 0) fprintf(stderr, "frame_timer: %d keys drew no frame within 2 s\n", missed);
+  return missed > 0 ? 1 : 0;
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Key -> frame of zukei's window beside the cheapest frame an SDL program can show (one that
+# only fills its window surface and presents it), both in the same Xvfb, full screen at
+# 1920 x 1080 and at 3840 x 2160. An outside X client times each key from XTest to the
+# server's damage event of the window's next drawing. The programs take turns in rounds,
+# so that the machine's load falls on both alike. Prints median, 95th percentile and worst
+# for each, the ratio of the medians, and the peak memory (VmHWM) of each.
+#
+# Goals: zukei within 1.5 x the cheapest frame at both sizes; at 4K worst under 16.7 ms and
+# peak memory under 60 MB.
+#
+# Usage: bench/window/side_by_side.sh [BUILD_DIR] [KEYS_PER_ROUND] [ROUNDS]
+set -uo pipefail
+
+build=${1:-build}
+keys=${2:-50}
+rounds=${3:-4}
+zukei=${ZUKEI:-$build/app/zukei}  # ZUKEI=path measures another build
+cheapest=$build/bench/zukei_cheapest_frame
+timer=$build/bench/zukei_frame_timer
+for program in "$zukei" "$cheapest" "$timer"; do
+  [[ -x $program ]] || { echo "side_by_side: $program not built" >&2; exit 1; }
+done
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "side_by_side: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+children=()
+cleanup() {
+  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {  # seconds, command...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || { echo "side_by_side: timed out: $*" >&2; exit 1; }
+    sleep 0.05
+  done
+}
+
+# Starts a program and sets $pid and $window, its window filling the screen.
+start() {  # name, program...
+  local name=$1
+  shift
+  "$@" >"$work/$name.out" 2>&1 &
+  pid=$!
+  children+=($pid)
+  wait_for 30 xdotool search --onlyvisible --pid "$pid" --name "$name"
+  window=$(xdotool search --onlyvisible --pid "$pid" --name "$name" | head -n1)
+  xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" "$width" "$height"
+}
+
+# Brings a window to the front with the keyboard, and times keys in it.
+measure() {  # window, samples file
+  xdotool windowraise "$1"
+  wait_for 10 xdotool windowfocus --sync "$1"
+  "$timer" "$1" 6 60 >/dev/null  # settle: the raise's redraw, first-touch of the frame
+  "$timer" "$1" "$keys" 40 >>"$2" || { echo "side_by_side: frames went missing" >&2; exit 1; }
+}
+
+stats() {  # samples file: "median p95 worst"
+  sort -n "$1" | awk '{ v[NR] = $1 } END {
+    printf "%.2f %.2f %.2f", v[int((NR + 1) / 2)], v[int(NR * 0.95 + 0.5)], v[NR] }'
+}
+
+peak() { awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+
+printf '%-11s %-15s %28s %10s %10s\n' size program "key->frame ms: median/p95/worst" ratio "peak MB"
+for size in 1920x1080 3840x2160; do
+  width=${size%x*} height=${size#*x}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+  server=$!
+  children+=($server)
+  wait_for 30 grep -q '^[0-9]' "$work/display"
+  export DISPLAY=":$(head -n1 "$work/display")" SDL_VIDEODRIVER=x11
+
+  start zukei "$zukei"
+  zukei_pid=$pid zukei_window=$window
+  start "cheapest frame" "$cheapest"
+  cheapest_pid=$pid cheapest_window=$window
+  : >"$work/zukei.ms"
+  : >"$work/cheapest.ms"
+  for ((round = 0; round < rounds; ++round)); do
+    measure "$cheapest_window" "$work/cheapest.ms"
+    measure "$zukei_window" "$work/zukei.ms"
+  done
+  read -r zm zp zw <<<"$(stats "$work/zukei.ms")"
+  read -r cm cp cw <<<"$(stats "$work/cheapest.ms")"
+  ratio=$(awk -v a="$zm" -v b="$cm" 'BEGIN { printf "%.2f", a / b }')
+  printf '%-11s %-15s %28s %10s %10s\n' "$size" "cheapest frame" "$cm / $cp / $cw" "" "$(peak "$cheapest_pid")"
+  printf '%-11s %-15s %28s %10s %10s\n' "$size" zukei "$zm / $zp / $zw" "${ratio}x" "$(peak "$zukei_pid")"
+
+  kill "$zukei_pid" "$cheapest_pid" "$server" 2>/dev/null
+  wait "$zukei_pid" "$cheapest_pid" "$server" 2>/dev/null
+done

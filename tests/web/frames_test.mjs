@@ -1,0 +1,115 @@
+// The canvas shows the headless picture after every step of a short script, whole picture
+// compared: the page puts only the changed rectangle on the canvas, so a changed region
+// missed shows as stale pixels here. The script draws a pen trail over the problem text and
+// the figure, resizes the page in the middle of it (a new scale, composed anew), redraws the
+// figure, prints the hint and enters the transition.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { openPage, settle } from './chromium_session.mjs';
+import { compareCanvas, headlessPicture, work } from './harness.mjs';
+
+// A zigzag of n points two units apart, from (x, y) rightward over a band h units high.
+function zigzag(x, y, n, h) {
+  const points = [];
+  for (let i = 0; i < n; ++i) {
+    const row = Math.floor(i / (h / 2));
+    const along = i % (h / 2);
+    points.push([x + 2 * row, row % 2 ? y + h - 2 * along : y + 2 * along]);
+  }
+  return points;
+}
+
+test('every step of a trail, a resize, a redraw and the transition leaves the exact picture', async () => {
+  const { page, errors, context } = await openPage('', { width: 1400, height: 1000 });
+  const lines = [];
+  const scale = () => page.evaluate(() => Zukei.status.scale);
+  let step = 0;
+  const check = async (name) => {
+    await settle(page);
+    const label = `${++step}-${name}`;
+    const reference = headlessPicture(`frames-${step}`, lines, await scale());
+    // The canvas's own pixels, for a look beside the headless picture.
+    const canvasPng = await page.evaluate(() => document.getElementById('screen').toDataURL());
+    fs.writeFileSync(path.join(work, `frames-${step}-canvas.png`),
+      Buffer.from(canvasPng.split(',')[1], 'base64'));
+    // Exactly, unlike the other browser tests, which allow for a last bit of the two builds'
+    // maths libraries moving an edge pixel: a stale pixel is what this test looks for.
+    const result = await page.evaluate(compareCanvas, { reference, tolerance: 0 });
+    assert.deepEqual(result.actualSize, result.expectedSize, `${label}: picture size`);
+    assert.equal(result.different, 0, `${label}: ${result.different} pixels differ`);
+  };
+  const press = async (key, token) => {
+    await page.keyboard.press(key);
+    lines.push(token);
+  };
+  // Each reported position is one pass of the lesson's loop: "none" after each in the script.
+  const stroke = async (points) => {
+    const box = await page.locator('#screen').boundingBox();
+    const s = await scale();
+    // The pixel nearest the unit's centre, well inside the unit at any scale from 1 up.
+    const at = ([x, y]) => [box.x + Math.round((x + 0.5) * s), box.y + Math.round((y + 0.5) * s)];
+    await page.mouse.move(...at(points[0]));
+    lines.push(`move ${points[0][0]} ${points[0][1]} none`);
+    await settle(page);
+    await page.mouse.down();
+    lines.push('press none');
+    for (const point of points.slice(1)) {
+      await settle(page);  // one pointer event at a time: the browser merges moves otherwise
+      await page.mouse.move(...at(point));
+      lines.push(`move ${point[0]} ${point[1]} none`);
+    }
+    await settle(page);
+    await page.mouse.up();
+    lines.push('release none');
+  };
+
+  await press('d', 'd');
+  await check('segments');
+  await stroke(zigzag(20, 8, 120, 60));
+  await stroke(zigzag(330, 120, 100, 100));
+  await check('first half of the trail');
+  const before = await scale();
+  await page.setViewportSize({ width: 1100, height: 760 });
+  await page.waitForFunction((old) => Zukei.status.scale !== old, before);
+  await check('resized in the middle of the trail');
+  await stroke(zigzag(100, 20, 100, 40));
+  await stroke(zigzag(60, 200, 100, 120));
+  await check('second half of the trail');
+  await press('ArrowRight', 'right');
+  await check('figure redrawn over the trail');
+  await press('3', '3');
+  await check('hint');
+  await press('+', '+');
+  await check('transition');
+  await press('+', '+');
+  await press('ArrowUp', 'up');
+  await check('transition turned');
+  if (errors.length) throw new Error(errors.join('\n'));
+  await context.close();
+});
+
+test('the idle lesson sleeps until an event: a resize and the pointer wake it, time does not', async () => {
+  const { page, errors, context } = await openPage('', { width: 1200, height: 900 });
+  await settle(page);
+  const wakeUps = () => page.evaluate(() => Zukei.status.wakeUps);
+  const asleep = await wakeUps();
+  await page.waitForTimeout(700);  // the former safety-net timeout woke it every 250 ms
+  assert.equal(await wakeUps(), asleep, 'woken with nothing happening');
+
+  const scale = await page.evaluate(() => Zukei.status.scale);
+  await page.setViewportSize({ width: 900, height: 700 });
+  await page.waitForFunction((old) => Zukei.status.scale !== old, scale);
+  await settle(page);
+  assert.ok(await wakeUps() > asleep, 'a resize wakes it and the picture is composed anew');
+
+  const resized = await wakeUps();
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.move(box.x + 20, box.y + 20);
+  await settle(page);
+  assert.ok(await wakeUps() > resized, 'the pointer wakes it');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
