@@ -29,7 +29,8 @@ add_executable(zukei_screen_tests
 target_link_libraries(zukei_screen_tests PRIVATE zukei_screen zukei_test_support GTest::gtest_main)
 # The font is cut down to this file's characters, and a test checks that none went missing;
 # another checks the palette table of docs/screen.md against the palette.
+list(GET ZUKEI_FONT_TEXT_FILES 0 lesson_texts_file)
 target_compile_definitions(zukei_screen_tests PRIVATE
-  ZUKEI_LESSON_TEXTS_FILE="${PROJECT_SOURCE_DIR}/lesson/texts.cpp"
+  ZUKEI_LESSON_TEXTS_FILE="${lesson_texts_file}"
   ZUKEI_SCREEN_DOC_FILE="${PROJECT_SOURCE_DIR}/docs/screen.md")
 gtest_discover_tests(zukei_screen_tests)
