@@ -24,7 +24,8 @@ std::string lessonKey(const std::string& text) {
 BrowserConsole::BrowserConsole(Page& page) : page_(page) { lastYield_ = page_.now(); }
 
 // One pointer event per pass: a drag leaves a marker circle at every position the page
-// reported, however quickly the events arrived, and the picture does not depend on timing.
+// reported and on the path between them, however quickly the events arrived, and the
+// picture does not depend on timing.
 std::string BrowserConsole::PfINKEY24(int32_t) {
   takePageEvents();
   if (input_.empty()) {
@@ -32,7 +33,7 @@ std::string BrowserConsole::PfINKEY24(int32_t) {
     sleepUntilInput(kIdleWaitMs);
     takePageEvents();
   }
-  return input_.takePass();
+  return input_.takePass(lastCircleRadius());
 }
 
 std::string BrowserConsole::PfINPUT241(int32_t, int32_t) {

@@ -2,7 +2,8 @@
 // headless run of the same key script, the page logs no errors, "1" shows the end page, a
 // fault shows the fatal-error dialog, and without a fixed scale the picture fills the page.
 //
-// node browser_test.mjs --site BUILD_WEB_DIR --zukei ZUKEI_BINARY --work SCRATCH_DIR
+// node browser_test.mjs --site BUILD_WEB_DIR --zukei ZUKEI_BINARY
+//   --pointer-path ZUKEI_POINTER_PATH_BINARY --work SCRATCH_DIR
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -18,7 +19,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 function option(name) {
   const index = process.argv.indexOf(name);
   if (index < 0 || index + 1 >= process.argv.length) {
-    console.error(`usage: node browser_test.mjs --site DIR --zukei BINARY --work DIR (missing ${name})`);
+    console.error('usage: node browser_test.mjs --site DIR --zukei BINARY --pointer-path BINARY ' +
+      `--work DIR (missing ${name})`);
     process.exit(2);
   }
   return path.resolve(process.argv[index + 1]);
@@ -26,6 +28,7 @@ function option(name) {
 
 const site = option('--site');
 const zukei = option('--zukei');
+const pointerPath = option('--pointer-path');
 const work = option('--work');
 
 function loadPlaywright() {
@@ -62,11 +65,23 @@ const unitToPixel = (unit) => unit * kScale + kScale / 2;
 // The drag, in the units PfMOUSE1 reports; each position gets one pass of the loop.
 const drag = [[200, 250], [240, 262], [280, 274], [320, 286], [360, 298]];
 
+// The pen's radius during the drag: the lesson's first.
+const kPenRadius = 3;
+
 // The key script of the same run. The browser console takes one pointer event per pass, so
-// each mouse token is followed by the pass ("none") it gets in the browser.
+// each mouse token is followed by the pass ("none") it gets in the browser; with the button
+// held, a move also gets a pass for each position the browser inserts on the way, which
+// zukei-pointer-path names.
 function keyScript() {
   const lines = ['right d a up', `move ${drag[0][0]} ${drag[0][1]} none`, 'press none'];
-  for (const [x, y] of drag.slice(1)) lines.push(`move ${x} ${y} none`);
+  for (let i = 1; i < drag.length; ++i) {
+    const between = execFileSync(pointerPath,
+      [kPenRadius, ...drag[i - 1], ...drag[i]].map(String), { encoding: 'utf8' });
+    for (const position of between.split('\n').filter((line) => line)) {
+      lines.push(`move ${position} none`);
+    }
+    lines.push(`move ${drag[i][0]} ${drag[i][1]} none`);
+  }
   lines.push('release none');
   return lines.join('\n') + '\n';
 }
