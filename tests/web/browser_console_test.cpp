@@ -7,6 +7,8 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zukei {
 namespace {
@@ -61,6 +63,11 @@ class FakePage : public Page {
     ++shown;
     shownWidth = image.width;
   }
+  void showTextRow(int row, const std::string& text) override {
+    textRows.push_back({row, text});
+  }
+
+  std::vector<std::pair<int, std::string>> textRows;  // each call, in order
 };
 
 struct BrowserConsoleTest : ::testing::Test {
@@ -183,6 +190,34 @@ TEST_F(BrowserConsoleTest, PictureIsShownAgainOnlyWhenItOrTheScaleChanged) {
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 3);
   EXPECT_EQ(page.shownWidth, 640);
+}
+
+// The page's copy of the texts: with the picture, each row that changed, once, in row order.
+TEST_F(BrowserConsoleTest, TextRowsGoToThePageWhenTheyChange) {
+  using Rows = std::vector<std::pair<int, std::string>>;
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, Rows{});  // nothing written yet: a blank page needs nothing
+
+  console.screen().text(5, 20, "対応する辺", 7);
+  console.screen().text(1, 3, "ＢＤ＝ＣＥ", 7);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, (Rows{{3, "ＢＤ＝ＣＥ"}, {20, "対応する辺"}}));
+
+  page.textRows.clear();
+  console.screen().box(10, 100, 50, 120, 15);  // the picture changes, no text does
+  console.screen().text(1, 3, "ＢＤ＝ＣＥ", 7);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, Rows{});
+
+  console.screen().eraseToEndOfRow(0, 20);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, (Rows{{20, ""}}));
+
+  page.textRows.clear();
+  console.screen().clear();
+  console.screen().text(5, 20, "対応する辺", 7);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, (Rows{{3, ""}, {20, "対応する辺"}}));
 }
 
 }  // namespace
