@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ class QueuedPage : public Page {
   double now() override { return 0; }
   double displayScale() override { return 1; }
   void show(const Image&) override {}
+  void showTextRow(int, const std::string&) override {}
 };
 
 // The pointer at (x, y) in the units PfMOUSE1 reports, as the page gives it: a fraction of
