@@ -141,6 +141,10 @@ step "" "key F1 shift"       # keys without a character
 check problem1
 step + "key KP_Add"          # into the transition
 step + "key plus"
+# The full-width "＋" goes to a window that has drawn the last key: a sanitizer build still
+# busy with it has been seen to miss that key press (on the spare keycode it is bound to),
+# while no key of the keyboard's own layout was ever missed.
+check transition-step1
 step + "key UFF0B"           # "＋" full-width, as an input method commits it
 step 8 "key KP_8"            # "8", not the up arrow
 step up "key Up"
