@@ -22,10 +22,10 @@ bool storeScale(Options& options, const std::string& value, std::string& error) 
   const char* first = value.data();
   const char* last = first + value.size();
   const auto [end, ec] = std::from_chars(first, last, scale, std::chars_format::fixed);
-  if (ec != std::errc() || end != last || !std::isfinite(scale) || scale <= 0 ||
+  if (ec != std::errc() || end != last || !std::isfinite(scale) || scale < kMinScale ||
       scale > kMaxScale) {
-    error = "--scale needs a number above 0 and at most " + std::to_string(int(kMaxScale)) +
-            ", not \"" + value + "\"";
+    error = "--scale needs a number from " + std::string(kMinScaleText) + " to " +
+            std::to_string(int(kMaxScale)) + ", not \"" + value + "\"";
     return false;
   }
   options.scale = scale;
@@ -70,10 +70,6 @@ bool checkCombination(const Options& options, std::string& error) {
     }
     if (options.fullscreen) {
       error = "--fullscreen is for the window, not for --headless";
-      return false;
-    }
-    if (!options.logCalls.empty() && options.logCalls == options.png) {
-      error = "--log-calls and --png name the same file \"" + options.png + "\"";
       return false;
     }
     return true;

@@ -1,6 +1,7 @@
 # zukei_script: key scripts and the call log, on the console interface alone.
 add_library(zukei_script STATIC
   quoted_text.cpp
+  interruptible_io.cpp
   key_script.cpp
   script_input.cpp
   call_log.cpp

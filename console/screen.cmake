@@ -61,6 +61,7 @@ add_library(zukei_screen STATIC
   palette.cpp
   png_writer.cpp
   primitive.cpp
+  printable_text.cpp  # messages on standard error
   raster.cpp
   screen.cpp
   stb_image_write_impl.cpp

@@ -14,7 +14,7 @@ using Kind = ScriptToken::Kind;
 // A token written compactly for comparison: "key:a", "none", "move:3,-4", "press", "release".
 std::string describe(const ScriptToken& token) {
   switch (token.kind) {
-    case Kind::Key: return "key:" + token.key;
+    case Kind::Key: return "key:" + token.keyText();
     case Kind::None: return "none";
     case Kind::Move: return "move:" + std::to_string(token.x) + "," + std::to_string(token.y);
     case Kind::Press: return "press";
@@ -76,15 +76,12 @@ TEST(KeyScriptParser, WhiteSpaceAndComments) {
   for (const TokenCase& c : cases) EXPECT_EQ(parse(c.text), c.tokens) << c.text;
 }
 
-TEST(KeyScriptParser, TokensRememberTheirLine) {
-  KeyScript script;
-  std::string error;
-  ASSERT_TRUE(parseKeyScript("a\n\n# c\nmove\n1 2 b\r\nnone", "t.keys", script, error));
-  ASSERT_EQ(script.size(), 4u);
-  EXPECT_EQ(script[0].line, 1);
-  EXPECT_EQ(script[1].line, 4);  // move spans lines 4 and 5
-  EXPECT_EQ(script[2].line, 5);
-  EXPECT_EQ(script[3].line, 6);
+TEST(KeyScriptParser, LinesAreCountedOverCommentsAndWindowsLineEnds) {
+  EXPECT_EQ(parseError("a\n\n# c\nmove\n1 x"),
+            "t.keys:5: \"move\" needs two whole numbers, found \"x\"");
+  EXPECT_EQ(parseError("a\r\nb\r\n# foo\r\nfoo"), "t.keys:4: unknown token \"foo\"");
+  EXPECT_EQ(parseError("\xEF\xBB\xBF\n\n\xEF\xBB\xBF"),
+            "t.keys:3: unknown token \"\xEF\xBB\xBF\"");  // only the first is skipped
 }
 
 struct ErrorCase {
@@ -102,7 +99,8 @@ TEST(KeyScriptParser, ErrorsNameTheLineAndTheToken) {
       {"\x01", "t.keys:1: unknown token \"\\x01\""},
       {"あ", "t.keys:1: unknown token \"あ\""},
       {"move 1", "t.keys:1: \"move\" needs two whole numbers, found the end of the script"},
-      {"move\n1\n\n", "t.keys:4: \"move\" needs two whole numbers, found the end of the script"},
+      // Where the "move" stands, not where the file ends.
+      {"a\nmove\n1\n\n", "t.keys:2: \"move\" needs two whole numbers, found the end of the script"},
       {"move 1 x", "t.keys:1: \"move\" needs two whole numbers, found \"x\""},
       {"move 1.5 2", "t.keys:1: \"move\" needs two whole numbers, found \"1.5\""},
       {"move +1 2", "t.keys:1: \"move\" needs two whole numbers, found \"+1\""},

@@ -177,10 +177,10 @@ TEST_F(RunFixture, BadInputRunsNothingAndLeavesNoFile) {
         path("no/s.png")},
        "zukei: cannot write PNG " + path("no/s.png") + ": No such file or directory\n"},
       {{"--headless", "--keys", path("good.keys"), "--png", path("sub")},
-       "zukei: cannot write PNG " + path("sub") + ": is a directory\n"},
+       "zukei: cannot write PNG " + path("sub") + ": Is a directory\n"},
       {{"--headless", "--keys", path("good.keys"), "--png"}, "zukei: --png needs a value\n"},
       {{"--headless", "--keys", path("good.keys"), "--scale", "0"},
-       "zukei: --scale needs a number above 0 and at most 10, not \"0\"\n"},
+       "zukei: --scale needs a number from 0.25 to 10, not \"0\"\n"},
   };
   for (const auto& c : cases) {
     err.str("");
