@@ -1,8 +1,8 @@
 #include "command_line.h"
 
-#include <charconv>
-#include <cmath>
 #include <string_view>
+
+#include "scale_text.h"
 
 namespace zukei {
 namespace {
@@ -19,11 +19,7 @@ struct OptionRule {
 
 bool storeScale(Options& options, const std::string& value, std::string& error) {
   double scale = 0;
-  const char* first = value.data();
-  const char* last = first + value.size();
-  const auto [end, ec] = std::from_chars(first, last, scale, std::chars_format::fixed);
-  if (ec != std::errc() || end != last || !std::isfinite(scale) || scale < kMinScale ||
-      scale > kMaxScale) {
+  if (!parseScaleText(value, scale) || scale < kMinScale || scale > kMaxScale) {
     error = "--scale needs a number from " + std::string(kMinScaleText) + " to " +
             std::to_string(int(kMaxScale)) + ", not \"" + value + "\"";
     return false;

@@ -79,7 +79,11 @@ void BrowserConsole::PbCheckTrapMsg() {
 }
 
 void BrowserConsole::present() {
-  const double scale = page_.displayScale();
+  // A page far larger than any screen (or a size not yet known) still gets a picture.
+  const double asked = page_.displayScale();
+  const double scale = asked >= kMinComposeScale
+                           ? (asked <= kMaxComposeScale ? asked : kMaxComposeScale)
+                           : kMinComposeScale;
   const uint64_t revision = screen().revision();
   if (shownOnce_ && revision == shownRevision_ && scale == shownScale_) return;
   screen().compose(scale, image_);

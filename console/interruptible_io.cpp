@@ -42,7 +42,13 @@ IoResult waitForFd(int fd, short events, StopFlag stop, int timeoutMs) {
 IoResult readAll(int fd, size_t limit, StopFlag stop, std::string& out, int& error) {
   char chunk[1 << 16];
   for (;;) {
-    if (stopped(stop)) return IoResult::Stopped;
+    // Waiting first matters for a FIFO opened without blocking: until a writer comes, a
+    // read would find the end at once, but the wait lasts.
+    const IoResult waited = waitForFd(fd, POLLIN, stop);
+    if (waited != IoResult::Done) {
+      error = errno;
+      return waited;
+    }
     // One byte past the limit is enough to know the input is too long.
     const size_t wanted = std::min(sizeof chunk, limit - std::min(limit, out.size()) + 1);
     const ssize_t got = ::read(fd, chunk, wanted);
@@ -55,13 +61,7 @@ IoResult readAll(int fd, size_t limit, StopFlag stop, std::string& out, int& err
       continue;
     }
     if (got == 0) return IoResult::Done;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      const IoResult waited = waitForFd(fd, POLLIN, stop);
-      if (waited == IoResult::Done) continue;
-      error = errno;
-      return waited;
-    }
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
     error = errno;
     return IoResult::Failed;
   }

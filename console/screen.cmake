@@ -63,6 +63,7 @@ add_library(zukei_screen STATIC
   primitive.cpp
   printable_text.cpp  # messages on standard error
   raster.cpp
+  scale_text.cpp  # a scale written on the command line or in the page's address
   screen.cpp
   stb_image_write_impl.cpp
   stb_truetype_impl.cpp

@@ -3,6 +3,7 @@
 add_executable(zukei_browser_console_tests
   "${CMAKE_CURRENT_LIST_DIR}/browser_console_test.cpp"
   "${PROJECT_SOURCE_DIR}/console/browser_console.cpp"
+  "${PROJECT_SOURCE_DIR}/console/page_query.cpp"
   "${PROJECT_SOURCE_DIR}/console/window_geometry.cpp"
 )
 target_include_directories(zukei_browser_console_tests PRIVATE "${PROJECT_SOURCE_DIR}/console")
