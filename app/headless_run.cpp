@@ -12,6 +12,7 @@
 #include "output_target.h"
 #include "png_writer.h"
 #include "printable_text.h"
+#include "run_guard.h"
 
 namespace zukei {
 namespace {
@@ -175,15 +176,9 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   }
   Console& console = logging ? static_cast<Console&>(*logging) : headless;
 
-  int status = 0;
   bool fault = false;
-  try {
-    status = lesson(console);
-  } catch (const RunEnded& ended) {
-    status = ended.status;
-  } catch (...) {
-    fault = true;
-  }
+  const int status =
+      runGuarded([&] { return lesson(console); }, [&](const char*) { fault = true; });
   if (logging) logging->flush();
   if (stopped(stop)) return stoppedBySignal(err, stop);  // the temporary files go with outputs
 
