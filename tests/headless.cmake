@@ -33,6 +33,7 @@ add_executable(zukei_headless_process_tests
   headless_process.cpp
   headless_file_snapshot.cpp
   headless_output_targets_test.cpp
+  headless_signals_test.cpp
 )
 target_compile_definitions(zukei_headless_process_tests PRIVATE
   ZUKEI_BINARY="$<TARGET_FILE:zukei>")
