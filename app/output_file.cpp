@@ -137,6 +137,17 @@ bool OutputFile::commit() {
   // An exchange leaves the replaced file under the temporary name, so the commit can be
   // taken back if the other output's commit fails.
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
+    // An exchange swaps with anything, a folder too: what the target became while the run
+    // went on must still be a file, or it goes back.
+    struct stat replaced {};
+    if (::lstat(from, &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
+      ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+      if (S_ISDIR(replaced.st_mode))
+        failWith(EISDIR);
+      else
+        reason_ = "it is no longer a file";
+      return false;
+    }
     oldFileAside_ = true;
     return true;
   }
