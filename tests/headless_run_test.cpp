@@ -199,8 +199,12 @@ TEST_F(RunFixture, BadInputRunsNothingAndLeavesNoFile) {
   }
 }
 
+// A stop request while the lesson runs ends it at the next check; one that comes after
+// the lesson has ended, before the files are in place, still wins. Either way nothing is
+// put in place and an old file stays as it was.
 TEST_F(RunFixture, AStopRequestLeavesNoFile) {
   write("s.keys", "a a a");
+  write("s.log", "the old log");
   volatile std::sig_atomic_t stop = 0;
   Options options;
   options.headless = true;
@@ -214,9 +218,21 @@ TEST_F(RunFixture, AStopRequestLeavesNoFile) {
     ADD_FAILURE() << "the run went on after the stop request";
     return 0;
   };
-  EXPECT_EQ(runHeadless(options, stopsAtSecondKey, err, &stop), 128 + SIGTERM);
-  EXPECT_EQ(err.str(), "zukei: stopped by signal 15; no output written\n");
-  EXPECT_EQ(files(), (std::set<std::string>{"s.keys"}));
+  const LessonFunction endsThenIsStopped = [&](Console& c) {
+    c.PfINKEY24(0);
+    stop = SIGHUP;
+    return 0;
+  };
+  for (const LessonFunction& lesson : {stopsAtSecondKey, endsThenIsStopped}) {
+    stop = 0;
+    err.str("");
+    const int status = runHeadless(options, lesson, err, &stop);
+    EXPECT_EQ(status, 128 + stop);
+    EXPECT_EQ(err.str(), "zukei: stopped by signal " + std::to_string(stop) +
+                             "; no output written\n");
+    EXPECT_EQ(files(), (std::set<std::string>{"s.keys", "s.log"}));
+    EXPECT_EQ(read("s.log"), "the old log");
+  }
 }
 
 TEST_F(RunFixture, AScriptTokenThatIsNotUtf8IsEscapedInTheMessage) {
@@ -224,28 +240,6 @@ TEST_F(RunFixture, AScriptTokenThatIsNotUtf8IsEscapedInTheMessage) {
   EXPECT_EQ(run({"--headless", "--keys", path("bad.keys")}), 2);
   EXPECT_EQ(err.str(), "zukei: " + path("bad.keys") +
                            ":2: unknown token \"\\xff\\xfe図\\x01\"\n");
-}
-
-// A signal that comes after the lesson has ended, before the files are in place, still
-// wins: nothing is put in place.
-TEST_F(RunFixture, AStopRequestAfterTheLessonLeavesNoFile) {
-  write("s.keys", "a");
-  write("s.log", "the old log");
-  volatile std::sig_atomic_t stop = 0;
-  Options options;
-  options.headless = true;
-  options.keys = path("s.keys");
-  options.logCalls = path("s.log");
-  options.png = path("s.png");
-  const LessonFunction endsThenIsStopped = [&](Console& c) {
-    c.PfINKEY24(0);
-    stop = SIGHUP;
-    return 0;
-  };
-  EXPECT_EQ(runHeadless(options, endsThenIsStopped, err, &stop), 128 + SIGHUP);
-  EXPECT_EQ(err.str(), "zukei: stopped by signal 1; no output written\n");
-  EXPECT_EQ(files(), (std::set<std::string>{"s.keys", "s.log"}));
-  EXPECT_EQ(read("s.log"), "the old log");
 }
 
 // Both files or neither: when the second cannot be put in place, the first is taken back,
