@@ -67,7 +67,6 @@ bool prepareOutputs(const Options& options, Outputs& outputs, StopFlag stop,
     all[i]->wanted = true;
     std::string reason;
     if (!resolveOutput(*names[i], all[i]->target, reason)) {
-      all[i]->target.name = *names[i];
       error = all[i]->failure(reason);
       return false;
     }
