@@ -65,12 +65,14 @@ fuzz: fuzz-build
 fuzz-long:
 	$(MAKE) fuzz FUZZ_TIME=$(FUZZ_LONG_TIME)
 
-# The lesson as a web page, with Debian's emscripten: $(WEB_BUILD)/index.html and its files.
+# The lesson as a web page, with Debian's emscripten: $(WEB_BUILD)/site/ holds the files to copy,
+# $(WEB_BUILD)/zukei-web.zip the same zipped.
 web: deps
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_BUILD) -j$(JOBS) --target zukei_page
 
-# playwright-core for the browser test, as pinned in its lock file.
+# playwright-core, selenium-webdriver and axe-core for the browser tests, as pinned in their
+# lock file.
 $(WEB_TEST_DEPS): tests/web/package-lock.json
 	npm ci --prefix tests/web --no-audit --no-fund
 

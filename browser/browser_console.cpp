@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lesson_keys.h"
+#include "text_rows.h"
 #include "typed_keys.h"
 #include "window_geometry.h"
 
@@ -70,6 +71,12 @@ void BrowserConsole::present() {
   screen().compose(scale, image_);
   page_.show(image_);
   presentation_.shown(screen(), scale);
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string text = textRow(screen(), row);
+    if (text == shownRows_[size_t(row)]) continue;
+    page_.showTextRow(row, text);
+    shownRows_[size_t(row)] = std::move(text);
+  }
 }
 
 void BrowserConsole::takePageEvents() {

@@ -7,6 +7,7 @@
 // fault report are the page's (page.js).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -47,6 +48,8 @@ class Page {
   virtual double displayScale() = 0;
   // Puts an image on the canvas.
   virtual void show(const Image& image) = 0;
+  // Gives the text of a row of the text plane ("" when empty) to the page's text copy.
+  virtual void showTextRow(int row, const std::string& text) = 0;
 };
 
 class BrowserConsole : public DrawingConsole {
@@ -62,7 +65,7 @@ class BrowserConsole : public DrawingConsole {
   void PbCheckTrapMsg() override;
 
   // Shows the screen on the page if the picture or the page's scale changed since it was
-  // last shown.
+  // last shown, and gives the page the text rows that changed.
   void present();
 
  private:
@@ -76,6 +79,7 @@ class BrowserConsole : public DrawingConsole {
   Presentation presentation_;
   double lastYield_ = 0;
   Image image_;
+  std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow
 };
 
 }  // namespace zukei

@@ -23,6 +23,7 @@ add_executable(zukei_screen_tests
   screen_png_test.cpp
   screen_printable_text_test.cpp
   screen_raster_test.cpp
+  screen_text_rows_test.cpp
   screen_text_test.cpp
 )
 target_link_libraries(zukei_screen_tests PRIVATE zukei_screen zukei_test_support GTest::gtest_main)

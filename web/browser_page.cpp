@@ -46,6 +46,10 @@ EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height), {
   Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 
+EM_JS(void, zukei_page_show_text_row, (int row, const char* text), {
+  Zukei.showTextRow(row, UTF8ToString(text));
+});
+
 EM_JS(void, zukei_page_ended, (int status), { Zukei.ended(status); });
 
 namespace zukei {
@@ -103,6 +107,10 @@ double BrowserPage::displayScale() {
 
 void BrowserPage::show(const Image& image) {
   zukei_page_show(image.rgba.data(), image.width, image.height);
+}
+
+void BrowserPage::showTextRow(int row, const std::string& text) {
+  zukei_page_show_text_row(row, text.c_str());
 }
 
 void BrowserPage::showEnded(int status) { zukei_page_ended(status); }

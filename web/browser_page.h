@@ -19,6 +19,7 @@ class BrowserPage : public Page {
   double now() override;
   double displayScale() override;
   void show(const Image& image) override;
+  void showTextRow(int row, const std::string& text) override;
 
   // Replaces the picture with the end-of-run page.
   void showEnded(int status);

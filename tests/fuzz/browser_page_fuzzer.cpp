@@ -3,8 +3,8 @@
 // content (texts of any bytes, positions that are no number), the page's scale of the
 // moment and the console operations the lesson would call. Beyond not crashing: a fixed
 // scale is one the screen model composes, every key the lesson gets is an arrow or one
-// typed character, the pointer stays inside the world, and every picture shown is a whole
-// picture at a scale the screen model composes.
+// typed character, the pointer stays inside the world, every picture shown is a whole
+// picture at a scale the screen model composes, and every text row is valid UTF-8.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -67,6 +67,16 @@ class FuzzPage : public zukei::Page {
     }();
     if (!composable || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
       std::abort();
+  }
+
+  void showTextRow(int row, const std::string& text) override {
+    if (row < 0 || row >= zukei::kTextRows) std::abort();
+    for (size_t i = 0; i < text.size();) {
+      char32_t code = 0;
+      const size_t length = zukei::decodeUtf8(text, i, code);
+      if (length == 0) std::abort();
+      i += length;
+    }
   }
 
   void queueEvent() {

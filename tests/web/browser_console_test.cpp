@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "page_query.h"
 
@@ -66,6 +68,11 @@ class FakePage : public Page {
     shownWidth = image.width;
     shownHeight = image.height;
   }
+  void showTextRow(int row, const std::string& text) override {
+    textRows.push_back({row, text});
+  }
+
+  std::vector<std::pair<int, std::string>> textRows;  // each call, in order
 };
 
 struct BrowserConsoleTest : ::testing::Test {
@@ -243,6 +250,32 @@ TEST(PageQuery, FixesOnlyScalesTheScreenModelComposes) {
       {"?scale=.5", 0.5},
   };
   for (const auto& c : cases) EXPECT_EQ(fixedScaleFromQuery(c.query), c.scale) << c.query;
+// The page's copy of the texts: with the picture, each row that changed, once, in row order.
+TEST_F(BrowserConsoleTest, TextRowsGoToThePageWhenTheyChange) {
+  using Rows = std::vector<std::pair<int, std::string>>;
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, Rows{});  // nothing written yet: a blank page needs nothing
+
+  console.screen().text(5, 20, "対応する辺", 7);
+  console.screen().text(1, 3, "ＢＤ＝ＣＥ", 7);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, (Rows{{3, "ＢＤ＝ＣＥ"}, {20, "対応する辺"}}));
+
+  page.textRows.clear();
+  console.screen().box(10, 100, 50, 120, 15);  // the picture changes, no text does
+  console.screen().text(1, 3, "ＢＤ＝ＣＥ", 7);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, Rows{});
+
+  console.screen().eraseToEndOfRow(0, 20);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, (Rows{{20, ""}}));
+
+  page.textRows.clear();
+  console.screen().clear();
+  console.screen().text(5, 20, "対応する辺", 7);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, (Rows{{3, ""}, {20, "対応する辺"}}));
 }
 
 }  // namespace
