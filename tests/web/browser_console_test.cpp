@@ -250,6 +250,8 @@ TEST(PageQuery, FixesOnlyScalesTheScreenModelComposes) {
       {"?scale=.5", 0.5},
   };
   for (const auto& c : cases) EXPECT_EQ(fixedScaleFromQuery(c.query), c.scale) << c.query;
+}
+
 // The page's copy of the texts: with the picture, each row that changed, once, in row order.
 TEST_F(BrowserConsoleTest, TextRowsGoToThePageWhenTheyChange) {
   using Rows = std::vector<std::pair<int, std::string>>;
