@@ -53,8 +53,7 @@ fuzz-build: deps
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target zukei_fuzzers
 
 # Each fuzzer on its corpus and dictionary: the key script's in tests/fuzz, the others' in
-# tests/fuzz/NAME.
-
+# tests/fuzz/NAME. make fuzz-long runs each for FUZZ_LONG_TIME seconds instead.
 fuzz: fuzz-build
 	@for name in $(FUZZERS); do \
 	  scripts/run-fuzzer $(FUZZ_BUILD)/tests/fuzz/$${name}_fuzzer \
