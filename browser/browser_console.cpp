@@ -63,7 +63,11 @@ void BrowserConsole::PbCheckTrapMsg() {
 }
 
 void BrowserConsole::present() {
-  const double scale = page_.displayScale();
+  // A page far larger than any screen (or a size not yet known) still gets a picture.
+  const double asked = page_.displayScale();
+  const double scale = asked >= kMinComposeScale
+                           ? (asked <= kMaxComposeScale ? asked : kMaxComposeScale)
+                           : kMinComposeScale;
   if (!presentation_.due(screen(), scale)) return;
   screen().compose(scale, image_);
   page_.show(image_);

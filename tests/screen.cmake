@@ -23,6 +23,7 @@ add_executable(zukei_screen_tests
   screen_drawing_console_test.cpp
   screen_palette_test.cpp
   screen_png_test.cpp
+  screen_printable_text_test.cpp
   screen_raster_test.cpp
   screen_text_rows_test.cpp
   screen_text_test.cpp
