@@ -1,8 +1,8 @@
 #include "command_line.h"
 
-#include <charconv>
-#include <cmath>
 #include <string_view>
+
+#include "scale_text.h"
 
 namespace zukei {
 namespace {
@@ -19,13 +19,9 @@ struct OptionRule {
 
 bool storeScale(Options& options, const std::string& value, std::string& error) {
   double scale = 0;
-  const char* first = value.data();
-  const char* last = first + value.size();
-  const auto [end, ec] = std::from_chars(first, last, scale, std::chars_format::fixed);
-  if (ec != std::errc() || end != last || !std::isfinite(scale) || scale <= 0 ||
-      scale > kMaxScale) {
-    error = "--scale needs a number above 0 and at most " + std::to_string(int(kMaxScale)) +
-            ", not \"" + value + "\"";
+  if (!parseScaleText(value, scale) || scale < kMinScale || scale > kMaxScale) {
+    error = "--scale needs a number from " + std::string(kMinScaleText) + " to " +
+            std::to_string(int(kMaxScale)) + ", not \"" + value + "\"";
     return false;
   }
   options.scale = scale;
@@ -70,10 +66,6 @@ bool checkCombination(const Options& options, std::string& error) {
     }
     if (options.fullscreen) {
       error = "--fullscreen is for the window, not for --headless";
-      return false;
-    }
-    if (!options.logCalls.empty() && options.logCalls == options.png) {
-      error = "--log-calls and --png name the same file \"" + options.png + "\"";
       return false;
     }
     return true;
@@ -139,21 +131,25 @@ std::string helpText() {
       "\n"
       "Options:\n"
       "  --help              show this text and exit\n"
-      "  --scale N           pixels per horizontal world unit (the world is 640 x 400);\n"
+      "  --scale N           pixels per horizontal world unit, 0.25 to 10 (the world is\n"
+      "                      640 x 400);\n"
       "                      window: default the largest that fits the screen;\n"
       "                      headless: the PNG's scale, default 1\n"
       "  --fullscreen        start the window in full screen (F11 or Alt+Enter toggles)\n"
       "  --headless          run without a window, keys and mouse from a key script\n"
       "  --keys SCRIPT       the key script of a headless run\n"
-      "  --log-calls FILE    write every console operation of the run to FILE\n"
-      "  --png FILE          write the screen at the end of the run to FILE\n"
+      "  --log-calls FILE    write every console operation of the run to FILE (- for\n"
+      "                      standard output)\n"
+      "  --png FILE          write the screen at the end of the run to FILE (- for\n"
+      "                      standard output)\n"
       "\n"
       "Key script tokens: right left up down space hash none, any single printable\n"
       "character (a key), move X Y, press, release; # starts a comment. See\n"
       "docs/headless.md.\n"
       "\n"
       "Exit status: the lesson's own at key 1 (0), 0 when the key script runs out,\n"
-      "1 after a fault, 2 for a bad command line, script or output file.\n";
+      "1 after a fault, 2 for a bad command line, script or output file, 128 + N when\n"
+      "signal N stopped a headless run (then no output file is written).\n";
 }
 
 }  // namespace zukei

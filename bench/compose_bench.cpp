@@ -6,6 +6,7 @@
 // problem text, which a resize draws again from their record.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "screen.h"
@@ -23,7 +24,7 @@ void printText(Screen& screen) {
   screen.text(12, 23, "色変更＝４　大きく＝５　小さく＝６", 7);
 }
 
-void drawFigure(Screen& screen, double turnDegrees) {
+void drawFigure(Screen& screen, double turnDegrees, bool overlays = false) {
   constexpr double kRadian = 0.017453292222222222;
   const float ax = 350, ay = 280, cx = 150, cy = 280, bx = 250, by = 124.288635f;
   const auto at = [&](double length, double degrees, float& x, float& y) {
@@ -50,6 +51,10 @@ void drawFigure(Screen& screen, double turnDegrees) {
   const float places[][2] = {{ax, ay + 10},      {bx + 10, by - 20}, {cx, cy - 20}, {dx, dy + 10},
                              {ex + 10, ey - 20}, {500, 300},         {520, 200}};
   for (int i = 0; i < 7; ++i) screen.graphicText(places[i][0], places[i][1], labels[i], 15);
+  if (overlays) {  // "a" and "s": triangles CAE and BAD, translucent
+    screen.polygon({{cx, cy}, {ax, ay}, {ex, ey}, {cx, cy}}, 13);
+    screen.polygon({{bx, by}, {ax, ay}, {dx, dy}, {bx, by}}, 11);
+  }
 }
 
 // Every compose rasterizes the whole plane again: the scale alternates by a hair, as a
@@ -88,6 +93,39 @@ void BM_FrameAfterRedraw(benchmark::State& state) {
     benchmark::DoNotOptimize(screen.update(scale, frame));
   }
   state.counters["list"] = double(screen.displayListSize());
+}
+
+// The same redraw with both overlays on, timed beside the redraw without them in the same
+// run: the counter "ratio" is the time with overlays over the time without.
+void BM_FrameAfterRedrawWithOverlays(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const double scale = scaleOf(state);
+  Screen plain, overlaid;
+  zukei::Image plainFrame, overlaidFrame;
+  for (Screen* screen : {&plain, &overlaid}) {
+    printText(*screen);
+    drawFigure(*screen, 0, screen == &overlaid);
+    screen->update(scale, screen == &plain ? plainFrame : overlaidFrame);
+  }
+  double plainSeconds = 0, overlaidSeconds = 0;
+  int step = 0;
+  for (auto _ : state) {
+    const double turn = 3 * (++step % 120);
+    const auto start = Clock::now();
+    printText(plain);
+    drawFigure(plain, turn);
+    benchmark::DoNotOptimize(plain.update(scale, plainFrame));
+    const auto between = Clock::now();
+    printText(overlaid);
+    drawFigure(overlaid, turn, true);
+    benchmark::DoNotOptimize(overlaid.update(scale, overlaidFrame));
+    const auto end = Clock::now();
+    plainSeconds += std::chrono::duration<double>(between - start).count();
+    const double seconds = std::chrono::duration<double>(end - between).count();
+    overlaidSeconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["ratio"] = plainSeconds > 0 ? overlaidSeconds / plainSeconds : 0;
 }
 
 // One pen mark in the figure area, and the frame brought up to date.
@@ -146,6 +184,8 @@ void BM_ComposeFromScratchAfterTrail(benchmark::State& state) {
 BENCHMARK(BM_ComposeFromScratch)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterRedraw)
     ->Arg(100)->Arg(200)->Arg(300)->Arg(243)->Arg(486)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterRedrawWithOverlays)
+    ->Arg(100)->Arg(200)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterPenMark)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameUnchanged)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeFromScratchAfterTrail)

@@ -8,3 +8,9 @@ target_link_libraries(zukei_bench_pen_trail PRIVATE zukei_headless zukei_lesson)
 add_executable(zukei_bench_png png_bench.cpp stb_image_write_impl.cpp)
 target_link_libraries(zukei_bench_png PRIVATE zukei_headless zukei_lesson)
 set_source_files_properties(stb_image_write_impl.cpp PROPERTIES COMPILE_OPTIONS "-w")
+
+# The memory of a long key script, run by make bench beside a one-token baseline.
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/zukei_bench_script_memory
+  CONTENT "#!/bin/sh\nexec ${CMAKE_CURRENT_SOURCE_DIR}/script_memory.sh $<TARGET_FILE:zukei>\n"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                   WORLD_EXECUTE)

@@ -25,7 +25,8 @@ std::string lessonKey(const std::string& text) {
 BrowserConsole::BrowserConsole(Page& page) : page_(page) { lastYield_ = page_.now(); }
 
 // One pointer event per pass: a drag leaves a marker circle at every position the page
-// reported, however quickly the events arrived, and the picture does not depend on timing.
+// reported and on the path between them, however quickly the events arrived, and the
+// picture does not depend on timing.
 std::string BrowserConsole::PfINKEY24(int32_t) {
   takePageEvents();
   if (input_.empty()) {
@@ -33,7 +34,7 @@ std::string BrowserConsole::PfINKEY24(int32_t) {
     sleepUntilInput();
     takePageEvents();
   }
-  return input_.takePass();
+  return input_.takePass(lastCircleRadius());
 }
 
 std::string BrowserConsole::PfINPUT241(int32_t, int32_t) {
@@ -62,7 +63,11 @@ void BrowserConsole::PbCheckTrapMsg() {
 }
 
 void BrowserConsole::present() {
-  const double scale = page_.displayScale();
+  // A page far larger than any screen (or a size not yet known) still gets a picture.
+  const double asked = page_.displayScale();
+  const double scale = asked >= kMinComposeScale
+                           ? (asked <= kMaxComposeScale ? asked : kMaxComposeScale)
+                           : kMinComposeScale;
   if (!presentation_.due(screen(), scale)) return;
   const PixelRect changed = screen().update(scale, image_);
   page_.show(image_, changed, scale);

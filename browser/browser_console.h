@@ -45,7 +45,7 @@ class Page {
   // Milliseconds on a monotonic clock.
   virtual double now() = 0;
   // Pixels per horizontal world unit that fill the page's canvas area at the device's pixel
-  // density.
+  // density; the console keeps it to the scales the screen model composes.
   virtual double displayScale() = 0;
   // Puts the image, composed at scale, on the canvas: only the changed rectangle of it when
   // the canvas already holds the image as last shown.

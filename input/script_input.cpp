@@ -29,7 +29,7 @@ std::string ScriptInput::pollKey() {
       apply(token);
       continue;
     }
-    return token.key;  // the empty text for "none"
+    return token.keyText();  // the empty text for "none"
   }
   throw RunEnded{0};
 }
@@ -38,7 +38,7 @@ std::string ScriptInput::waitKey() {
   while (next_ < script_.size()) {
     const ScriptToken& token = script_[next_++];
     apply(token);
-    if (token.isKey()) return token.key;
+    if (token.isKey()) return token.keyText();
   }
   throw RunEnded{0};
 }

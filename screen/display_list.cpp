@@ -206,7 +206,7 @@ bool DisplayList::add(Primitive primitive) {
   if (size() == 0 && primitive.colour == 0) return false;
   const ShapeSet::Entry* last = live_.newest();
   if (last == nullptr) last = flat_.newest();
-  if (last != nullptr && primitive.kind != Primitive::Kind::Text && last->primitive == primitive)
+  if (last != nullptr && primitive.opaque() && last->primitive == primitive)
     return false;
 
   const Hider hider(primitive);

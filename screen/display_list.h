@@ -27,9 +27,9 @@ namespace zukei {
 Extent shapeReach(const Primitive& primitive, double margin);
 
 // How far, in display units, a primitive's pixels may reach beyond its outline at any
-// scale from kMinComposeScale up: less than 0.75 pixel (half a stroke, which is one pixel
-// wide below scale 1.5; the rounding of a glyph box; a tiny circle's centre pixel), and at
-// larger scales half a stroke of round(scale) pixels, under 0.75 display unit.
+// scale from kMinComposeScale up: less than 0.75 pixel (the rounding of a glyph box; a tiny
+// circle's centre pixel; half a stroke, which is one pixel wide below scale 1), and from
+// scale 1 half a stroke of round(1.5 scale) pixels, at most one display unit.
 constexpr double kHidingReach = 0.75 / kMinComposeScale;
 
 class DisplayList {

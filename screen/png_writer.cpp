@@ -123,7 +123,7 @@ class Compressor {
 // An 8-bit RGBA PNG. A screen is large areas of one colour and rows that repeat the one
 // above: each row is filtered with Up, or with Paeth (for the edges of shapes and glyphs)
 // when that leaves less to compress.
-bool encodePng(const Image& image, std::vector<unsigned char>& out) {
+bool encodeRgbaPng(const Image& image, std::vector<unsigned char>& out) {
   static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.assign(std::begin(kSignature), std::end(kSignature));
   std::vector<unsigned char> header;
@@ -176,11 +176,20 @@ std::string temporaryPath(const std::string& path) {
   return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
+bool wellFormed(const Image& image) {
+  return image.width > 0 && image.height > 0 &&
+         image.rgba.size() == size_t(image.width) * size_t(image.height) * 4;
+}
+
 }  // namespace
 
+bool encodePng(const Image& image, std::vector<unsigned char>& png) {
+  png.clear();
+  return wellFormed(image) && encodeRgbaPng(image, png);
+}
+
 bool writePng(const Image& image, const std::string& path, std::string& error) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
+  if (!wellFormed(image)) {
     error = "cannot write " + path + ": the image is empty or malformed";
     return false;
   }

@@ -53,6 +53,15 @@ Canvas::Canvas(const PixelBuffer& target, PixelRect clip, const TextLayer* text)
 
 bool Canvas::takeBlendUnderText() { return std::exchange(blendUnderText_, false); }
 
+void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha) {
+  if (text_ != nullptr && text_->covers(x, y)) blendUnderText_ = true;
+  uint8_t* pixel = pixels + size_t(x) * 4;
+  uint32_t value;
+  std::memcpy(&value, pixel, 4);
+  value = target_.format.pack(blendColour(colour, alpha, target_.format.unpack(value)));
+  std::memcpy(pixel, &value, 4);
+}
+
 void Canvas::reset(Image& image, int width, int height, Rgba colour) {
   image.width = width;
   image.height = height;
@@ -162,7 +171,7 @@ void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba 
   }
 }
 
-void Canvas::fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour) {
+void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const PolygonPaint& paint) {
   if (points.size() < 3) return;
   double top = points[0].y;
   double bottom = points[0].y;
@@ -170,6 +179,50 @@ void Canvas::fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour) {
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
   }
+  // Whether a pixel centre lies in the border: squared distances only, no square root or
+  // library call, so every console's arithmetic gives the same pixels.
+  const double from2 = paint.borderFrom * paint.borderFrom;
+  const double to2 = paint.borderTo * paint.borderTo;
+  const auto inBorder = [&](double x, double y) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const DisplayPoint& p = points[i];
+      const DisplayPoint& q = points[(i + 1) % points.size()];
+      const double ex = q.x - p.x, ey = q.y - p.y;
+      const double length2 = ex * ex + ey * ey;
+      double t = length2 > 0 ? ((x - p.x) * ex + (y - p.y) * ey) / length2 : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      const double dx = x - (p.x + t * ex), dy = y - (p.y + t * ey);
+      nearest = std::min(nearest, dx * dx + dy * dy);
+    }
+    return nearest >= from2 && nearest <= to2;
+  };
+  // Most of the inside is far from every edge: on each row, only the pixels near an edge
+  // are tested. Near means within borderTo of the edge's line and of its bounding box, with
+  // a pixel to spare, so the test alone decides which pixels are border.
+  struct Reach {
+    double top, bottom, left, right;  // the edge's bounding box widened by borderTo
+    double x0, y0, slope, across;     // its line's x at a row, and the half width around it
+  };
+  std::vector<Reach> reaches;
+  reaches.reserve(points.size());
+  const double widen = paint.borderTo + 1;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const DisplayPoint& p = points[i];
+    const DisplayPoint& q = points[(i + 1) % points.size()];
+    const double ey = q.y - p.y;
+    Reach reach{std::min(p.y, q.y) - widen, std::max(p.y, q.y) + widen, std::min(p.x, q.x) - widen,
+                std::max(p.x, q.x) + widen, p.x, p.y, 0, std::numeric_limits<double>::infinity()};
+    if (ey != 0) {
+      reach.slope = (q.x - p.x) / ey;
+      reach.across = widen * std::sqrt(1 + reach.slope * reach.slope);
+    }
+    reaches.push_back(reach);
+  }
+  std::vector<std::pair<double, double>> near;
+
+  const unsigned alpha = paint.fillAlpha;
+
   int first = 0, last = -1;
   rowRange(top, bottom, first, last);
   std::vector<double> crossings;
@@ -184,8 +237,38 @@ void Canvas::fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour) {
       crossings.push_back(p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y));
     }
     std::sort(crossings.begin(), crossings.end());
-    for (size_t i = 0; i + 1 < crossings.size(); i += 2)
-      halfOpenSpan(y, crossings[i], crossings[i + 1], colour);
+    near.clear();
+    for (const Reach& reach : reaches) {
+      if (yc < reach.top || yc > reach.bottom) continue;
+      double left = reach.left, right = reach.right;
+      if (std::isfinite(reach.across)) {
+        const double x = reach.x0 + (yc - reach.y0) * reach.slope;
+        left = std::max(left, x - reach.across);
+        right = std::min(right, x + reach.across);
+      }
+      if (left <= right) near.push_back({left, right});
+    }
+    const auto isNear = [&](double x) {
+      for (const auto& [left, right] : near)
+        if (x >= left && x <= right) return true;
+      return false;
+    };
+    uint8_t* pixels = row(y);
+    const int low = clip_.left - 1;
+    const int limit = clip_.right;
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      const int left =
+          std::max(clampToInt(firstCentreAtOrAfter(crossings[i]), low, limit), clip_.left);
+      const int right =
+          std::min(clampToInt(firstCentreAtOrAfter(crossings[i + 1]), low, limit), limit);
+      for (int x = left; x < right; ++x) {
+        if (isNear(x + 0.5) && inBorder(x + 0.5, yc)) {
+          span(y, x, x + 1, paint.colour);
+        } else {
+          blendPixel(pixels, x, y, paint.colour, alpha);
+        }
+      }
+    }
   }
 }
 
@@ -204,14 +287,12 @@ void Canvas::blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, Pixel
     for (int x = left; x < right; ++x) {
       const unsigned alpha = coverage[x - boxLeft - glyph.left];
       if (alpha == 0) continue;
-      if (text_ != nullptr && text_->covers(x, y)) blendUnderText_ = true;
-      uint8_t* pixel = pixels + size_t(x) * 4;
-      uint32_t value = solid;
       if (alpha != 255) {
-        std::memcpy(&value, pixel, 4);
-        value = format.pack(blendColour(colour, alpha, format.unpack(value)));
+        blendPixel(pixels, x, y, colour, alpha);
+        continue;
       }
-      std::memcpy(pixel, &value, 4);
+      if (text_ != nullptr && text_->covers(x, y)) blendUnderText_ = true;
+      std::memcpy(pixels + size_t(x) * 4, &solid, 4);
     }
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +50,16 @@ inline void fillPixels(uint8_t* pixels, size_t count, uint32_t value) {
 #endif
 }
 
+// How a polygon's inside is painted: the colour blended over what lies below at fillAlpha
+// (0 to 255), except for a solid border: the pixels whose centres lie from borderFrom to
+// borderTo pixels from the nearest edge.
+struct PolygonPaint {
+  Rgba colour;
+  uint8_t fillAlpha;
+  double borderFrom;
+  double borderTo;
+};
+
 class Canvas {
  public:
   // The whole of an RGBA image.
@@ -67,8 +78,9 @@ class Canvas {
   void fillDisc(DisplayPoint centre, double radius, Rgba colour);
   // Centres within halfWidth of the segment from a to b: a stroke with round ends.
   void fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour);
-  // Even-odd fill; centres on a left edge are inside, on a right edge outside.
-  void fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour);
+  // Even-odd inside (centres on a left edge are inside, on a right edge outside), painted
+  // as the paint says: see PolygonPaint.
+  void paintPolygon(const std::vector<DisplayPoint>& points, const PolygonPaint& paint);
   // Blends colour over the image by the glyph's coverage, the glyph's box having its
   // top-left pixel at (boxLeft, boxTop); only pixels inside clip are touched.
   void blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, PixelRect clip, Rgba colour);
@@ -85,6 +97,8 @@ class Canvas {
   void halfOpenSpan(int y, double x0, double x1, Rgba colour);
   // Rows whose centres may lie in [y0, y1], clipped to the image.
   void rowRange(double y0, double y1, int& first, int& last) const;
+  // Blends colour by alpha over pixel x of row y (inside the clip), whose bytes are at pixels.
+  void blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha);
 
   uint8_t* row(int y) const { return target_.pixels + size_t(y) * target_.pitch; }
 

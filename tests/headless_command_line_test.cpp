@@ -28,6 +28,8 @@ TEST(CommandLine, ReadsEveryOption) {
       {{"--help"}, "help "},
       {{"--scale", "2", "--fullscreen"}, "scale=2.000000 fullscreen "},
       {{"--scale=1.5"}, "scale=1.500000 "},
+      {{"--scale", "0.25"}, "scale=0.250000 "},  // the smallest and the largest
+      {{"--scale", "10"}, "scale=10.000000 "},
       {{"--headless", "--keys", "a.keys"}, "headless keys=a.keys "},
       {{"--keys=a.keys", "--headless", "--log-calls", "out.log", "--png=out.png", "--scale",
         "3"},
@@ -56,15 +58,15 @@ TEST(CommandLine, BadArgumentsAreNamed) {
       {{"--log-calls", "a.log"}, "--log-calls needs --headless"},
       {{"--headless", "--keys", "a", "--fullscreen"},
        "--fullscreen is for the window, not for --headless"},
-      {{"--headless", "--keys", "a", "--png", "x", "--log-calls", "x"},
-       "--log-calls and --png name the same file \"x\""},
       {{"--fullscreen=yes"}, "--fullscreen takes no value"},
-      {{"--scale", "0"}, "--scale needs a number above 0 and at most 10, not \"0\""},
-      {{"--scale", "-1"}, "--scale needs a number above 0 and at most 10, not \"-1\""},
-      {{"--scale", "11"}, "--scale needs a number above 0 and at most 10, not \"11\""},
-      {{"--scale", "2x"}, "--scale needs a number above 0 and at most 10, not \"2x\""},
-      {{"--scale", "1e1"}, "--scale needs a number above 0 and at most 10, not \"1e1\""},
-      {{"--scale", "nan"}, "--scale needs a number above 0 and at most 10, not \"nan\""},
+      {{"--scale", "0"}, "--scale needs a number from 0.25 to 10, not \"0\""},
+      {{"--scale", "0.249"}, "--scale needs a number from 0.25 to 10, not \"0.249\""},
+      {{"--scale", "0.0001"}, "--scale needs a number from 0.25 to 10, not \"0.0001\""},
+      {{"--scale", "-1"}, "--scale needs a number from 0.25 to 10, not \"-1\""},
+      {{"--scale", "11"}, "--scale needs a number from 0.25 to 10, not \"11\""},
+      {{"--scale", "2x"}, "--scale needs a number from 0.25 to 10, not \"2x\""},
+      {{"--scale", "1e1"}, "--scale needs a number from 0.25 to 10, not \"1e1\""},
+      {{"--scale", "nan"}, "--scale needs a number from 0.25 to 10, not \"nan\""},
   };
   for (const Case& c : cases) {
     Options options;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "page_query.h"
 #include "window_geometry.h"
 
 // Each function hands over to web/page.js (the global Zukei), which owns the DOM.
@@ -33,7 +34,11 @@ EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* tex
   return 2;
 });
 
-EM_JS(double, zukei_page_fixed_scale, (), { return Zukei.fixedScale(); });
+// The page's query ("?scale=2"), as UTF-8 into text when it fits; gives its length in bytes.
+EM_JS(int, zukei_page_query, (char* text, int size), {
+  stringToUTF8(location.search, text, size);
+  return lengthBytesUTF8(location.search);
+});
 EM_JS(int, zukei_page_width, (), { return Zukei.availableWidth(); });
 EM_JS(int, zukei_page_height, (), { return Zukei.availableHeight(); });
 
@@ -52,7 +57,22 @@ EM_JS(void, zukei_page_ended, (int status), { Zukei.ended(status); });
 
 namespace zukei {
 
-BrowserPage::BrowserPage() : fixedScale_(zukei_page_fixed_scale()) {}
+namespace {
+
+std::string pageQuery() {
+  std::string query(256, '\0');
+  const int length = zukei_page_query(query.data(), int(query.size()));
+  if (length >= int(query.size())) {
+    query.assign(size_t(length) + 1, '\0');
+    zukei_page_query(query.data(), int(query.size()));
+  }
+  query.resize(size_t(length));
+  return query;
+}
+
+}  // namespace
+
+BrowserPage::BrowserPage() : fixedScale_(fixedScaleFromQuery(pageQuery())) {}
 
 bool BrowserPage::takeEvent(PageEvent& event) {
   double position[2] = {0, 0};

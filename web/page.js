@@ -23,13 +23,6 @@ var Zukei = (function () {
     return [...character].length === 1 ? character : null;
   }
 
-  // A scale in the address (?scale=2) fixes the picture's size: a fixed size for
-  // worksheets and for comparing the picture with a headless run.
-  const fixedScale = (function () {
-    const value = Number(new URLSearchParams(location.search).get('scale'));
-    return Number.isFinite(value) && value >= 0.25 && value <= 16 ? value : 0;
-  })();
-
   const queue = [];
   // Keeps a burst of events from growing without bound while the lesson does not read
   // input (a long run of statements); pointer moves beyond it are merged.
@@ -270,7 +263,6 @@ var Zukei = (function () {
   return {
     status: status,
     queueLength: function () { return queue.length; },
-    fixedScale: function () { return fixedScale; },
     // The space the picture may fill, in device pixels.
     availableWidth: function () {
       return Math.floor(stage.clientWidth * (window.devicePixelRatio || 1));

@@ -6,9 +6,12 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "page_query.h"
 
 namespace zukei {
 namespace {
@@ -42,6 +45,7 @@ class FakePage : public Page {
   int shownWidth = 0;
   PixelRect lastChanged{0, 0, 0, 0};
   Image lastImage;
+  int shownHeight = 0;
 
   bool takeEvent(PageEvent& event) override {
     if (queue.empty()) return false;
@@ -64,6 +68,7 @@ class FakePage : public Page {
     shownWidth = image.width;
     lastChanged = changed;
     lastImage = image;
+    shownHeight = image.height;
   }
   void showTextRow(int row, const std::string& text) override {
     textRows.push_back({row, text});
@@ -107,15 +112,15 @@ TEST_F(BrowserConsoleTest, EmptyPassSleepsOnceAndTakesWhatArrives) {
 // A drag gives one pass per pointer event, so the lesson draws a circle at each position
 // whatever the timing; a key behind them waits its turn.
 TEST_F(BrowserConsoleTest, EachPointerEventIsOnePass) {
-  page.queue = {pointer(0.25, 0.5, false), pointer(0.25, 0.5, true), pointer(0.5, 0.75, true),
-                key("4"), pointer(0.5, 0.75, false)};
+  page.queue = {pointer(0.25, 0.5, false), pointer(0.25, 0.5, true),
+                pointer(0.25 + 1 / 1280.0, 0.5, true), key("4"), pointer(0.5, 0.75, false)};
   struct Pass {
     std::string key;
     int32_t x, y, left;
   };
   // Scale 2: the picture is 1280 x 890 pixels, the pointer's y in display units 0 to 445.
   const Pass expected[] = {
-      {"", 160, 222, 0}, {"", 160, 222, -1}, {"", 320, 333, -1}, {"4", 320, 333, -1},
+      {"", 160, 222, 0}, {"", 160, 222, -1}, {"", 160, 222, -1}, {"4", 160, 222, -1},
       {"", 320, 333, 0},
   };
   for (const Pass& pass : expected) {
@@ -125,6 +130,20 @@ TEST_F(BrowserConsoleTest, EachPointerEventIsOnePass) {
     EXPECT_EQ(console.PfMOUSE2(0, 2, 0), pass.left);
   }
   EXPECT_EQ(page.waits, 0);
+}
+
+// Between two positions the page reported with the button held, the passes give the path
+// the pointer took, spaced for the pen's last circle.
+TEST_F(BrowserConsoleTest, AQuickStrokeGivesThePathBetweenItsPositions) {
+  console.PsCIRCLE(0, 0, 320, 200, 3, 9, 1.0f, 0, 0, 1, 0, 0, 1);  // radius 3: steps of 2
+  page.queue = {pointer(0.25, 0.5, true), pointer(0.25 + 9 / 640.0, 0.5, true), key("x")};
+  // Scale 2: x 0.25 is unit 160; 9 / 640 of the width is 9 units on.
+  for (int32_t x : {160, 162, 164, 165, 167, 169}) {  // 9 units in 5 even steps, rounded
+    EXPECT_EQ(console.PfINKEY24(0), "");
+    EXPECT_EQ(console.PfMOUSE1(0, 0), x);
+    EXPECT_EQ(console.PfMOUSE2(0, 2, 0), -1);
+  }
+  EXPECT_EQ(console.PfINKEY24(0), "x");
 }
 
 TEST_F(BrowserConsoleTest, PointerOutsideThePictureReportsTheNearestEdge) {
@@ -190,6 +209,75 @@ TEST_F(BrowserConsoleTest, PictureIsShownAgainOnlyWhenItOrTheScaleChanged) {
   EXPECT_EQ(page.shownWidth, 640);
   EXPECT_EQ(page.lastChanged, (PixelRect{0, 0, 640, 445}));
   EXPECT_EQ(page.lastImage.rgba, picture(1));
+}
+
+// The page's size may ask for any scale (a huge canvas, a size not known yet): the picture
+// is always one the screen model can compose, never an empty one the canvas refuses.
+TEST_F(BrowserConsoleTest, AnyScaleThePageAsksForGivesAWholePicture) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double asked;
+    double shown;
+  } cases[] = {{16, kMaxComposeScale}, {1e300, kMaxComposeScale}, {0.1, kMinComposeScale},
+               {0, kMinComposeScale},  {-3, kMinComposeScale},    {nan, kMinComposeScale},
+               {12, 12},               {0.25, 0.25}};
+  for (const auto& c : cases) {
+    page.scale = c.asked;
+    console.screen().box(10, 100, 50, 120, page.shown % 15 + 1);  // a change to show
+    console.present();
+    EXPECT_EQ(page.shownWidth, Screen::imageWidth(c.shown)) << c.asked;
+    EXPECT_EQ(page.shownHeight, Screen::imageHeight(c.shown)) << c.asked;
+  }
+}
+
+TEST_F(BrowserConsoleTest, APointerPositionThatIsNoNumberReadsAsTheCorner) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  page.queue = {pointer(nan, nan, true), pointer(infinity, -infinity, false)};
+  console.PfINKEY24(0);
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 0);
+  EXPECT_EQ(console.PfMOUSE1(0, 1), 0);
+  console.PfINKEY24(0);
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 639);
+  EXPECT_EQ(console.PfMOUSE1(0, 1), 0);
+}
+
+TEST(PageQuery, FixesOnlyScalesTheScreenModelComposes) {
+  const struct {
+    const char* query;
+    double scale;
+  } cases[] = {
+      {"?scale=2", 2},
+      {"?scale=0.25", 0.25},
+      {"?scale=12", 12},
+      {"?scale=1.5&x=3", 1.5},
+      {"?x=3&scale=1.5", 1.5},
+      {"scale=3", 3},                // without the "?"
+      {"?scale=%32", 2},             // escaped as a browser may send it
+      {"?%73cale=2", 2},
+      {"?scale=2&scale=3", 2},       // the first counts
+      {"?scale=16&scale=3", 0},      // and a bad first one is no scale at all
+      {"?scale=12.01", 0},
+      {"?scale=0.2", 0},
+      {"?scale=0", 0},
+      {"?scale=-2", 0},
+      {"?scale=1e1", 0},
+      {"?scale=+2", 0},
+      {"?scale=2+", 0},              // "+" is a space
+      {"?scale=%", 0},
+      {"?scale=%3", 0},
+      {"?scale=", 0},
+      {"?scale", 0},
+      {"?scales=2", 0},
+      {"?", 0},
+      {"", 0},
+      {"?scale=nan", 0},
+      {"?scale=inf", 0},
+      {"?scale=0x2", 0},
+      {"?scale=1..2", 0},
+      {"?scale=.5", 0.5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fixedScaleFromQuery(c.query), c.scale) << c.query;
 }
 
 // The page's copy of the texts: with the picture, each row that changed, once, in row order.

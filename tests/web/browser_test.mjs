@@ -1,8 +1,9 @@
 // The web build in Debian's Chromium: keys and a pointer drag give the same picture as a
 // headless run of the same key script, the page logs no errors, "1" shows the end page and
-// もう一度 runs the lesson again, a fault shows the fatal-error dialog, and without a fixed
-// scale the picture fills the page. The other files hold the app, text input, accessibility
-// and site tests; this one runs them all.
+// もう一度 runs the lesson again, a fault shows the fatal-error dialog, without a fixed
+// scale the picture fills the page, and the address fixes only scales the screen model
+// composes. The other files hold the app, text input, accessibility and site tests; this
+// one runs them all.
 //
 // node browser_test.mjs --site SITE_DIR --zukei ZUKEI_BINARY --work SCRATCH_DIR
 import assert from 'node:assert/strict';
@@ -104,4 +105,31 @@ test('without a fixed scale the picture fills the page at the device pixel densi
   assert.ok(Math.abs(size.cssHeight * 2 - size.height) < 1, 'one canvas pixel per device pixel');
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test('the address fixes exactly the scales the screen model composes', async () => {
+  // From the smallest to the largest; beyond them the picture fills the page instead.
+  const cases = [
+    { query: '?scale=0.25', width: 160 },
+    { query: '?scale=12', width: 7680 },
+    { query: '?a=1&scale=%31.5', width: 960 },
+    { query: '?scale=16', fills: true },
+    { query: '?scale=12.5', fills: true },
+    { query: '?scale=0.2', fills: true },
+    { query: '?scale=1e1', fills: true },
+  ];
+  for (const c of cases) {
+    const { page, errors, context } = await openPage(c.query, { width: 900, height: 700 });
+    const state = await page.evaluate(() => ({
+      width: document.getElementById('screen').width, failed: Zukei.status.failed,
+    }));
+    if (c.fills) {
+      assert.ok(state.width <= 900 && state.width >= 895, `${c.query}: canvas width ${state.width}`);
+    } else {
+      assert.equal(state.width, c.width, c.query);
+    }
+    assert.equal(state.failed, false, c.query);
+    assert.deepEqual(errors, [], c.query);
+    await context.close();
+  }
 });
