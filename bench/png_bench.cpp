@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
                            image.width * 4);
   });
   std::printf("PNG of %d x %d (scale %g), median\n", image.width, image.height, scale);
-  std::printf("  zukei (zlib, to a file): : %8.1f ms  %9zu bytes\n", ours * 1e3, size_t(ourSize));
+  std::printf("  zukei (zlib, to a file):  %8.1f ms  %9zu bytes\n", ours * 1e3, size_t(ourSize));
   std::printf("  stb_image_write (memory): %8.1f ms  %9zu bytes\n", before * 1e3, bytes.size());
   std::printf("  ratio stb / zukei: %.2f\n", before / ours);
   return 0;

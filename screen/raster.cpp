@@ -53,8 +53,9 @@ Canvas::Canvas(const PixelBuffer& target, PixelRect clip, const TextLayer* text)
 
 bool Canvas::takeBlendUnderText() { return std::exchange(blendUnderText_, false); }
 
-void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha) {
-  if (text_ != nullptr && text_->covers(x, y)) blendUnderText_ = true;
+void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
+                        bool textInRow) {
+  if (textInRow && text_->covers(x, y)) blendUnderText_ = true;
   uint8_t* pixel = pixels + size_t(x) * 4;
   uint32_t value;
   std::memcpy(&value, pixel, 4);
@@ -254,6 +255,7 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
       return false;
     };
     uint8_t* pixels = row(y);
+    const bool textInRow = text_ != nullptr && text_->rowHasText(y);
     const int low = clip_.left - 1;
     const int limit = clip_.right;
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
@@ -265,7 +267,7 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
         if (isNear(x + 0.5) && inBorder(x + 0.5, yc)) {
           span(y, x, x + 1, paint.colour);
         } else {
-          blendPixel(pixels, x, y, paint.colour, alpha);
+          blendPixel(pixels, x, y, paint.colour, alpha, textInRow);
         }
       }
     }
@@ -278,20 +280,20 @@ void Canvas::blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, Pixel
   const int right = std::min({clip.right, clip_.right, boxLeft + glyph.left + glyph.width});
   const int top = std::max({clip.top, clip_.top, boxTop + glyph.top});
   const int bottom = std::min({clip.bottom, clip_.bottom, boxTop + glyph.top + glyph.height});
-  const PixelFormat& format = target_.format;
-  const uint32_t solid = format.pack(colour);
+  const uint32_t solid = target_.format.pack(colour);
   for (int y = top; y < bottom; ++y) {
     const uint8_t* coverage =
         glyph.coverage.data() + size_t(y - boxTop - glyph.top) * size_t(glyph.width);
     uint8_t* pixels = row(y);
+    const bool textInRow = text_ != nullptr && text_->rowHasText(y);
     for (int x = left; x < right; ++x) {
       const unsigned alpha = coverage[x - boxLeft - glyph.left];
       if (alpha == 0) continue;
       if (alpha != 255) {
-        blendPixel(pixels, x, y, colour, alpha);
+        blendPixel(pixels, x, y, colour, alpha, textInRow);
         continue;
       }
-      if (text_ != nullptr && text_->covers(x, y)) blendUnderText_ = true;
+      if (textInRow && text_->covers(x, y)) blendUnderText_ = true;
       std::memcpy(pixels + size_t(x) * 4, &solid, 4);
     }
   }

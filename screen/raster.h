@@ -97,8 +97,9 @@ class Canvas {
   void halfOpenSpan(int y, double x0, double x1, Rgba colour);
   // Rows whose centres may lie in [y0, y1], clipped to the image.
   void rowRange(double y0, double y1, int& first, int& last) const;
-  // Blends colour by alpha over pixel x of row y (inside the clip), whose bytes are at pixels.
-  void blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha);
+  // Blends colour by alpha over pixel x of row y (inside the clip), whose bytes are at
+  // pixels; textInRow: text may cover pixels of this row.
+  void blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha, bool textInRow);
 
   uint8_t* row(int y) const { return target_.pixels + size_t(y) * target_.pitch; }
 

@@ -5,8 +5,8 @@
 // the frame's size. A shape added since the last update is painted straight into the frame,
 // each pixel with the text over it (the text layer knows the glyphs). Where that cannot be
 // right, the region is drawn again from scratch from the display list's shapes that meet
-// it: the boxes of changed text cells, and a shape that blends with what lies under it
-// (graphic text) where text covers that.
+// it: the boxes of changed text cells, and where a shape that blends with what lies under
+// it (graphic text, a translucent polygon) falls on text.
 #include <algorithm>
 #include <cmath>
 
@@ -127,7 +127,10 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
       drawPrimitive(primitive, scale, canvas, impl.glyphs);
       const PixelRect bounds = pixelBounds(primitive, scale, frame.width, frame.height);
       changed = unite(changed, bounds);
-      if (canvas.takeBlendUnderText()) redraw.push_back(bounds);
+      // A blend under text is drawn again from scratch where text may lie over it.
+      if (canvas.takeBlendUnderText()) {
+        for (const PixelRect& part : impl.textLayer.textParts(bounds)) redraw.push_back(part);
+      }
     });
     for (const PixelRect& region : redraw) drawRegion(impl, scale, frame, region);
   }

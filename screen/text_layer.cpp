@@ -47,13 +47,30 @@ void TextLayer::sync(const TextGrid& grid, GlyphCache& glyphs) {
         rowOfPixel_[size_t(y)] = int16_t(row);
   }
   for (int row = 0; row < kTextRows; ++row) {
+    bool changed = newScale;
     for (int column = 0; column < kTextColumns; ++column) {
       const size_t i = cellIndex(column, row);
       if (!newScale && now[i] == cells_[i]) continue;
       cells_[i] = now[i];
       layOut(column, row, glyphs);
+      changed = true;
     }
+    if (changed) uniteRowBoxes(row);
   }
+}
+
+void TextLayer::uniteRowBoxes(int row) {
+  PixelRect united{0, 0, 0, 0};
+  for (int column = 0; column < kTextColumns; ++column) {
+    const Character& character = byCell_[cellIndex(column, row)];
+    if (character.glyph == nullptr) continue;
+    const PixelRect& box = character.box;
+    united = united.empty() ? box
+                            : PixelRect{std::min(united.left, box.left), std::min(united.top, box.top),
+                                        std::max(united.right, box.right),
+                                        std::max(united.bottom, box.bottom)};
+  }
+  rowBoxes_[size_t(row)] = united;
 }
 
 void TextLayer::layOut(int column, int row, GlyphCache& glyphs) {
@@ -146,6 +163,27 @@ void TextLayer::paintSpan(uint8_t* row, const PixelFormat& format, int y, int le
     fill(inkRight, end);
     x = end;
   }
+}
+
+bool TextLayer::rowHasText(int y) const {
+  if (y < 0 || y >= height_) return false;
+  // A box may reach a row past its own text row's by a pixel of rounding.
+  for (int row = std::max(rowOfPixel_[size_t(y)] - 1, 0);
+       row <= std::min(rowOfPixel_[size_t(y)] + 1, kTextRows - 1); ++row) {
+    const PixelRect& box = rowBoxes_[size_t(row)];
+    if (!box.empty() && y >= box.top && y < box.bottom) return true;
+  }
+  return false;
+}
+
+std::vector<PixelRect> TextLayer::textParts(PixelRect rect) const {
+  std::vector<PixelRect> parts;
+  for (const PixelRect& box : rowBoxes_) {
+    const PixelRect part{std::max(box.left, rect.left), std::max(box.top, rect.top),
+                         std::min(box.right, rect.right), std::min(box.bottom, rect.bottom)};
+    if (!box.empty() && !part.empty()) parts.push_back(part);
+  }
+  return parts;
 }
 
 bool TextLayer::covers(int x, int y) const {

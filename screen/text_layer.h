@@ -28,6 +28,11 @@ class TextLayer {
                  Rgba colour) const;
   // Whether a glyph covers pixel (x, y) at all.
   bool covers(int x, int y) const;
+  // Whether any character's box reaches into pixel row y.
+  bool rowHasText(int y) const;
+  // The parts of rect inside the boxes of characters: per text row, rect cut to the span
+  // from its first character's box to its last's.
+  std::vector<PixelRect> textParts(PixelRect rect) const;
   // Blends the glyphs over the pixels of the canvas inside rect.
   void blendOver(Canvas& canvas, PixelRect rect) const;
 
@@ -46,6 +51,7 @@ class TextLayer {
   };
 
   void layOut(int column, int row, GlyphCache& glyphs);
+  void uniteRowBoxes(int row);
   // The character whose box holds pixel column x of text row `row`, or null.
   const Character* characterAt(int x, int row) const;
   int coverage(const Character& character, int x, int y) const;
@@ -56,6 +62,7 @@ class TextLayer {
   Cells cells_{};  // as laid out
   std::array<Character, size_t(kTextColumns) * kTextRows> byCell_{};
   std::array<int, kTextRows> rowCharacters_{};  // characters starting in each row
+  std::array<PixelRect, kTextRows> rowBoxes_{};  // the union of each row's character boxes
   int characters_ = 0;
   std::array<int, kTextColumns + 1> cellLeft_{};  // first pixel column of each cell
   std::array<int, kTextRows + 1> rowTop_{};       // first pixel row of each text row
