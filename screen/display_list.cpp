@@ -131,22 +131,20 @@ const DisplayList::ShapeSet::Entry* DisplayList::ShapeSet::newest() const {
 
 template <class Hidden>
 void DisplayList::ShapeSet::dropWithin(const Extent& extent, const Hidden& hidden) {
-  grid_.forEachWithin(extent, [&](uint32_t id) {
-    Entry& entry = entries_[id];
-    if (!entry.alive || !hidden(entry)) return;
-    entry.alive = false;
-    --alive_;
-  });
+  grid_.forEachWithin(extent, [&](uint32_t id) { dropIf(id, hidden); });
 }
 
 template <class Hidden>
 void DisplayList::ShapeSet::dropAt(const Extent& extent, const Hidden& hidden) {
-  grid_.forEachAt(extent, [&](uint32_t id) {
-    Entry& entry = entries_[id];
-    if (!entry.alive || !hidden(entry)) return;
-    entry.alive = false;
-    --alive_;
-  });
+  grid_.forEachAt(extent, [&](uint32_t id) { dropIf(id, hidden); });
+}
+
+template <class Hidden>
+void DisplayList::ShapeSet::dropIf(uint32_t id, const Hidden& hidden) {
+  Entry& entry = entries_[id];
+  if (!entry.alive || !hidden(entry)) return;
+  entry.alive = false;
+  --alive_;
 }
 
 void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count) {

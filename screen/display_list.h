@@ -90,6 +90,8 @@ class DisplayList {
 
    private:
     static constexpr size_t kSlack = 32;
+    template <class Hidden>
+    void dropIf(uint32_t id, const Hidden& hidden);
     void pack();
     std::vector<Entry> entries_;
     SpatialGrid grid_;

@@ -13,35 +13,11 @@ build=${1:-build}
 zukei=$build/app/zukei
 latency=$build/bench/zukei_window_latency
 helper=$build/tests/zukei_x11_helper
-for program in "$zukei" "$latency" "$helper"; do
-  [[ -x $program ]] || { echo "measure: $program not built" >&2; exit 1; }
-done
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "measure: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-children=()
-cleanup() {
-  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {  # seconds, command...
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || { echo "measure: timed out: $*" >&2; exit 1; }
-    sleep 0.05
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-children+=($!)
-wait_for 30 grep -q '^[0-9]' "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")" SDL_VIDEODRIVER=x11
+name=measure
+source "$(dirname "$0")/xvfb_session.sh"
+require_programs "$zukei" "$latency" "$helper"
+require_tools Xvfb xdotool
+start_xvfb 1920x1080
 
 start() {  # program args...: sets $pid and $window, the window filling the screen
   "$@" >"$work/out" 2>&1 &

@@ -18,40 +18,20 @@ rounds=${3:-4}
 zukei=${ZUKEI:-$build/app/zukei}  # ZUKEI=path measures another build
 cheapest=$build/bench/zukei_cheapest_frame
 timer=$build/bench/zukei_frame_timer
-for program in "$zukei" "$cheapest" "$timer"; do
-  [[ -x $program ]] || { echo "side_by_side: $program not built" >&2; exit 1; }
-done
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "side_by_side: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-children=()
-cleanup() {
-  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {  # seconds, command...
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || { echo "side_by_side: timed out: $*" >&2; exit 1; }
-    sleep 0.05
-  done
-}
+name=side_by_side
+source "$(dirname "$0")/xvfb_session.sh"
+require_programs "$zukei" "$cheapest" "$timer"
+require_tools Xvfb xdotool
 
 # Starts a program and sets $pid and $window, its window filling the screen.
-start() {  # name, program...
-  local name=$1
+start() {  # window title, program...
+  local title=$1
   shift
-  "$@" >"$work/$name.out" 2>&1 &
+  "$@" >"$work/$title.out" 2>&1 &
   pid=$!
   children+=($pid)
-  wait_for 30 xdotool search --onlyvisible --pid "$pid" --name "$name"
-  window=$(xdotool search --onlyvisible --pid "$pid" --name "$name" | head -n1)
+  wait_for 30 xdotool search --onlyvisible --pid "$pid" --name "$title"
+  window=$(xdotool search --onlyvisible --pid "$pid" --name "$title" | head -n1)
   xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" "$width" "$height"
 }
 
@@ -60,7 +40,7 @@ measure() {  # window, samples file
   xdotool windowraise "$1"
   wait_for 10 xdotool windowfocus --sync "$1"
   "$timer" "$1" 6 60 >/dev/null  # settle: the raise's redraw, first-touch of the frame
-  "$timer" "$1" "$keys" 40 >>"$2" || { echo "side_by_side: frames went missing" >&2; exit 1; }
+  "$timer" "$1" "$keys" 40 >>"$2" || bench_fail "frames went missing"
 }
 
 stats() {  # samples file: "median p95 worst"
@@ -73,11 +53,7 @@ peak() { awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 printf '%-11s %-15s %28s %10s %10s\n' size program "key->frame ms: median/p95/worst" ratio "peak MB"
 for size in 1920x1080 3840x2160; do
   width=${size%x*} height=${size#*x}
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
-  server=$!
-  children+=($server)
-  wait_for 30 grep -q '^[0-9]' "$work/display"
-  export DISPLAY=":$(head -n1 "$work/display")" SDL_VIDEODRIVER=x11
+  start_xvfb "$size"
 
   start zukei "$zukei"
   zukei_pid=$pid zukei_window=$window
@@ -95,6 +71,6 @@ for size in 1920x1080 3840x2160; do
   printf '%-11s %-15s %28s %10s %10s\n' "$size" "cheapest frame" "$cm / $cp / $cw" "" "$(peak "$cheapest_pid")"
   printf '%-11s %-15s %28s %10s %10s\n' "$size" zukei "$zm / $zp / $zw" "${ratio}x" "$(peak "$zukei_pid")"
 
-  kill "$zukei_pid" "$cheapest_pid" "$server" 2>/dev/null
-  wait "$zukei_pid" "$cheapest_pid" "$server" 2>/dev/null
+  kill "$zukei_pid" "$cheapest_pid" "$xvfb_pid" 2>/dev/null
+  wait "$zukei_pid" "$cheapest_pid" "$xvfb_pid" 2>/dev/null
 done

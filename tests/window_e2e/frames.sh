@@ -12,36 +12,10 @@ set -uo pipefail
 zukei=$1 imgdiff=$2 work=$3
 timeout_s=60
 
-fail() { echo "window frames: FAIL: $*" >&2; exit 1; }
-note() { echo "window frames: $*"; }
-
-for tool in Xvfb xdotool xwd convert; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
-done
-rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
-children=()
-cleanup() {
-  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-wait_for() {  # seconds, what, command...
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.05
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-children+=($!)
-wait_for 30 "Xvfb to start" grep -q '^[0-9]' "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")" SDL_VIDEODRIVER=x11
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset WAYLAND_DISPLAY
+name="window frames"
+source "$(dirname "$0")/session.sh"
+require_tools Xvfb xdotool xwd convert
+start_xvfb 1600x1200
 
 "$zukei" --scale 2 >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
@@ -65,19 +39,19 @@ pixel() { awk -v u="$1" -v s="$scale" -v o="$2" 'BEGIN { printf "%d", o + int((u
 step=0
 check() {  # name: the window must show the headless picture of the keys so far
   step=$((step + 1))
-  local name="$step-$1" expected="$work/$step-$1.expected.png" actual="$work/$step-$1.window.png"
+  local label="$step-$1" expected="$work/$step-$1.expected.png" actual="$work/$step-$1.window.png"
   "$zukei" --headless --keys "$keys_file" --png "$expected" --scale "$scale" \
-    >"$work/headless.out" 2>&1 || fail "$name: headless run failed: $(cat "$work/headless.out")"
+    >"$work/headless.out" 2>&1 || fail "$label: headless run failed: $(cat "$work/headless.out")"
   local deadline=$((SECONDS + timeout_s)) fraction=
   while :; do
     fraction=
     xwd -silent -id "$window" | convert xwd:- -alpha off ${crop:+-crop "$crop" +repage} "png:$actual" &&
       fraction=$("$imgdiff" "$expected" "$actual" 0 2>/dev/null)
     [[ $fraction == 0 || $fraction == 0.000000 ]] && break
-    ((SECONDS < deadline)) || fail "$name: the window differs from the headless picture (fraction ${fraction:-?}; see $work)"
+    ((SECONDS < deadline)) || fail "$label: the window differs from the headless picture (fraction ${fraction:-?}; see $work)"
     sleep 0.1
   done
-  note "$name: the window shows the headless picture exactly"
+  note "$label: the window shows the headless picture exactly"
 }
 
 # A key, and the pass its release gives the lesson (the help lines printed again: after the
@@ -141,6 +115,7 @@ keys up "key Up"
 check "transition turned"
 
 kill -TERM "$app_pid"
-wait_for "$timeout_s" "zukei to end" bash -c "! kill -0 $app_pid"
+wait_exit "$app_pid" "zukei after SIGTERM"
+((exit_status == 0)) || fail "SIGTERM gave status $exit_status"
 [[ ! -s $work/app.err ]] || fail "stray output: $(cat "$work/app.err")"
 echo "window frames: all checks passed"

@@ -1,0 +1,52 @@
+# Sourced by the window's end-to-end scripts: messages, the processes started (ended on
+# exit), waiting for a condition, and a private Xvfb for SDL's X11 driver. The script sets
+# $name (the messages' prefix), $work (its scratch folder) and $timeout_s first.
+
+fail() { echo "$name: FAIL: $*" >&2; exit 1; }
+note() { echo "$name: $*"; }
+
+require_tools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
+  done
+}
+
+rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+children=()
+cleanup() {
+  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# Runs a command until it succeeds, for at most $1 seconds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || fail "timed out waiting for $what"
+    sleep 0.05
+  done
+}
+
+# Waits for process $1 to end and sets $exit_status.
+wait_exit() {
+  local pid=$1 what=$2
+  wait_for "$timeout_s" "$what to end" bash -c "! kill -0 $pid"
+  wait "$pid"
+  exit_status=$?
+}
+
+# A private X server of size $1 (WIDTHxHEIGHT); -displayfd tells its number once it accepts
+# clients.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  children+=($!)
+  wait_for 30 "Xvfb to start" grep -q '^[0-9]' "$work/display"
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export SDL_VIDEODRIVER=x11
+  # Sanitizer builds: system libraries' own leaks are not the program's.
+  export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  unset WAYLAND_DISPLAY
+}
