@@ -68,11 +68,11 @@ bool finishLog(Outputs& outputs, std::string& error) {
   return true;
 }
 
-bool finishPng(const Options& options, const Screen& screen, Outputs& outputs,
+bool finishPng(const Options& options, HeadlessConsole& console, Outputs& outputs,
                std::string& error) {
   if (options.png.empty()) return true;
   Image image;
-  screen.compose(options.scale > 0 ? options.scale : kDefaultScale, image);
+  console.composeOutput(image);
   // writePng puts the file in place whole by itself; the placeholder only proved early on
   // that the place is writable.
   outputs.png.discard();
@@ -89,7 +89,12 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   Outputs outputs;
   if (!openOutputs(options, outputs, error)) return fail(err, error);
 
-  HeadlessConsole headless(std::move(script));
+  HeadlessOutput output;
+  output.scale = options.scale > 0 ? options.scale : kDefaultScale;
+  output.width = options.width;
+  output.height = options.height;
+  output.keyBar = options.keyBar;
+  HeadlessConsole headless(std::move(script), output);
   headless.stopWhen(stop);
   std::optional<LoggingConsole> logging;
   if (outputs.logStream.is_open()) logging.emplace(headless, outputs.logStream);
@@ -117,7 +122,7 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
     return kFault;
   }
   // The picture first: if it fails, the log's temporary file goes too and nothing is left.
-  if (!finishPng(options, headless.screen(), outputs, error)) return fail(err, error);
+  if (!finishPng(options, headless, outputs, error)) return fail(err, error);
   if (!finishLog(outputs, error)) {
     if (!options.png.empty()) std::remove(options.png.c_str());
     return fail(err, error);

@@ -1,8 +1,8 @@
 # zukei_browser: the browser console, on the screen model and a page it is given. Only the
 # web build includes this file; the console's own tests build its source natively.
-add_library(zukei_browser STATIC browser_console.cpp window_geometry.cpp)
+add_library(zukei_browser STATIC browser_console.cpp)
 target_include_directories(zukei_browser PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zukei_browser PUBLIC zukei_screen)
+target_link_libraries(zukei_browser PUBLIC zukei_screen zukei_key_bar)
 
 # The page itself: index.html, zukei.js and zukei.wasm at the top of the build directory.
 add_subdirectory(${PROJECT_SOURCE_DIR}/web ${CMAKE_BINARY_DIR}/web)

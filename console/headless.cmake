@@ -10,5 +10,5 @@ target_include_directories(zukei_script PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # zukei_headless: the headless console, drawing with the screen model.
 if(TARGET zukei_screen)
   add_library(zukei_headless STATIC headless_console.cpp)
-  target_link_libraries(zukei_headless PUBLIC zukei_script zukei_screen)
+  target_link_libraries(zukei_headless PUBLIC zukei_script zukei_screen zukei_key_bar)
 endif()

@@ -6,18 +6,35 @@
 #include <csignal>
 
 #include "drawing_console.h"
+#include "key_bar_frame.h"
+#include "key_bar_painter.h"
 #include "key_script.h"
 #include "script_input.h"
 
 namespace zukei {
 
-class HeadlessConsole : public DrawingConsole {
+// What a headless run shows: the picture alone at a scale, as before, or with the key bar
+// beside it, or on a screen of a size of its own.
+struct HeadlessOutput {
+  double scale = 1;  // pixels per horizontal world unit, when no size is given
+  int width = 0;     // a screen of width x height pixels; 0: none
+  int height = 0;
+  bool keyBar = false;
+
+  bool wholeScreen() const { return keyBar || width > 0; }
+};
+
+class HeadlessConsole : public DrawingConsole, private ScriptTouches {
  public:
-  explicit HeadlessConsole(KeyScript script) : input_(std::move(script)) {}
+  explicit HeadlessConsole(KeyScript script, const HeadlessOutput& output = {});
 
   // While *flag is non-zero, the next operation that checks it throws
   // RunEnded{128 + *flag} (flag holds a signal number).
   void stopWhen(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
+
+  // The output as it stands: the picture at the scale, or the whole screen with the bar.
+  void composeOutput(Image& out);
+  const KeyBarFrame& frame() const { return frame_; }
 
   std::string PfINKEY24(int32_t w1) override;
   std::string PfINPUT241(int32_t w1, int32_t w2) override;
@@ -29,8 +46,14 @@ class HeadlessConsole : public DrawingConsole {
   void checkStop() const {
     if (stop_ && *stop_) throw RunEnded{128 + *stop_};
   }
+  // A script's touch lands at (x, y) screen units: pixels of the screen at scale 1.
+  TouchOutcome touch(int32_t x, int32_t y) override;
+  TouchOutcome lift() override;
 
+  HeadlessOutput output_;
   ScriptInput input_;
+  KeyBarFrame frame_;
+  FrameComposer composer_;
   const volatile std::sig_atomic_t* stop_ = nullptr;
 };
 

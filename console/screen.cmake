@@ -2,9 +2,9 @@
 # embedded font, PNG output, the drawing console and the fatal-error text.
 #
 # The font is BIZ UDGothic Regular (fonts-morisawa-bizud-gothic), cut down with hb-subset
-# (libharfbuzz-bin) to the characters of the lesson's texts plus printable ASCII and
-# compiled into the library, so every console shows the same glyphs and no run depends on
-# an installed font.
+# (libharfbuzz-bin) to the characters of the lesson's texts, the key bar's labels and
+# printable ASCII, and compiled into the library, so every console shows the same glyphs and
+# no run depends on an installed font.
 
 set(ZUKEI_FONT_FILE "/usr/share/fonts/truetype/bizud-gothic/BIZUDGothic-Regular.ttf"
     CACHE FILEPATH "The TrueType font the screen's glyphs are cut from")
@@ -20,6 +20,8 @@ if(NOT EXISTS /usr/include/stb/stb_truetype.h OR NOT EXISTS /usr/include/stb/stb
 endif()
 
 set(ZUKEI_LESSON_TEXTS "${PROJECT_SOURCE_DIR}/lesson/texts.cpp")
+# The key bar's labels, which every console draws in the same font.
+set(ZUKEI_KEY_BAR_TEXTS "${CMAKE_CURRENT_SOURCE_DIR}/key_bar_table.cpp")
 set(font_dir "${CMAKE_CURRENT_BINARY_DIR}/font")
 set(font_ascii "${font_dir}/printable_ascii.txt")
 set(font_subset "${font_dir}/lesson_font.ttf")
@@ -39,9 +41,10 @@ add_custom_command(
 add_custom_command(
   OUTPUT "${font_subset}"
   COMMAND "${ZUKEI_HB_SUBSET}" "--font-file=${ZUKEI_FONT_FILE}"
-          "--text-file=${ZUKEI_LESSON_TEXTS}" "--text-file=${font_ascii}"
+          "--text-file=${ZUKEI_LESSON_TEXTS}" "--text-file=${ZUKEI_KEY_BAR_TEXTS}"
+          "--text-file=${font_ascii}"
           --notdef-outline --no-hinting "--layout-features-=*" "--output-file=${font_subset}"
-  DEPENDS "${ZUKEI_FONT_FILE}" "${ZUKEI_LESSON_TEXTS}" "${font_ascii}"
+  DEPENDS "${ZUKEI_FONT_FILE}" "${ZUKEI_LESSON_TEXTS}" "${ZUKEI_KEY_BAR_TEXTS}" "${font_ascii}"
   COMMENT "Cutting the font down to the lesson's characters"
   VERBATIM)
 

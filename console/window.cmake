@@ -7,11 +7,10 @@ endif()
 # The event-to-key table and the window geometry, without a window: unit-tested alone.
 add_library(zukei_window_input STATIC
   key_mapping.cpp
-  window_geometry.cpp
   window_input.cpp
 )
 target_include_directories(zukei_window_input PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zukei_window_input PUBLIC SDL2::SDL2 zukei_screen)
+target_link_libraries(zukei_window_input PUBLIC SDL2::SDL2 zukei_screen zukei_key_bar)
 
 add_library(zukei_window STATIC
   window_console.cpp

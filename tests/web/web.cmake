@@ -3,10 +3,9 @@
 add_executable(zukei_browser_console_tests
   "${CMAKE_CURRENT_LIST_DIR}/browser_console_test.cpp"
   "${PROJECT_SOURCE_DIR}/console/browser_console.cpp"
-  "${PROJECT_SOURCE_DIR}/console/window_geometry.cpp"
 )
 target_include_directories(zukei_browser_console_tests PRIVATE "${PROJECT_SOURCE_DIR}/console")
-target_link_libraries(zukei_browser_console_tests PRIVATE zukei_screen GTest::gtest_main)
+target_link_libraries(zukei_browser_console_tests PRIVATE zukei_key_bar GTest::gtest_main)
 gtest_discover_tests(zukei_browser_console_tests)
 
 if(TARGET zukei)

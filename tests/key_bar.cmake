@@ -1,0 +1,8 @@
+# The key bar: its layout, its presses on a clock of the test's own, its drawing.
+add_executable(zukei_key_bar_tests
+  key_bar_layout_test.cpp
+  key_bar_test.cpp
+  key_bar_painter_test.cpp
+)
+target_link_libraries(zukei_key_bar_tests PRIVATE zukei_key_bar zukei_test_support GTest::gtest_main)
+gtest_discover_tests(zukei_key_bar_tests)
