@@ -10,6 +10,7 @@
 #include "key_script.h"
 #include "output_file.h"
 #include "png_writer.h"
+#include "run_guard.h"
 
 namespace zukei {
 namespace {
@@ -100,15 +101,9 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   if (outputs.logStream.is_open()) logging.emplace(headless, outputs.logStream);
   Console& console = logging ? static_cast<Console&>(*logging) : headless;
 
-  int status = 0;
   bool fault = false;
-  try {
-    status = lesson(console);
-  } catch (const RunEnded& ended) {
-    status = ended.status;
-  } catch (...) {
-    fault = true;
-  }
+  const int status =
+      runGuarded([&] { return lesson(console); }, [&](const char*) { fault = true; });
   if (logging) logging->flush();
 
   if (stop && *stop) {

@@ -1,6 +1,3 @@
 # The call log, key-script parsing and a whole headless run.
-if(TARGET zukei_headless AND TARGET zukei_lesson)
-  add_executable(zukei_bench_headless headless_bench.cpp)
-  target_link_libraries(zukei_bench_headless PRIVATE zukei_headless zukei_lesson
-                        benchmark::benchmark)
-endif()
+add_executable(zukei_bench_headless headless_bench.cpp)
+target_link_libraries(zukei_bench_headless PRIVATE zukei_headless zukei_lesson benchmark::benchmark)

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "console.h"
 
@@ -21,6 +22,9 @@ namespace zukei {
 void appendLogWord(std::string& line, int32_t value);      // decimal
 void appendLogWord(std::string& line, float value);        // C's %.9g
 void appendLogWord(std::string& line, std::string_view text);  // quoted, escaped
+void appendLogWord(std::string& line, const std::string& text);  // quoted, escaped
+void appendLogWord(std::string& line, const ConnectBlock& block);  // its 20 words in order
+void appendLogWord(std::string& line, const ModuleDescription& module);  // its name, quoted
 
 class LoggingConsole : public Console {
  public:
@@ -32,52 +36,43 @@ class LoggingConsole : public Console {
 
   void flush();
 
-  void PsWINDOW1(int32_t w1, int32_t w2, float x1, float y1, int32_t w5, float x2,
-                 float y2) override;
-  void PsCOLOR(int32_t w1, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
-               int32_t given) override;
-  void PsCLS(int32_t w1, int32_t w2) override;
-  void PsLOCATE(int32_t w1, int32_t column, int32_t row, int32_t cursor,
-                int32_t given) override;
-  void PsPRINTs(int32_t w1) override;
-  void PbFldConst(const std::string& text) override;
-  void PsPRINT5(int32_t flag) override;
-  void PsPRINTend() override;
-  void PsLINE(int32_t w1, int32_t w2, float x1, float y1, int32_t w5, float x2, float y2,
-              int32_t w8, int32_t colour, int32_t form, int32_t w11, int32_t style,
-              int32_t w13) override;
-  void PsCIRCLE(int32_t w1, int32_t w2, float x, float y, float r, int32_t colour,
-                float ratio, int32_t w8, int32_t w9, int32_t w10, int32_t w11, int32_t w12,
-                int32_t w13) override;
-  void PsSYMBOL40(int32_t w1, int32_t w2, float x, float y, int32_t scaleX, int32_t scaleY,
-                  int32_t colour, int32_t w8, int32_t w9, int32_t w10) override;
-  void PsCONNECT(const ConnectBlock& block) override;
-  std::string PfINKEY24(int32_t w1) override;
-  std::string PfINPUT241(int32_t w1, int32_t w2) override;
-  int32_t PfMOUSE1(int32_t w1, int32_t axis) override;
-  int32_t PfMOUSE2(int32_t w1, int32_t w2, int32_t button) override;
-  std::string PfCHR24(int32_t words, int32_t code) override;
-  void PsEND(int32_t w1) override;
-  void PbSetCurLineDbg(int32_t statement) override;
-  void PbCheckTrapMsg() override;
-  void PbSetMcbMain(const ModuleDescription& module) override;
-  void PbSetMcb(const ModuleDescription& module) override;
+  ZUKEI_CONSOLE_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)
 
  private:
+  // Runs the operation on the inner console, then logs its line: the name, the words and,
+  // for an operation that gives a value, " = value". The run ending inside the call throws
+  // past the log, so that call leaves no line.
+  template <class Result, bool kLogged, class Call, class... Words>
+  Result record(std::string_view name, Call&& call, const Words&... words) {
+    if constexpr (std::is_void_v<Result>) {
+      call();
+      if constexpr (kLogged) {
+        begin(name, words...);
+        end();
+      }
+    } else {
+      Result value = call();
+      if constexpr (kLogged) {
+        begin(name, words...);
+        line_ += " =";
+        appendLogWord(line_, value);
+        end();
+      }
+      return value;
+    }
+  }
+  // The statement-by-statement check and the character code's text leave no line: they
+  // are the runtime's, not the lesson's steps.
+  static constexpr bool isLogged(std::string_view name) {
+    return name != "PbCheckTrapMsg" && name != "PfCHR24";
+  }
   // Starts a line with the operation's name and its words.
   template <class... Words>
   void begin(std::string_view name, const Words&... words) {
     line_ = name;
     (appendLogWord(line_, words), ...);
   }
-  // Ends the line, after " = value" when the operation gives one.
-  void end();
-  template <class Value>
-  void endWith(const Value& value) {
-    line_ += " =";
-    appendLogWord(line_, value);
-    end();
-  }
+  void end();  // ends the line and queues it for writing
 
   Console& inner_;
   std::ostream& out_;

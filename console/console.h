@@ -1,12 +1,13 @@
-// The console interface: every operation the lesson calls, one virtual function each.
-// Words arrive in the order the lesson passes them: coordinates, radii and the circle's
-// 1.0 as float, every other word as int32_t, texts as UTF-8.
+// The console interface: every operation the lesson calls, one virtual function each, as
+// console_operations.h lists them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "console_operations.h"
 
 namespace zukei {
 
@@ -52,44 +53,10 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  // Screen set-up and text.
-  virtual void PsWINDOW1(int32_t w1, int32_t w2, float x1, float y1, int32_t w5, float x2,
-                         float y2) = 0;
-  virtual void PsCOLOR(int32_t w1, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
-                       int32_t given) = 0;
-  virtual void PsCLS(int32_t w1, int32_t w2) = 0;
-  virtual void PsLOCATE(int32_t w1, int32_t column, int32_t row, int32_t cursor,
-                        int32_t given) = 0;
-  virtual void PsPRINTs(int32_t w1) = 0;
-  virtual void PbFldConst(const std::string& text) = 0;
-  virtual void PsPRINT5(int32_t flag) = 0;
-  virtual void PsPRINTend() = 0;
-
-  // Graphics.
-  virtual void PsLINE(int32_t w1, int32_t w2, float x1, float y1, int32_t w5, float x2,
-                      float y2, int32_t w8, int32_t colour, int32_t form, int32_t w11,
-                      int32_t style, int32_t w13) = 0;
-  virtual void PsCIRCLE(int32_t w1, int32_t w2, float x, float y, float r, int32_t colour,
-                        float ratio, int32_t w8, int32_t w9, int32_t w10, int32_t w11,
-                        int32_t w12, int32_t w13) = 0;
-  virtual void PsSYMBOL40(int32_t w1, int32_t w2, float x, float y, int32_t scaleX,
-                          int32_t scaleY, int32_t colour, int32_t w8, int32_t w9,
-                          int32_t w10) = 0;
-  virtual void PsCONNECT(const ConnectBlock& block) = 0;
-
-  // Input.
-  virtual std::string PfINKEY24(int32_t w1) = 0;
-  virtual std::string PfINPUT241(int32_t w1, int32_t w2) = 0;
-  virtual int32_t PfMOUSE1(int32_t w1, int32_t axis) = 0;
-  virtual int32_t PfMOUSE2(int32_t w1, int32_t w2, int32_t button) = 0;
-  virtual std::string PfCHR24(int32_t words, int32_t code) = 0;
-
-  // Run control and runtime services.
-  virtual void PsEND(int32_t w1) = 0;
-  virtual void PbSetCurLineDbg(int32_t statement) = 0;
-  virtual void PbCheckTrapMsg() = 0;
-  virtual void PbSetMcbMain(const ModuleDescription& module) = 0;
-  virtual void PbSetMcb(const ModuleDescription& module) = 0;
+#define ZUKEI_DECLARE_OPERATION(Result, Name, Parameters, Arguments) \
+  virtual Result Name Parameters = 0;
+  ZUKEI_CONSOLE_OPERATIONS(ZUKEI_DECLARE_OPERATION)
+#undef ZUKEI_DECLARE_OPERATION
 };
 
 }  // namespace zukei

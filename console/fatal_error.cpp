@@ -7,4 +7,10 @@ std::string fatalErrorText(const std::string& moduleName, uint32_t statement) {
          "行]\r\n";
 }
 
+std::string fatalErrorLine(const std::string& text) {
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
 }  // namespace zukei

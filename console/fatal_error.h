@@ -6,10 +6,10 @@
 
 namespace zukei {
 
-// The window title, which the fatal-error box carries too.
-constexpr const char* kWindowTitle = "図形の証明 — zukei";
-
 // "続行不可能なエラーが発生しました <module> [<statement>行]" followed by CR LF.
 std::string fatalErrorText(const std::string& moduleName, uint32_t statement);
+
+// The report as one line, without its line end: for a message box or a log line.
+std::string fatalErrorLine(const std::string& text);
 
 }  // namespace zukei

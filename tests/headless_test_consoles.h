@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "console.h"
 
@@ -15,60 +17,31 @@ class QuietConsole : public Console {
   int32_t mouse = 0;        // what PfMOUSE1 and PfMOUSE2 give
   std::function<void(const char* operation)> before;  // called first by every operation
 
-  void PsWINDOW1(int32_t, int32_t, float, float, int32_t, float, float) override {
-    hook("PsWINDOW1");
+#define ZUKEI_QUIET_OPERATION(Result, Name, Parameters, Arguments) \
+  Result Name Parameters override {                                \
+    if (before) before(#Name);                                     \
+    return answer<Result>(#Name ZUKEI_QUIET_WORDS Arguments);      \
   }
-  void PsCOLOR(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {
-    hook("PsCOLOR");
-  }
-  void PsCLS(int32_t, int32_t) override { hook("PsCLS"); }
-  void PsLOCATE(int32_t, int32_t, int32_t, int32_t, int32_t) override { hook("PsLOCATE"); }
-  void PsPRINTs(int32_t) override { hook("PsPRINTs"); }
-  void PbFldConst(const std::string&) override { hook("PbFldConst"); }
-  void PsPRINT5(int32_t) override { hook("PsPRINT5"); }
-  void PsPRINTend() override { hook("PsPRINTend"); }
-  void PsLINE(int32_t, int32_t, float, float, int32_t, float, float, int32_t, int32_t, int32_t,
-              int32_t, int32_t, int32_t) override {
-    hook("PsLINE");
-  }
-  void PsCIRCLE(int32_t, int32_t, float, float, float, int32_t, float, int32_t, int32_t,
-                int32_t, int32_t, int32_t, int32_t) override {
-    hook("PsCIRCLE");
-  }
-  void PsSYMBOL40(int32_t, int32_t, float, float, int32_t, int32_t, int32_t, int32_t, int32_t,
-                  int32_t) override {
-    hook("PsSYMBOL40");
-  }
-  void PsCONNECT(const ConnectBlock&) override { hook("PsCONNECT"); }
-  std::string PfINKEY24(int32_t) override {
-    hook("PfINKEY24");
-    return key;
-  }
-  std::string PfINPUT241(int32_t, int32_t) override {
-    hook("PfINPUT241");
-    return key;
-  }
-  int32_t PfMOUSE1(int32_t, int32_t) override {
-    hook("PfMOUSE1");
-    return mouse;
-  }
-  int32_t PfMOUSE2(int32_t, int32_t, int32_t) override {
-    hook("PfMOUSE2");
-    return mouse;
-  }
-  std::string PfCHR24(int32_t, int32_t code) override {
-    hook("PfCHR24");
-    return std::string(1, char(code));
-  }
-  void PsEND(int32_t) override { hook("PsEND"); }
-  void PbSetCurLineDbg(int32_t) override { hook("PbSetCurLineDbg"); }
-  void PbCheckTrapMsg() override { hook("PbCheckTrapMsg"); }
-  void PbSetMcbMain(const ModuleDescription&) override { hook("PbSetMcbMain"); }
-  void PbSetMcb(const ModuleDescription&) override { hook("PbSetMcb"); }
+#define ZUKEI_QUIET_WORDS(...) __VA_OPT__(, ) __VA_ARGS__
+  ZUKEI_CONSOLE_OPERATIONS(ZUKEI_QUIET_OPERATION)
+#undef ZUKEI_QUIET_WORDS
+#undef ZUKEI_QUIET_OPERATION
 
  private:
-  void hook(const char* operation) {
-    if (before) before(operation);
+  // The input operations give the fixed input, PfCHR24 the character of its code; the rest
+  // give nothing.
+  template <class Result, class... Words>
+  Result answer(std::string_view name, const Words&... words) {
+    if constexpr (std::is_same_v<Result, std::string>) {
+      const int32_t list[] = {words...};  // every word of a text-giving operation is a number
+      if (name == "PfCHR24") return std::string(1, char(list[sizeof...(Words) - 1]));
+      return key;
+    } else if constexpr (std::is_same_v<Result, int32_t>) {
+      (void(words), ...);
+      return mouse;
+    } else {
+      (void(words), ...);
+    }
   }
 };
 

@@ -4,5 +4,5 @@ add_executable(zukei_key_bar_tests
   key_bar_test.cpp
   key_bar_painter_test.cpp
 )
-target_link_libraries(zukei_key_bar_tests PRIVATE zukei_key_bar zukei_test_support GTest::gtest_main)
+target_link_libraries(zukei_key_bar_tests PRIVATE zukei_input zukei_test_support GTest::gtest_main)
 gtest_discover_tests(zukei_key_bar_tests)

@@ -8,10 +8,7 @@ target_link_libraries(zukei_lesson_tests PRIVATE zukei_lesson GTest::gtest_main)
 gtest_discover_tests(zukei_lesson_tests)
 
 # The lesson on the headless console and its screen: the soak and the marker pen.
-if(TARGET zukei_headless)
-  add_executable(zukei_lesson_screen_tests lesson_soak_test.cpp lesson_marker_display_test.cpp)
-  target_include_directories(zukei_lesson_screen_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
-  target_link_libraries(zukei_lesson_screen_tests
-    PRIVATE zukei_lesson zukei_headless GTest::gtest_main)
-  gtest_discover_tests(zukei_lesson_screen_tests)
-endif()
+add_executable(zukei_lesson_screen_tests lesson_soak_test.cpp lesson_marker_display_test.cpp)
+target_include_directories(zukei_lesson_screen_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(zukei_lesson_screen_tests PRIVATE zukei_lesson zukei_headless GTest::gtest_main)
+gtest_discover_tests(zukei_lesson_screen_tests)

@@ -1,5 +1,6 @@
 // A console for lesson tests: takes its keys and mouse from a list, keeps the graphics
-// calls it is given, and ends the run when the keys run out.
+// calls it is given, and ends the run when the keys run out. Operations it does not watch
+// do nothing (NullConsole).
 #pragma once
 
 #include <deque>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "console.h"
+#include "support/null_console.h"
 
 namespace zukei::testing {
 
@@ -33,7 +35,7 @@ struct Input {
   bool down = false;
 };
 
-class FakeConsole : public Console {
+class FakeConsole : public NullConsole {
  public:
   explicit FakeConsole(std::vector<Input> inputs) : inputs_(inputs.begin(), inputs.end()) {}
 
@@ -53,7 +55,6 @@ class FakeConsole : public Console {
   std::string moduleName;
   int32_t lastStatement = 0;
 
-  void PsWINDOW1(int32_t, int32_t, float, float, int32_t, float, float) override {}
   void PsCOLOR(int32_t, int32_t c1, int32_t, int32_t, int32_t, int32_t given) override {
     if (given & 1) textColour_ = c1;
   }
@@ -62,10 +63,8 @@ class FakeConsole : public Console {
     if (given & 1) column_ = column;
     if (given & 2) row_ = row;
   }
-  void PsPRINTs(int32_t) override {}
   void PbFldConst(const std::string& text) override { operand_ = text; }
   void PsPRINT5(int32_t) override { printed.push_back({column_, row_, operand_, textColour_}); }
-  void PsPRINTend() override {}
   void PsLINE(int32_t, int32_t, float x1, float y1, int32_t, float x2, float y2, int32_t,
               int32_t colour, int32_t form, int32_t, int32_t, int32_t) override {
     if (form == 2) {
@@ -94,7 +93,6 @@ class FakeConsole : public Console {
   void PbSetCurLineDbg(int32_t statement) override { lastStatement = statement; }
   void PbCheckTrapMsg() override { ++checks; }
   void PbSetMcbMain(const ModuleDescription& module) override { moduleName = module.name; }
-  void PbSetMcb(const ModuleDescription&) override {}
 
   // Forgets what was drawn so far, to look at one pass alone.
   void forgetDrawing() {

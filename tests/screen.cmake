@@ -26,6 +26,6 @@ add_executable(zukei_screen_tests
 )
 target_link_libraries(zukei_screen_tests PRIVATE zukei_screen zukei_test_support GTest::gtest_main)
 # The font is cut down to this file's characters; a test checks that none went missing.
-target_compile_definitions(zukei_screen_tests PRIVATE
-  ZUKEI_LESSON_TEXTS_FILE="${PROJECT_SOURCE_DIR}/lesson/texts.cpp")
+list(GET ZUKEI_FONT_TEXT_FILES 0 lesson_texts_file)
+target_compile_definitions(zukei_screen_tests PRIVATE ZUKEI_LESSON_TEXTS_FILE="${lesson_texts_file}")
 gtest_discover_tests(zukei_screen_tests)

@@ -1,16 +1,12 @@
-# Window console tests: the key table and geometry alone, the console on SDL's off-screen
-# driver, and the end-to-end run under Xvfb.
-if(NOT TARGET zukei_window)
-  return()
-endif()
-
+# Window console tests: the key table alone, the console on SDL's off-screen driver, and the
+# end-to-end run under Xvfb.
 add_executable(zukei_window_tests
   window_key_mapping_test.cpp
-  window_geometry_test.cpp
-  window_input_test.cpp
   window_console_test.cpp
 )
-target_link_libraries(zukei_window_tests PRIVATE zukei_window GTest::gtest_main)
+# The key table's tests build SDL events, so they see SDL as the window's own files do.
+find_package(SDL2 REQUIRED)
+target_link_libraries(zukei_window_tests PRIVATE zukei_window SDL2::SDL2 GTest::gtest_main)
 gtest_discover_tests(zukei_window_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
 
 add_executable(zukei_window_fault_probe window_fault_probe.cpp)
@@ -21,11 +17,9 @@ find_package(X11 REQUIRED)
 add_executable(zukei_x11_helper window_e2e/x11_helper.c)
 target_link_libraries(zukei_x11_helper PRIVATE X11::X11)
 
-if(TARGET zukei AND TARGET zukei_imgdiff)
-  add_test(NAME window.e2e
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/run.sh
-            $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_window_fault_probe>
-            $<TARGET_FILE:zukei_x11_helper> $<TARGET_FILE:zukei_imgdiff>
-            ${CMAKE_CURRENT_BINARY_DIR}/window_e2e)
-  set_tests_properties(window.e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
-endif()
+add_test(NAME window.e2e
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/run.sh
+          $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_window_fault_probe>
+          $<TARGET_FILE:zukei_x11_helper> $<TARGET_FILE:zukei_imgdiff>
+          ${CMAKE_CURRENT_BINARY_DIR}/window_e2e)
+set_tests_properties(window.e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

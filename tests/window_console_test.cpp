@@ -113,13 +113,13 @@ TEST_F(WindowConsoleTest, KeysTypedWhileBusyComeOutInOrder) {
 }
 
 TEST_F(WindowConsoleTest, TypeAheadKeepsTheFirstKeysWhenFull) {
-  for (size_t i = 0; i < WindowInput::kTypeAhead + 10; ++i) pushText(i % 2 ? "b" : "a");
-  for (size_t i = 0; i < WindowInput::kTypeAhead; ++i) {
+  for (size_t i = 0; i < InputQueue::kTypeAhead + 10; ++i) pushText(i % 2 ? "b" : "a");
+  for (size_t i = 0; i < InputQueue::kTypeAhead; ++i) {
     ASSERT_EQ(console().PfINKEY24(0), i % 2 ? "b" : "a") << i;
   }
   pushWakeUp();
   EXPECT_EQ(console().PfINKEY24(0), "");
-  EXPECT_EQ(observer_.keys, int(WindowInput::kTypeAhead));
+  EXPECT_EQ(observer_.keys, int(InputQueue::kTypeAhead));
 }
 
 TEST_F(WindowConsoleTest, WaitingForAKeyPassesOverOtherEvents) {

@@ -8,6 +8,8 @@
 #include "browser_console.h"
 #include "browser_page.h"
 #include "fatal_error.h"
+#include "program_title.h"
+#include "run_guard.h"
 #include "lesson.h"
 
 namespace {
@@ -30,7 +32,9 @@ int main() {
   static zukei::BrowserPage page;
   static zukei::BrowserConsole console(page);
   runningConsole = &console;
-  const int status = zukei::runLesson(console);
+  // A fault aborts the module (the web build catches no exceptions); page.js reports it.
+  const int status = zukei::runGuarded([] { return zukei::runLesson(console); },
+                                       [](const char*) {});
   console.present();
   page.showEnded(status);
   return status;

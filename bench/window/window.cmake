@@ -1,6 +1,3 @@
 # zukei_window_latency: the lesson in its window with timing of first frame and key to frame.
-if(NOT TARGET zukei_window OR NOT TARGET zukei_lesson)
-  return()
-endif()
 add_executable(zukei_window_latency window/window_latency.cpp)
 target_link_libraries(zukei_window_latency PRIVATE zukei_window zukei_lesson)

@@ -3,15 +3,13 @@
 #pragma once
 
 #include "drawing_console.h"
+#include "null_console.h"
 
 namespace zukei::test {
 
 class OutputOnlyConsole : public DrawingConsole {
  public:
-  std::string PfINKEY24(int32_t) override { return {}; }
-  std::string PfINPUT241(int32_t, int32_t) override { return {}; }
-  int32_t PfMOUSE1(int32_t, int32_t) override { return 0; }
-  int32_t PfMOUSE2(int32_t, int32_t, int32_t) override { return 0; }
+  ZUKEI_INPUT_OPERATIONS(ZUKEI_NULL_OPERATION)
 };
 
 }  // namespace zukei::test

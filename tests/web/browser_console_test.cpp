@@ -81,8 +81,7 @@ TEST_F(BrowserConsoleTest, TypedCharactersAreFoldedToTheLessonsKeys) {
   page.queue = {key("＋"), key("ａ"), key("\x01"), key("３")};
   EXPECT_EQ(console.PfINKEY24(0), "+");
   EXPECT_EQ(console.PfINKEY24(0), "a");
-  EXPECT_EQ(console.PfINKEY24(0), "");  // a control character: an empty pass
-  EXPECT_EQ(console.PfINKEY24(0), "3");
+  EXPECT_EQ(console.PfINKEY24(0), "3");  // a control character gives no key, as in the window
   page.queue = {key("\x7f"), key("ー")};
   EXPECT_EQ(console.PfINPUT241(0, 1), "-");  // passes over what gives no key
 }

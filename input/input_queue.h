@@ -1,0 +1,66 @@
+// What the window has received and the lesson has not read yet: keys and pointer states in
+// the order the system reported them. Each pass of the lesson's polling loop takes one of
+// them, so a held button draws at every position reported and a key pressed after a drag
+// acts after the drag's marks, as it happened.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "window_geometry.h"
+
+namespace zukei {
+
+struct PointerState {
+  PointerUnits position;
+  bool left = false;   // left button, a finger or a pen down
+  bool right = false;
+};
+
+class InputQueue {
+ public:
+  static constexpr size_t kTypeAhead = 64;
+  static constexpr size_t kPointerBacklog = 4096;
+
+  // Keys pressed while the lesson is busy wait in order; when the type-ahead buffer is full
+  // the new key is dropped (false), never an earlier one.
+  bool pushKey(std::string key);
+  // A full backlog keeps the newest position in place of the last waiting one; a button
+  // change is always kept, so no press or release is lost (they come at a hand's pace).
+  void pushPointer(const PointerState& state);
+
+  bool empty() const { return items_.empty(); }
+  bool hasKey() const { return keys_ > 0; }
+
+  // One pass of a polling loop: the next key, or "" after making the next pointer state
+  // the current one (or when nothing waits).
+  std::string takePass();
+  // For a read that waits for a key: every pointer state up to the next key becomes
+  // current in turn; gives that key, nullopt when none waits.
+  std::optional<std::string> takeKey();
+
+  const PointerState& pointer() const { return current_; }
+  // The current pointer as PfMOUSE1 gives it (axis 0: x, else y) and a button as PfMOUSE2
+  // does (0: left, else right; -1 down, 0 up).
+  int32_t pointerWord(int32_t axis) const {
+    return axis == 0 ? current_.position.x : current_.position.y;
+  }
+  int32_t buttonWord(int32_t button) const {
+    return (button == 0 ? current_.left : current_.right) ? -1 : 0;
+  }
+
+ private:
+  using Item = std::variant<std::string, PointerState>;
+  void pop();
+
+  std::deque<Item> items_;
+  size_t keys_ = 0;
+  size_t pointers_ = 0;
+  PointerState current_;
+};
+
+}  // namespace zukei

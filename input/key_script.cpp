@@ -1,0 +1,195 @@
+#include "key_script.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "lesson_keys.h"
+#include "quoted_text.h"
+
+namespace zukei {
+namespace {
+
+struct NamedToken {
+  std::string_view word;
+  ScriptToken::Kind kind;
+  const std::string& key;  // the key's text for Kind::Key
+};
+
+const std::string kNoKey;
+const std::string kKeySpace = " ";
+const std::string kKeyHash = "#";
+const NamedToken kNamedTokens[] = {
+    {"right", ScriptToken::Kind::Key, kKeyRight},
+    {"left", ScriptToken::Kind::Key, kKeyLeft},
+    {"up", ScriptToken::Kind::Key, kKeyUp},
+    {"down", ScriptToken::Kind::Key, kKeyDown},
+    {"space", ScriptToken::Kind::Key, kKeySpace},
+    {"hash", ScriptToken::Kind::Key, kKeyHash},
+    {"none", ScriptToken::Kind::None, kNoKey},
+    {"press", ScriptToken::Kind::Press, kNoKey},
+    {"release", ScriptToken::Kind::Release, kNoKey},
+    {"lift", ScriptToken::Kind::Lift, kNoKey},
+};
+
+// The tokens followed by two coordinates.
+struct PointToken {
+  std::string_view word;
+  ScriptToken::Kind kind;
+};
+
+constexpr PointToken kPointTokens[] = {
+    {"move", ScriptToken::Kind::Move},
+    {"touch", ScriptToken::Kind::Touch},
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Error messages show at most this many bytes of a token, so they stay one short line.
+constexpr size_t kShownTokenBytes = 40;
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+struct Word {
+  std::string_view text;
+  int line;
+};
+
+// Splits the text into words, dropping white space and comments.
+class WordReader {
+ public:
+  explicit WordReader(std::string_view text) : text_(text) {
+    if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) pos_ = kByteOrderMark.size();
+  }
+
+  std::optional<Word> next() {
+    for (;;) {
+      while (pos_ < text_.size() && isSpace(text_[pos_])) {
+        if (text_[pos_] == '\n') ++line_;
+        ++pos_;
+      }
+      if (pos_ >= text_.size()) return std::nullopt;
+      if (text_[pos_] != '#') break;
+      // A word starts only at the start of a line or after white space, so a "#" here
+      // opens a comment.
+      while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+    }
+    const size_t start = pos_;
+    while (pos_ < text_.size() && !isSpace(text_[pos_])) ++pos_;
+    return Word{text_.substr(start, pos_ - start), line_};
+  }
+
+  int line() const { return line_; }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+  int line_ = 1;
+};
+
+std::string shown(std::string_view token) {
+  if (token.size() <= kShownTokenBytes) return quoted(token);
+  size_t cut = kShownTokenBytes;
+  // Do not split a UTF-8 sequence: back up over continuation bytes.
+  while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
+  return quoted(token.substr(0, cut)) + "...";
+}
+
+std::optional<int32_t> parseCoordinate(std::string_view token, std::string_view word,
+                                       std::string& problem) {
+  const char* first = word.data();
+  const char* last = word.data() + word.size();
+  const bool digitsOnly =
+      !word.empty() && (word[0] == '-' || (word[0] >= '0' && word[0] <= '9')) &&
+      word.find_first_not_of("0123456789", 1) == std::string_view::npos && word != "-";
+  if (!digitsOnly) {
+    problem = quoted(token) + " needs two whole numbers, found " + shown(word);
+    return std::nullopt;
+  }
+  int64_t value = 0;
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last || value < kScriptCoordinateMin ||
+      value > kScriptCoordinateMax) {
+    problem = quoted(token) + " coordinate " + shown(word) + " is out of range (" +
+              std::to_string(kScriptCoordinateMin) + " to " +
+              std::to_string(kScriptCoordinateMax) + ")";
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& script,
+                    std::string& error) {
+  script.clear();
+  WordReader reader(text);
+  auto fail = [&](int line, const std::string& problem) {
+    script.clear();
+    error = std::string(name) + ":" + std::to_string(line) + ": " + problem;
+    return false;
+  };
+
+  while (const auto word = reader.next()) {
+    ScriptToken token;
+    token.line = word->line;
+    bool known = false;
+    for (const NamedToken& named : kNamedTokens) {
+      if (word->text == named.word) {
+        token.kind = named.kind;
+        token.key = named.key;
+        known = true;
+        break;
+      }
+    }
+    for (const PointToken& point : kPointTokens) {
+      if (known || word->text != point.word) continue;
+      token.kind = point.kind;
+      int32_t* coordinates[] = {&token.x, &token.y};
+      for (int32_t* coordinate : coordinates) {
+        const auto number = reader.next();
+        if (!number)
+          return fail(reader.line(), quoted(point.word) +
+                                         " needs two whole numbers, found the end of the script");
+        std::string problem;
+        const auto value = parseCoordinate(point.word, number->text, problem);
+        if (!value) return fail(number->line, problem);
+        *coordinate = *value;
+      }
+      known = true;
+    }
+    if (!known && word->text.size() == 1 && word->text[0] >= 0x21 && word->text[0] <= 0x7E) {
+      token.kind = ScriptToken::Kind::Key;
+      token.key = std::string(word->text);
+      known = true;
+    }
+    if (!known) return fail(word->line, "unknown token " + shown(word->text));
+    script.push_back(std::move(token));
+  }
+  error.clear();
+  return true;
+}
+
+bool loadKeyScript(const std::string& path, KeyScript& script, std::string& error) {
+  script.clear();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+  std::string content;
+  if (file) {
+    char chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) content.append(chunk, got);
+  }
+  // A directory opens but fails on the first read.
+  if (!file || std::ferror(file.get())) {
+    error = "cannot read key script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return parseKeyScript(content, path, script, error);
+}
+
+}  // namespace zukei

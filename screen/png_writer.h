@@ -1,0 +1,16 @@
+// PNG output of a composed screen image.
+#pragma once
+
+#include <string>
+
+#include "screen_types.h"
+
+namespace zukei {
+
+// Writes the image to path as an RGBA PNG. The data goes to a new temporary file beside
+// path, which is renamed onto path only when it is complete, so a failed write leaves
+// neither a partial file nor a changed old one. On failure returns false with a message
+// naming the path in error.
+bool writePng(const Image& image, const std::string& path, std::string& error);
+
+}  // namespace zukei

@@ -1,0 +1,92 @@
+#include "primitive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "text_encoding.h"
+
+namespace zukei {
+
+bool Primitive::sameShape(const Primitive& other) const {
+  return kind != Kind::Text && kind == other.kind && points == other.points &&
+         radius == other.radius;
+}
+
+double strokeWidthPixels(double scale) { return std::max(1.0, std::round(scale)); }
+
+DisplayPoint displayPoint(WorldPoint point, double scale) {
+  return {(double(point.x) + 0.5) * scale, (double(point.y) + 0.5) * scale / kVerticalFactor};
+}
+
+BoxArea boxArea(const Primitive& box, double scale) {
+  constexpr double kBeyond = std::numeric_limits<double>::infinity();
+  const WorldPoint low = box.points[0];
+  const WorldPoint high = box.points[1];
+  return {low.x <= 0 ? -kBeyond : low.x * scale,
+          low.y <= 0 ? -kBeyond : low.y * scale / kVerticalFactor,
+          high.x + 1 >= kWorldWidth ? kBeyond : (double(high.x) + 1) * scale,
+          high.y + 1 >= kWorldHeight ? kBeyond : (double(high.y) + 1) * scale / kVerticalFactor};
+}
+
+namespace {
+
+void drawBox(const Primitive& box, double scale, Canvas& canvas, Rgba colour) {
+  const BoxArea area = boxArea(box, scale);
+  canvas.fillRect(area.x0, area.y0, area.x1, area.y1, colour);
+}
+
+void drawText(const Primitive& text, double scale, Canvas& canvas, GlyphCache& glyphs,
+              Rgba colour) {
+  const double left = text.points[0].x * scale;
+  const double top = text.points[0].y * scale / kVerticalFactor;
+  int column = 0;
+  for (const TextCharacter& character : splitText(text.text)) {
+    drawGlyph(canvas, glyphs, left + column * cellWidthPixels(scale), top, character.codePoint,
+              character.cells, colour);
+    column += character.cells;
+  }
+}
+
+}  // namespace
+
+void drawGlyph(Canvas& canvas, GlyphCache& glyphs, double left, double top, char32_t codePoint,
+               int cells, Rgba colour) {
+  const double scale = glyphs.scale();
+  // Keep far-off boxes out of int range; they are clipped away anyway.
+  if (!(std::abs(left) < 1e8 && std::abs(top) < 1e8)) return;
+  const int boxLeft = int(std::lround(left));
+  const int boxTop = int(std::lround(top));
+  const PixelRect clip{boxLeft, boxTop, int(std::lround(left + cells * cellWidthPixels(scale))),
+                       int(std::lround(top + rowHeightPixels(scale)))};
+  canvas.blendGlyph(glyphs.glyph(codePoint, cells), boxLeft, boxTop, clip, colour);
+}
+
+void drawPrimitive(const Primitive& primitive, double scale, Canvas& canvas, GlyphCache& glyphs) {
+  const Rgba colour = palette()[size_t(primitive.colour)];
+  switch (primitive.kind) {
+    case Primitive::Kind::Segment:
+      canvas.fillCapsule(displayPoint(primitive.points[0], scale),
+                         displayPoint(primitive.points[1], scale), strokeWidthPixels(scale) / 2,
+                         colour);
+      break;
+    case Primitive::Kind::Box:
+      drawBox(primitive, scale, canvas, colour);
+      break;
+    case Primitive::Kind::Circle:
+      canvas.fillDisc(displayPoint(primitive.points[0], scale), primitive.radius * scale, colour);
+      break;
+    case Primitive::Kind::Polygon: {
+      std::vector<DisplayPoint> points;
+      points.reserve(primitive.points.size());
+      for (WorldPoint point : primitive.points) points.push_back(displayPoint(point, scale));
+      canvas.fillPolygon(points, colour);
+      break;
+    }
+    case Primitive::Kind::Text:
+      drawText(primitive, scale, canvas, glyphs, colour);
+      break;
+  }
+}
+
+}  // namespace zukei

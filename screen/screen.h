@@ -1,0 +1,78 @@
+// The screen model every console draws with: a graphics plane over the world 640 x 400 and
+// a text grid over it, composed into an RGBA image at any scale. The headless PNG, the
+// window and the browser canvas all show what compose() produces, so they agree pixel for
+// pixel.
+//
+// The model keeps what was drawn as a display list, not as pixels, so a window can compose
+// it crisply at whatever size it has; compose() keeps the graphics plane rasterized at the
+// last scale and only draws what was added since.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen_types.h"
+
+namespace zukei {
+
+class Screen {
+ public:
+  Screen();
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Clears both planes to colour 0.
+  void clear();
+
+  // Graphics plane, world coordinates; drawing replaces pixels, colour 0 erases. A point
+  // (x, y) stands for the world unit square from (x, y) to (x + 1, y + 1). Shapes with a
+  // coordinate that is not finite are ignored; everything is clipped to the image.
+  // A segment is about one world unit wide at any scale.
+  void segment(float x1, float y1, float x2, float y2, int colour);
+  // Filled; covers the world units from the lower to the higher corner, both included.
+  void box(float x1, float y1, float x2, float y2, int colour);
+  void circle(float cx, float cy, float radius, int colour);  // filled, round on the display
+  // Filled and closed (even-odd rule); two points draw a segment, one a dot.
+  void polygon(const std::vector<WorldPoint>& points, int colour);
+  // Text drawn into the graphics plane, its first cell's top-left corner at (x, y), glyphs
+  // the size of the text grid's.
+  void graphicText(float x, float y, const std::string& utf8, int colour);
+
+  // Text plane: writes the text from (column, row), one cell per Shift-JIS byte (an ASCII
+  // character takes one cell, a full-width one two); what runs past the last column is
+  // dropped, and so is a row outside the grid. Returns the column after the text, at most
+  // kTextColumns. Empty cells are transparent.
+  int text(int column, int row, const std::string& utf8, int colour);
+  // Empties the text plane from (column, row) to the end of that row.
+  void eraseToEndOfRow(int column, int row);
+  // The cell at (column, row); an empty cell outside the grid.
+  TextCell cell(int column, int row) const;
+
+  // Changes whenever the picture changes; rewriting a cell with the same content is no change.
+  uint64_t revision() const;
+  // Primitives kept to compose the graphics plane again at another scale. Those hidden
+  // entirely by a later box or circle are dropped, so this stays small over a long run.
+  size_t displayListSize() const;
+
+  // Image size at a scale (pixels per horizontal world unit).
+  static int imageWidth(double scale);
+  static int imageHeight(double scale);
+  // Composes both planes into out, sized to the scale; an empty image for a scale outside
+  // kMinComposeScale..kMaxComposeScale. Not thread-safe: it updates the cached
+  // rasterization.
+  void compose(double scale, Image& out) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Width of a UTF-8 text in text columns: its length in Shift-JIS bytes. A character that
+// Shift-JIS cannot represent, or an invalid UTF-8 byte, counts as two.
+int textColumns(const std::string& utf8);
+
+}  // namespace zukei

@@ -1,0 +1,60 @@
+// The screen model's base types and sizes, for the layers under it (raster, font, text
+// grid, PNG) and the input geometry: what the world and the text grid measure, a colour,
+// an image, a point.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace zukei {
+
+constexpr int kWorldWidth = 640;
+constexpr int kWorldHeight = 400;
+// The lesson shortens vertical offsets by this factor; the display stretches them back, so
+// a world y shows at y * scale / kVerticalFactor.
+constexpr double kVerticalFactor = double(0.899f);
+constexpr int kTextColumns = 84;
+constexpr int kTextRows = 25;
+constexpr int kPaletteSize = 16;
+// The text grid covers the whole image: a cell is 640/84 world units wide and 16 high.
+constexpr double kCellWidth = double(kWorldWidth) / kTextColumns;
+constexpr double kRowHeight = double(kWorldHeight) / kTextRows;
+// compose() accepts scales in this range and gives an empty image outside it.
+constexpr double kMinComposeScale = 0.25;
+constexpr double kMaxComposeScale = 12.0;  // 7680 pixels across
+
+struct Rgba {
+  uint8_t r, g, b, a;
+  bool operator==(const Rgba&) const = default;
+};
+
+// Colour 0 is black (the background); 1 to 15 are distinct on it.
+const std::array<Rgba, kPaletteSize>& palette();
+// The palette index a console colour number stands for: colours outside 0..15 wrap
+// modulo 16 (so -1 is 15), as on a 4-bit colour register.
+int paletteIndex(int colour);
+
+// Row-major RGBA, 4 bytes a pixel.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+struct WorldPoint {
+  float x;
+  float y;
+  bool operator==(const WorldPoint&) const = default;
+};
+
+// One cell of the text grid. A full-width character stands in its first cell; the second
+// cell is marked as its continuation.
+struct TextCell {
+  char32_t character = 0;  // 0: empty
+  int colour = 0;
+  bool continuation = false;
+  bool operator==(const TextCell&) const = default;
+};
+
+}  // namespace zukei

@@ -1,0 +1,27 @@
+// Turns SDL keyboard events into the keys the lesson reads: one-character texts, the arrows
+// as the characters 28 to 31. Pure functions, so the whole table is unit-tested.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "lesson_keys.h"
+#include "typed_keys.h"
+
+namespace zukei {
+
+// The key a key press gives by itself: the four arrows. Every other key gives "" here: typed
+// characters, from the main keys or the keypad, arrive as text events (a "+" never arrives
+// as a "+" key), and keys without a character (F-keys, Shift) give nothing.
+std::string keyFromKeyDown(const SDL_Keysym& keysym);
+
+// F11 or Alt+Enter, pressed (not repeated): switch between window and full screen.
+bool isFullScreenToggle(const SDL_KeyboardEvent& key);
+
+// The lesson keys an event gives: keysFromText for text events, keyFromKeyDown for key
+// presses (held keys repeat), nothing for anything else.
+std::vector<std::string> lessonKeys(const SDL_Event& event);
+
+}  // namespace zukei
