@@ -39,6 +39,8 @@ class KeyBarFrame {
 
   // Changes whenever the layout or the bar's look does.
   uint64_t revision() const { return layoutRevision_ + bar_.revision(); }
+  // Changes whenever the layout does: the picture may have moved.
+  uint64_t layoutRevision() const { return layoutRevision_; }
 
  private:
   void relayout();

@@ -12,3 +12,17 @@ add_executable(zukei_key_bar_scenario_tests key_bar_scenario_test.cpp)
 target_link_libraries(zukei_key_bar_scenario_tests
   PRIVATE zukei_headless zukei_lesson zukei_test_support GTest::gtest_main)
 gtest_discover_tests(zukei_key_bar_scenario_tests)
+
+# Where the bar's buttons are on an output, for the window and browser tests.
+add_executable(zukei_key_bar_places support/key_bar_places_main.cpp)
+target_link_libraries(zukei_key_bar_places PRIVATE zukei_input)
+set_target_properties(zukei_key_bar_places PROPERTIES OUTPUT_NAME zukei-key-bar-places)
+
+# The bar in a real window under Xvfb, pressed with xdotool, against headless pictures.
+if(TARGET zukei_window)
+  add_test(NAME window.key_bar_e2e
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/key_bar.sh
+            $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_key_bar_places>
+            ${CMAKE_CURRENT_BINARY_DIR}/window_key_bar_e2e)
+  set_tests_properties(window.key_bar_e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+endif()
