@@ -18,8 +18,15 @@ add_executable(zukei_key_bar_places support/key_bar_places_main.cpp)
 target_link_libraries(zukei_key_bar_places PRIVATE zukei_input)
 set_target_properties(zukei_key_bar_places PROPERTIES OUTPUT_NAME zukei-key-bar-places)
 
-# The bar in a real window under Xvfb, pressed with xdotool, against headless pictures.
+# The bar in the window console on SDL's off-screen driver, and saving the board; then the
+# bar in a real window under Xvfb, pressed with xdotool, against headless pictures.
 if(TARGET zukei_window)
+  find_package(SDL2 REQUIRED)
+  add_executable(zukei_window_key_bar_tests window_key_bar_test.cpp window_board_saving_test.cpp)
+  target_link_libraries(zukei_window_key_bar_tests
+    PRIVATE zukei_window zukei_test_support SDL2::SDL2 GTest::gtest_main)
+  gtest_discover_tests(zukei_window_key_bar_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+
   add_test(NAME window.key_bar_e2e
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/key_bar.sh
             $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_key_bar_places>

@@ -48,19 +48,23 @@ std::string askXdgUserDir() {
   if (spawned == 0) {
     pollfd readable{pipeEnds[0], POLLIN, 0};
     char chunk[512];
+    bool ended = false;  // the helper closed its output: it is done, or about to be
     while (output.size() < 4096 && ::poll(&readable, 1, kHelperTimeoutMs) > 0) {
       const ssize_t got = ::read(pipeEnds[0], chunk, sizeof chunk);
-      if (got <= 0) break;
+      if (got <= 0) {
+        ended = got == 0;
+        break;
+      }
       output.append(chunk, size_t(got));
     }
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (!ended) {
       ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      output.clear();
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       output.clear();
     }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) output.clear();
   }
   ::close(pipeEnds[0]);
   const size_t end = output.find('\n');
