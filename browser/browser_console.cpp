@@ -1,5 +1,7 @@
 #include "browser_console.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -21,7 +23,12 @@ std::string lessonKey(const std::string& text) {
 
 }  // namespace
 
-BrowserConsole::BrowserConsole(Page& page) : page_(page) { lastYield_ = page_.now(); }
+BrowserConsole::BrowserConsole(Page& page)
+    : page_(page),
+      bar_(page.coarsePointer() ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {
+  lastYield_ = page_.now();
+  relayout();
+}
 
 // One pointer event per pass: a drag leaves a marker circle at every position the page
 // reported, however quickly the events arrived, and the picture does not depend on timing.
@@ -29,7 +36,7 @@ std::string BrowserConsole::PfINKEY24(int32_t) {
   takePageEvents();
   if (input_.empty()) {
     // Nothing in the lesson changes without an event, so an empty pass may sleep until one.
-    sleepUntilInput(kIdleWaitMs);
+    sleepUntilInput(sleepMs(kIdleWaitMs));
     takePageEvents();
   }
   return input_.takePass();
@@ -39,7 +46,7 @@ std::string BrowserConsole::PfINPUT241(int32_t, int32_t) {
   for (;;) {
     takePageEvents();
     if (auto key = input_.takeKey()) return *key;
-    sleepUntilInput(kIdleWaitMs);
+    sleepUntilInput(sleepMs(kIdleWaitMs));
   }
 }
 
@@ -60,34 +67,120 @@ void BrowserConsole::PbCheckTrapMsg() {
   lastYield_ = page_.now();
 }
 
+void BrowserConsole::relayout() {
+  int width = 0;
+  int height = 0;
+  page_.outputSize(width, height);
+  if (width > 0 && height > 0) {
+    bar_.resize(width, height, page_.density());
+  } else {
+    bar_.fixScale(page_.displayScale(), page_.density());
+  }
+}
+
+// The whole output: the picture and the bar, composed again when either changed or the page
+// has another size now.
 void BrowserConsole::present() {
-  const double scale = page_.displayScale();
-  if (!presentation_.due(screen(), scale)) return;
-  screen().compose(scale, image_);
+  const uint64_t layoutBefore = bar_.layoutRevision();
+  relayout();
+  const double scale = bar_.layout().picture.scale;
+  if (!presentation_.due(screen(), scale) && bar_.revision() == shownBar_ &&
+      bar_.layoutRevision() == layoutBefore)
+    return;
+  composer_.compose(screen(), bar_.layout(), bar_.look(), image_);
   page_.show(image_);
   presentation_.shown(screen(), scale);
+  shownBar_ = bar_.revision();
 }
 
 void BrowserConsole::takePageEvents() {
   PageEvent event;
   while (page_.takeEvent(event)) {
-    if (event.kind == PageEvent::Kind::Pointer) {
-      input_.pushPointer(pointerState(event));
-    } else if (std::string key = lessonKey(event.text); !key.empty()) {
-      input_.pushKey(std::move(key));
+    switch (event.kind) {
+      case PageEvent::Kind::Pointer:
+        takePointer(event);
+        break;
+      case PageEvent::Kind::Key:
+        if (std::string key = lessonKey(event.text); !key.empty()) input_.pushKey(std::move(key));
+        break;
+      case PageEvent::Kind::ToggleKeyBar:
+        bar_.toggle();
+        break;
+      case PageEvent::Kind::Save:
+        saveBoard();
+        break;
+    }
+  }
+  const bool waiting = input_.hasKey();
+  bar_.tick(page_.now(), waiting);
+  runBarCommands();
+}
+
+// A press, move or lift of the left button goes to the bar when it is the bar's, else to
+// the pen; the pointer's place is in pixels of the output as last shown.
+void BrowserConsole::takePointer(const PageEvent& event) {
+  const FrameLayout& layout = bar_.layout();
+  const double x = event.x * layout.width;
+  const double y = event.y * layout.height;
+  const bool pressed = event.left && !pageLeft_;
+  const bool lifted = !event.left && pageLeft_;
+  pageLeft_ = event.left;
+  const double now = page_.now();
+  bool mine = false;
+  if (pressed) {
+    // The touch that brings up a bar never shown does nothing else: the picture may move
+    // under the finger as the bar takes its place.
+    if (event.touch && bar_.showForTouch()) {
+      swallowing_ = true;
+    } else {
+      mine = bar_.press(x, y, now);
+      runBarCommands();
+    }
+  } else if (lifted) {
+    mine = bar_.lift(now);
+  } else {
+    mine = bar_.move(x, y, now);
+  }
+  if (swallowing_) {
+    if (lifted) swallowing_ = false;
+    return;
+  }
+  if (!mine) input_.pushPointer(pointerState(x, y, event));
+}
+
+void BrowserConsole::runBarCommands() {
+  for (KeyBarCommand& command : bar_.takeCommands()) {
+    switch (command.kind) {
+      case KeyBarCommand::Kind::Key:
+        input_.pushKey(std::move(command.key));
+        break;
+      case KeyBarCommand::Kind::FullScreen:
+        page_.toggleFullScreen();
+        break;
+      case KeyBarCommand::Kind::Save:
+        saveBoard();
+        break;
     }
   }
 }
 
-PointerState BrowserConsole::pointerState(const PageEvent& event) const {
-  // The same units and edge clamping as the window console's, on the picture as last shown.
-  const double scale = presentation_.shownOnce() ? presentation_.scale() : 1.0;
-  Viewport picture;
-  picture.width = Screen::imageWidth(scale);
-  picture.height = Screen::imageHeight(scale);
-  picture.scale = scale;
+// The board as it stands, pen marks and all, at the scale it is shown at.
+void BrowserConsole::saveBoard() {
+  Image board;
+  screen().compose(bar_.layout().picture.scale, board);
+  page_.saveImage(board);
+}
+
+int BrowserConsole::sleepMs(int longest) const {
+  const double due = bar_.nextDue();
+  if (!std::isfinite(due)) return longest;
+  return int(std::clamp(std::ceil(due - page_.now()), 1.0, double(longest)));
+}
+
+PointerState BrowserConsole::pointerState(double x, double y, const PageEvent& event) const {
+  // The same units and edge clamping as the window console's.
   PointerState state;
-  state.position = pointerUnits(picture, event.x * picture.width, event.y * picture.height);
+  state.position = pointerUnits(bar_.layout().picture, x, y);
   state.left = event.left;
   state.right = event.right;
   return state;

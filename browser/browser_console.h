@@ -3,8 +3,10 @@
 // page sleeps (the web build turns that sleep into a return to the browser's event loop).
 //
 // Supports: typed keys and the arrows (full-width characters folded as in the window);
-// mouse, touch and pen as the left button; the device's pixel density. Full screen and the
-// fault report are the page's (page.js).
+// mouse, touch and pen as the left button; the device's pixel density; the key bar (shown
+// from the start where the main pointer is coarse, else on the first touch; F2; its
+// full screen and saving are the page's to carry out). The fault report is the page's
+// (page.js).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 
 #include "drawing_console.h"
 #include "input_queue.h"
+#include "key_bar_frame.h"
+#include "key_bar_painter.h"
 #include "presentation.h"
 #include "screen.h"
 
@@ -19,14 +23,20 @@ namespace zukei {
 
 // One input event as the page queued it.
 struct PageEvent {
-  enum class Kind { Key, Pointer } kind = Kind::Key;
+  enum class Kind {
+    Key,
+    Pointer,
+    ToggleKeyBar,  // F2
+    Save,          // Ctrl+S
+  } kind = Kind::Key;
   std::string text;  // Key: the arrow's text or the character typed, unfolded
-  // Pointer: position as a fraction of the picture's width and height (0 to 1 inside it),
+  // Pointer: position as a fraction of the canvas's width and height (0 to 1 inside it),
   // so an event keeps its meaning if the canvas is resized before the lesson reads it.
   double x = 0;
   double y = 0;
   bool left = false;  // Pointer: buttons held after the event
   bool right = false;
+  bool touch = false;  // Pointer: a finger or a pen, not a mouse
 };
 
 // What the console needs of the page it runs in. The web build implements it on the
@@ -45,8 +55,19 @@ class Page {
   // Pixels per horizontal world unit that fill the page's canvas area at the device's pixel
   // density.
   virtual double displayScale() = 0;
+  // The canvas area in device pixels, when the canvas fills it; 0 x 0 when the picture has
+  // a fixed size (displayScale's) and the canvas only holds the picture and the bar.
+  virtual void outputSize(int& width, int& height) { width = height = 0; }
+  // Device pixels per CSS pixel.
+  virtual double density() { return 1; }
+  // Whether the device's main pointer is coarse (a finger): the bar shows from the start.
+  virtual bool coarsePointer() { return false; }
   // Puts an image on the canvas.
   virtual void show(const Image& image) = 0;
+  // Full screen on and off.
+  virtual void toggleFullScreen() {}
+  // Offers the board as a picture to download.
+  virtual void saveImage(const Image&) {}
 };
 
 class BrowserConsole : public DrawingConsole {
@@ -68,12 +89,24 @@ class BrowserConsole : public DrawingConsole {
  private:
   // Moves what the page queued into the input queue.
   void takePageEvents();
-  PointerState pointerState(const PageEvent& event) const;
+  void takePointer(const PageEvent& event);
+  PointerState pointerState(double x, double y, const PageEvent& event) const;
+  // Lays the output out for the page as it is now.
+  void relayout();
+  void runBarCommands();
+  void saveBoard();
+  // How long a sleep may last for the bar's repeats and question.
+  int sleepMs(int longest) const;
   void sleepUntilInput(int timeoutMs);
 
   Page& page_;
   InputQueue input_;
   Presentation presentation_;
+  KeyBarFrame bar_;
+  FrameComposer composer_;
+  uint64_t shownBar_ = 0;  // bar_.revision() when last shown
+  bool pageLeft_ = false;  // the left button as the page's last pointer event had it
+  bool swallowing_ = false;  // the touch that brought up the bar, until it lifts
   double lastYield_ = 0;
   Image image_;
 };

@@ -33,3 +33,17 @@ if(TARGET zukei_window)
             ${CMAKE_CURRENT_BINARY_DIR}/window_key_bar_e2e)
   set_tests_properties(window.key_bar_e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
+
+# The bar in the web page on a touch screen (Chromium with touch, Playwright), against
+# headless pictures; like browser_page_matches_headless it needs make web first.
+if(ZUKEI_TEST_NODE)
+  set(key_bar_browser_command "${ZUKEI_TEST_NODE}" "${CMAKE_CURRENT_LIST_DIR}/web/key_bar_test.mjs")
+else()
+  set(key_bar_browser_command sh -c "echo 'node not found: run scripts/install-deps'; exit 1" --)
+endif()
+add_test(NAME browser_key_bar_matches_headless
+  COMMAND ${key_bar_browser_command}
+          --site "${ZUKEI_WEB_DIR}" --zukei "$<TARGET_FILE:zukei>"
+          --places "$<TARGET_FILE:zukei_key_bar_places>"
+          --work "${CMAKE_CURRENT_BINARY_DIR}/browser-key-bar-test")
+set_tests_properties(browser_key_bar_matches_headless PROPERTIES TIMEOUT 180 LABELS browser)

@@ -19,23 +19,32 @@ EM_JS(void, zukei_page_yield, (), {
 });
 
 // 0: nothing queued; 1: a key, its text in text; 2: a pointer event, its position in
-// position[0..1] and its buttons (bit 0 left, bit 1 right) in buttons[0].
+// position[0..1] and its buttons (bit 0 left, bit 1 right, bit 2 a finger or pen) in
+// buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the board.
 EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* text, int size), {
   var event = Zukei.takeEvent();
   if (!event) return 0;
+  if (event.command === 'toggle-bar') return 3;
+  if (event.command === 'save') return 4;
   if (event.key !== undefined) {
     stringToUTF8(event.key, text, size);
     return 1;
   }
   HEAPF64[position >> 3] = event.x;
   HEAPF64[(position >> 3) + 1] = event.y;
-  HEAP32[buttons >> 2] = event.buttons;
+  HEAP32[buttons >> 2] = event.buttons | (event.touch ? 4 : 0);
   return 2;
 });
 
 EM_JS(double, zukei_page_fixed_scale, (), { return Zukei.fixedScale(); });
 EM_JS(int, zukei_page_width, (), { return Zukei.availableWidth(); });
 EM_JS(int, zukei_page_height, (), { return Zukei.availableHeight(); });
+EM_JS(double, zukei_page_density, (), { return window.devicePixelRatio || 1; });
+EM_JS(int, zukei_page_coarse_pointer, (), { return Zukei.coarsePointer() ? 1 : 0; });
+EM_JS(void, zukei_page_toggle_full_screen, (), { Zukei.toggleFullScreen(); });
+EM_JS(void, zukei_page_save, (const uint8_t* rgba, int width, int height), {
+  Zukei.save(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+});
 
 EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height), {
   Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
@@ -64,6 +73,15 @@ bool BrowserPage::takeEvent(PageEvent& event) {
       event.y = position[1];
       event.left = (buttons & 1) != 0;
       event.right = (buttons & 2) != 0;
+      event.touch = (buttons & 4) != 0;
+      return true;
+    case 3:
+      event = PageEvent{};
+      event.kind = PageEvent::Kind::ToggleKeyBar;
+      return true;
+    case 4:
+      event = PageEvent{};
+      event.kind = PageEvent::Kind::Save;
       return true;
     default:
       return false;
@@ -79,6 +97,22 @@ double BrowserPage::now() { return emscripten_get_now(); }
 double BrowserPage::displayScale() {
   if (fixedScale_ > 0) return fixedScale_;
   return largestScale(std::max(1, zukei_page_width()), std::max(1, zukei_page_height()));
+}
+
+void BrowserPage::outputSize(int& width, int& height) {
+  // A fixed scale gives the picture its own size; else the canvas fills the page.
+  width = fixedScale_ > 0 ? 0 : std::max(1, zukei_page_width());
+  height = fixedScale_ > 0 ? 0 : std::max(1, zukei_page_height());
+}
+
+double BrowserPage::density() { return zukei_page_density(); }
+
+bool BrowserPage::coarsePointer() { return zukei_page_coarse_pointer() != 0; }
+
+void BrowserPage::toggleFullScreen() { zukei_page_toggle_full_screen(); }
+
+void BrowserPage::saveImage(const Image& image) {
+  zukei_page_save(image.rgba.data(), image.width, image.height);
 }
 
 void BrowserPage::show(const Image& image) {

@@ -18,7 +18,12 @@ class BrowserPage : public Page {
   void yieldBriefly() override;
   double now() override;
   double displayScale() override;
+  void outputSize(int& width, int& height) override;
+  double density() override;
+  bool coarsePointer() override;
   void show(const Image& image) override;
+  void toggleFullScreen() override;
+  void saveImage(const Image& image) override;
 
   // Replaces the picture with the end-of-run page.
   void showEnded(int status);

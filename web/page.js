@@ -48,6 +48,14 @@ var Zukei = (function () {
     wake();
   }
 
+  // What only the console's key bar and the page do: F2 shows and hides the bar, Ctrl+S
+  // saves the board.
+  function pushCommand(command) {
+    ++status.received;
+    queue.push({ command: command });
+    wake();
+  }
+
   function pushPointer(event, buttons) {
     const box = canvas.getBoundingClientRect();
     if (box.width === 0 || box.height === 0) return;
@@ -55,10 +63,13 @@ var Zukei = (function () {
       x: (event.clientX - box.left) / box.width,
       y: (event.clientY - box.top) / box.height,
       buttons: buttons,
+      // A finger or a pen: the first one brings up the key bar.
+      touch: event.pointerType !== 'mouse',
     };
     // With no button held, only the last position matters to the lesson.
     const last = queue[queue.length - 1];
-    const mergeable = last && last.key === undefined && last.buttons === buttons;
+    const mergeable = last && last.key === undefined && last.command === undefined &&
+      last.buttons === buttons && last.touch === item.touch;
     if (mergeable && (buttons === 0 || queue.length >= queueLimit)) {
       queue[queue.length - 1] = item;
     } else {
@@ -73,6 +84,17 @@ var Zukei = (function () {
   window.addEventListener('keydown', function (event) {
     if (status.ended || status.failed) return;
     if (event.isComposing || event.keyCode === 229) return;
+    if (event.key === 'F2' && !event.repeat) {
+      event.preventDefault();
+      pushCommand('toggle-bar');
+      return;
+    }
+    if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey &&
+        event.key.toLowerCase() === 's') {
+      event.preventDefault();  // the board, not the page
+      if (!event.repeat) pushCommand('save');
+      return;
+    }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     const text = arrowTexts[event.key] ||
       keyFor(event.key);
@@ -160,6 +182,37 @@ var Zukei = (function () {
     }
   }
 
+  // The board as a PNG download, named for the moment it was saved.
+  function save(rgba, width, height) {
+    const board = document.createElement('canvas');
+    board.width = width;
+    board.height = height;
+    board.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    const now = new Date();
+    const two = function (n) { return String(n).padStart(2, '0'); };
+    const name = 'zukei-' + now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) +
+      '-' + two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.png';
+    board.toBlob(function (blob) {
+      if (!blob) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    }, 'image/png');
+  }
+
+  // Full screen on and off; a browser that refuses (no recent touch, not allowed) keeps the
+  // page as it is.
+  function toggleFullScreen() {
+    const request = document.fullscreenElement
+      ? document.exitFullscreen && document.exitFullscreen()
+      : document.documentElement.requestFullscreen && document.documentElement.requestFullscreen();
+    if (request && request.catch) request.catch(function () {});
+  }
+
   function showEnded() {
     status.ended = true;
     document.body.classList.remove('running');
@@ -225,6 +278,12 @@ var Zukei = (function () {
     show: show,
     ended: showEnded,
     fail: fail,
+    // A device whose main pointer is a finger shows the key bar from the start.
+    coarsePointer: function () {
+      return !!(window.matchMedia && matchMedia('(pointer: coarse)').matches);
+    },
+    toggleFullScreen: toggleFullScreen,
+    save: save,
   };
 })();
 
