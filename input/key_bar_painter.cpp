@@ -157,30 +157,69 @@ void KeyBarPainter::paint(const FrameLayout& layout, const KeyBarLook& look, Ima
   }
   Canvas::reset(image, layout.bar.width, layout.bar.height, kPanel);
   Canvas canvas(image);
-  const double unit = layout.unit;
-  const double ox = layout.bar.x;
-  const double oy = layout.bar.y;
+  fitText(layout);
+  paintHandle(canvas, layout, look);
+  for (size_t i = 0; i < layout.buttons.size() && i < keyBarButtons().size(); ++i)
+    paintButton(canvas, layout, look, i);
+}
 
-  // The handle.
-  {
-    const PixelBox& box = layout.handle;
-    const bool pressed = look.handlePressed;
-    fillRounded(canvas, box.x - ox, box.y - oy, box.x + box.width - ox, box.y + box.height - oy,
-                kCornerRadius * unit, pressed ? kPressedFace : kFace);
-    drawChevrons(canvas, box.x - ox + box.width / 2.0, box.y - oy + box.height / 2.0, unit,
-                 layout.side, layout.visibility == KeyBarVisibility::Shown,
-                 pressed ? kPressedLabel : kLabel);
+namespace {
+
+// How one button looks: what a repaint compares.
+struct ButtonLook {
+  bool pressed;
+  bool asking;
+  bool operator==(const ButtonLook&) const = default;
+};
+
+ButtonLook buttonLook(const KeyBarLook& look, size_t button) {
+  const bool confirms = keyBarButtons()[button].action == KeyBarAction::ConfirmedKey;
+  return {look.pressed == int(button), look.confirming && confirms};
+}
+
+PixelBox united(const PixelBox& a, const PixelBox& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
+          std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+}  // namespace
+
+PixelBox KeyBarPainter::repaint(const FrameLayout& layout, const KeyBarLook& before,
+                                const KeyBarLook& after, Image& image) {
+  PixelBox changed;
+  if (image.width != layout.bar.width || image.height != layout.bar.height) return changed;
+  Canvas canvas(image);
+  const auto clear = [&](const PixelBox& box) {
+    canvas.fillRect(box.x - layout.bar.x, box.y - layout.bar.y,
+                    box.x + box.width - layout.bar.x, box.y + box.height - layout.bar.y, kPanel);
+    changed = united(changed, box);
+  };
+  if (before.handlePressed != after.handlePressed) {
+    clear(layout.handle);
+    paintHandle(canvas, layout, after);
   }
-  if (layout.buttons.empty()) return;
+  for (size_t i = 0; i < layout.buttons.size() && i < keyBarButtons().size(); ++i) {
+    if (buttonLook(before, i) == buttonLook(after, i)) continue;
+    clear(layout.buttons[i]);
+    paintButton(canvas, layout, after, i);
+  }
+  return changed;
+}
 
-  // One size for the labels of words, one for those of one character and one for the key
-  // names, each the largest that every button holds across and that fits a button's height.
+// One size for the labels of words, one for those of one character and one for the key
+// names, each the largest that every button holds across and that fits a button's height.
+void KeyBarPainter::fitText(const FrameLayout& layout) {
   const auto buttons = keyBarButtons();
   const size_t count = std::min(buttons.size(), layout.buttons.size());
+  const double unit = layout.unit;
   double wordEm = M::kLabelEm * unit;
   double symbolEm = M::kSymbolEm * unit;
   double keyNameEm = M::kKeyNameEm * unit;
-  int shortest = layout.buttons.front().height;
+  int shortest = count > 0 ? layout.buttons.front().height : 0;
   for (size_t i = 0; i < count; ++i) {
     const double inner = layout.buttons[i].width - 2 * M::kButtonPadding * unit;
     double& em = keyBarLabelEm(buttons[i].label) == M::kSymbolEm ? symbolEm : wordEm;
@@ -190,62 +229,79 @@ void KeyBarPainter::paint(const FrameLayout& layout, const KeyBarLook& look, Ima
   }
   const double room = shortest - 2 * kTextMargin * unit;
   const double stack = lineHeight(std::max(wordEm, symbolEm)) + lineHeight(keyNameEm);
-  if (stack > room && stack > 0) {
+  if (stack > room && stack > 0 && room > 0) {
     wordEm *= room / stack;
     symbolEm *= room / stack;
     keyNameEm *= room / stack;
   }
-  words_.setScale(textScale(std::max(wordEm, 1.0)));
-  symbols_.setScale(textScale(std::max(symbolEm, 1.0)));
-  keyNames_.setScale(textScale(std::max(keyNameEm, 1.0)));
+  wordEm_ = std::max(wordEm, 1.0);
+  symbolEm_ = std::max(symbolEm, 1.0);
+  keyNameEm_ = std::max(keyNameEm, 1.0);
+  words_.setScale(textScale(wordEm_));
+  symbols_.setScale(textScale(symbolEm_));
+  keyNames_.setScale(textScale(keyNameEm_));
+}
 
-  for (size_t i = 0; i < count; ++i) {
-    const KeyBarButton& button = buttons[i];
-    const PixelBox& box = layout.buttons[i];
-    const double x0 = box.x - ox, y0 = box.y - oy;
-    const double x1 = x0 + box.width, y1 = y0 + box.height;
-    const double centreX = (x0 + x1) / 2;
-    const bool pressed = look.pressed == int(i);
-    const bool asking = look.confirming && button.action == KeyBarAction::ConfirmedKey;
+void KeyBarPainter::paintHandle(Canvas& canvas, const FrameLayout& layout,
+                                const KeyBarLook& look) {
+  const PixelBox& box = layout.handle;
+  const double x0 = box.x - layout.bar.x;
+  const double y0 = box.y - layout.bar.y;
+  const bool pressed = look.handlePressed;
+  fillRounded(canvas, x0, y0, x0 + box.width, y0 + box.height, kCornerRadius * layout.unit,
+              pressed ? kPressedFace : kFace);
+  drawChevrons(canvas, x0 + box.width / 2.0, y0 + box.height / 2.0, layout.unit, layout.side,
+               layout.visibility == KeyBarVisibility::Shown, pressed ? kPressedLabel : kLabel);
+}
 
-    Rgba face = pressed ? kPressedFace : kFace;
-    if (asking && !pressed) face = kQuestionFace;
-    fillRounded(canvas, x0, y0, x1, y1, kCornerRadius * unit, face);
+void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
+                                const KeyBarLook& look, size_t index) {
+  const KeyBarButton& button = keyBarButtons()[index];
+  const PixelBox& box = layout.buttons[index];
+  const double unit = layout.unit;
+  const double x0 = box.x - layout.bar.x, y0 = box.y - layout.bar.y;
+  const double x1 = x0 + box.width, y1 = y0 + box.height;
+  const double centreX = (x0 + x1) / 2;
+  const ButtonLook state = buttonLook(look, index);
 
-    if (asking) {
-      const std::vector<std::string_view> question = lines(keyBarConfirmLabel());
-      const double inner = box.width - 2 * M::kButtonPadding * unit;
-      double em = fittingEm(keyBarConfirmLabel(), inner, M::kLabelEm * unit);
-      const double fitsDown = (box.height - 2 * kTextMargin * unit) /
-                              (double(question.size()) * lineHeight(1.0));
-      em = std::max(1.0, std::min(em, fitsDown));
-      question_.setScale(textScale(em));
-      double top = y0 + (box.height - double(question.size()) * lineHeight(em)) / 2;
-      for (std::string_view line : question) {
-        drawLine(canvas, question_, line, centreX, top, pressed ? kPressedLabel : kQuestionLabel);
-        top += lineHeight(em);
-      }
-      continue;
+  Rgba face = state.pressed ? kPressedFace : kFace;
+  if (state.asking && !state.pressed) face = kQuestionFace;
+  fillRounded(canvas, x0, y0, x1, y1, kCornerRadius * unit, face);
+
+  if (state.asking) {
+    const std::vector<std::string_view> question = lines(keyBarConfirmLabel());
+    const double inner = box.width - 2 * M::kButtonPadding * unit;
+    double em = fittingEm(keyBarConfirmLabel(), inner, M::kLabelEm * unit);
+    const double fitsDown =
+        (box.height - 2 * kTextMargin * unit) / (double(question.size()) * lineHeight(1.0));
+    em = std::max(1.0, std::min(em, fitsDown));
+    question_.setScale(textScale(em));
+    double top = y0 + (box.height - double(question.size()) * lineHeight(em)) / 2;
+    for (std::string_view line : question) {
+      drawLine(canvas, question_, line, centreX, top,
+               state.pressed ? kPressedLabel : kQuestionLabel);
+      top += lineHeight(em);
     }
+    return;
+  }
 
-    const bool symbol = keyBarLabelEm(button.label) == M::kSymbolEm;
-    const double em = symbol ? symbolEm : wordEm;
-    const bool marked = button.colourMark >= 0;
-    const Rgba mark = marked ? palette()[size_t(paletteIndex(button.colourMark))] : kLabel;
-    const Rgba labelColour = pressed ? kPressedLabel : (marked ? mark : kLabel);
-    const double top = y0 + (box.height - lineHeight(em) - lineHeight(keyNameEm)) / 2;
-    if (const Arrow* arrow = arrowOf(button.label)) {
-      drawArrow(canvas, *arrow, centreX, top + lineHeight(em) / 2, em, labelColour);
-    } else {
-      drawLine(canvas, symbol ? symbols_ : words_, button.label, centreX, top, labelColour);
-    }
-    drawLine(canvas, keyNames_, button.keyName, centreX, top + lineHeight(em),
-             pressed ? kPressedKeyName : kKeyName);
-    if (marked) {
-      const double inset = (kCornerRadius + 2) * unit;
-      canvas.fillRect(x0 + inset, y1 - (kMarkInset + kMarkHeight) * unit, x1 - inset,
-                      y1 - kMarkInset * unit, mark);
-    }
+  const bool symbol = keyBarLabelEm(button.label) == M::kSymbolEm;
+  const double em = symbol ? symbolEm_ : wordEm_;
+  const bool marked = button.colourMark >= 0;
+  const Rgba mark = marked ? palette()[size_t(paletteIndex(button.colourMark))] : kLabel;
+  const Rgba labelColour = state.pressed ? kPressedLabel : (marked ? mark : kLabel);
+  const double top = y0 + (box.height - lineHeight(em) - lineHeight(keyNameEm_)) / 2;
+  if (const Arrow* arrow = arrowOf(button.label)) {
+    drawArrow(canvas, *arrow, centreX, top + lineHeight(em) / 2, em, labelColour);
+  } else {
+    drawLine(canvas, symbol ? symbols_ : words_, button.label, centreX, top, labelColour);
+  }
+  drawLine(canvas, keyNames_, button.keyName, centreX, top + lineHeight(em),
+           state.pressed ? kPressedKeyName : kKeyName);
+  if (marked) {
+    const double inset = (kCornerRadius + 2) * unit;
+    canvas.fillRect(x0 + inset, y1 - (kMarkInset + kMarkHeight) * unit, x1 - inset,
+                    y1 - kMarkInset * unit, mark);
   }
 }
 
@@ -270,12 +326,17 @@ void FrameComposer::compose(const Screen& screen, const FrameLayout& layout,
 }
 
 const Image& FrameComposer::bar(const FrameLayout& layout, const KeyBarLook& look) {
-  if (!barPainted_ || !(layout == barLayout_) || !(look == barLook_)) {
+  if (!barPainted_ || !(layout == barLayout_)) {
     painter_.paint(layout, look, bar_);
-    barLayout_ = layout;
-    barLook_ = look;
-    barPainted_ = true;
+    barChange_ = layout.bar;
+  } else if (!(look == barLook_)) {
+    barChange_ = painter_.repaint(layout, barLook_, look, bar_);
+  } else {
+    barChange_ = {};
   }
+  barLayout_ = layout;
+  barLook_ = look;
+  barPainted_ = true;
   return bar_;
 }
 

@@ -140,6 +140,46 @@ TEST_P(PainterTest, TheQuestionOfQuitIsRedAndNew) {
   EXPECT_EQ(faceOf(asking, layout, buttonOf("やり直し")), faceOf(panel, layout, buttonOf("やり直し")));
 }
 
+// A repaint after a press, a lift or 終了's question gives exactly the picture a whole paint
+// of the new look gives, and says where it painted.
+TEST_P(PainterTest, ARepaintIsAWholePaintOfTheNewLook) {
+  const int turn = buttonOf("▶");
+  const int quit = buttonOf("終了");
+  const PixelBox& turnBox = layout.buttons[size_t(turn)];
+  const PixelBox& quitBox = layout.buttons[size_t(quit)];
+  const auto around = [](std::initializer_list<PixelBox> boxes) {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    for (const PixelBox& b : boxes) {
+      left = std::min(left, b.x);
+      top = std::min(top, b.y);
+      right = std::max(right, b.x + b.width);
+      bottom = std::max(bottom, b.y + b.height);
+    }
+    return PixelBox{left, top, right - left, bottom - top};
+  };
+  struct Step {
+    KeyBarLook look;
+    PixelBox painted;  // around the buttons whose look changed
+  };
+  const Step steps[] = {
+      {{KeyBarVisibility::Shown, turn, false, false}, turnBox},
+      {{KeyBarVisibility::Shown, quit, false, true}, around({turnBox, quitBox})},
+      {{KeyBarVisibility::Shown, -1, false, true}, quitBox},
+      {{KeyBarVisibility::Shown, -1, true, false}, around({quitBox, layout.handle})},
+      {{KeyBarVisibility::Shown, -1, false, false}, layout.handle},
+  };
+  KeyBarLook before = look;
+  painter.paint(layout, before, panel);
+  for (const Step& step : steps) {
+    EXPECT_EQ(painter.repaint(layout, before, step.look, panel), step.painted);
+    Image whole;
+    KeyBarPainter().paint(layout, step.look, whole);
+    ASSERT_EQ(panel.rgba, whole.rgba);
+    before = step.look;
+  }
+  EXPECT_TRUE(painter.repaint(layout, before, before, panel).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, PainterTest,
                          ::testing::Values(std::pair{1920, 1080}, std::pair{1024, 768},
                                            std::pair{768, 1024}));

@@ -306,6 +306,9 @@ bool WindowConsole::pictureDue() const {
 
 bool WindowConsole::presentIfDue() {
   if (!pictureDue()) return true;
+  // A bar button lit by the press that sent the waiting key goes out with the lesson's
+  // answer to that key, in one frame, not a frame ahead of it.
+  if (input_.hasKey() && !presentation_.due(screen(), viewport_.scale)) return true;
   if (presentation_.shownOnce() && nowTicks() - lastPresent_ < frameTicks_) return false;
   present();
   return true;
@@ -328,7 +331,10 @@ void WindowConsole::present() {
     screen().compose(viewport_.scale, frame_);
     places[changed++] = blitFrame(surface);
   }
-  if (wholeWindow || bar_.revision() != presentedBar_) places[changed++] = blitBar(surface);
+  if (wholeWindow || bar_.revision() != presentedBar_) {
+    const SDL_Rect place = blitBar(surface, wholeWindow);
+    if (place.w > 0 && place.h > 0) places[changed++] = place;
+  }
   if (wholeWindow) {
     SDL_UpdateWindowSurface(window_);
   } else {
@@ -346,7 +352,7 @@ void WindowConsole::reshow() {
   if (surface == nullptr) return;
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   blitFrame(surface);
-  blitBar(surface);
+  blitBar(surface, true);
   SDL_UpdateWindowSurface(window_);
 }
 
@@ -362,17 +368,20 @@ SDL_Rect WindowConsole::blitFrame(SDL_Surface* surface) {
   return place;
 }
 
-SDL_Rect WindowConsole::blitBar(SDL_Surface* surface) {
+SDL_Rect WindowConsole::blitBar(SDL_Surface* surface, bool whole) {
   const FrameLayout& layout = bar_.layout();
-  SDL_Rect place{layout.bar.x, layout.bar.y, layout.bar.width, layout.bar.height};
   const Image& panel = barImages_.bar(layout, bar_.look());
-  if (panel.width == 0 || panel.height == 0) return SDL_Rect{0, 0, 0, 0};
+  // After a press only the buttons whose look changed go out, not the whole panel.
+  const PixelBox area = whole ? layout.bar : barImages_.barChange();
+  if (panel.width == 0 || panel.height == 0 || area.empty()) return SDL_Rect{0, 0, 0, 0};
+  SDL_Rect place{area.x, area.y, area.width, area.height};
+  SDL_Rect source{area.x - layout.bar.x, area.y - layout.bar.y, area.width, area.height};
   SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint8_t*>(panel.rgba.data()), panel.width, panel.height, 32, panel.width * 4,
       SDL_PIXELFORMAT_RGBA32);
   if (image == nullptr) return place;
   SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(image, nullptr, surface, &place);
+  SDL_BlitSurface(image, &source, surface, &place);
   SDL_FreeSurface(image);
   return place;
 }

@@ -96,7 +96,8 @@ class WindowConsole : public DrawingConsole {
   // a key came.
   bool tickTimers();
   int msUntilTimers() const;  // how long an idle wait may sleep for them
-  SDL_Rect blitBar(SDL_Surface* surface);
+  // The bar into its place, whole or only what changed since it last went out.
+  SDL_Rect blitBar(SDL_Surface* surface, bool whole);
   void saveBoard();
 
   SDL_Window* window_ = nullptr;
