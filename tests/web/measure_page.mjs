@@ -17,7 +17,7 @@ const argument = (name, fallback) => {
   return index >= 0 && index + 1 < process.argv.length ? process.argv[index + 1] : fallback;
 };
 const site = path.resolve(argument('--site', path.join(here, '../../build-web')));
-const font = argument('--font', path.join(site, 'console/font/lesson_font.ttf'));
+const font = argument('--font', path.join(site, 'screen/font/lesson_font.ttf'));
 const runs = Number(argument('--runs', '5'));
 
 const { chromium } = createRequire(path.join(here, 'package.json'))('playwright-core');
