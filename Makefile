@@ -9,11 +9,14 @@ WEB_BUILD  ?= build-web
 WEB_TEST_DEPS := tests/web/node_modules/.package-lock.json
 JOBS       := $(shell nproc)
 ZUKEI      := $(BUILD)/app/zukei
-FUZZ_TIME  ?= 10
+# Seconds each fuzzer runs in make test, and in make fuzz-long.
+FUZZ_TIME  ?= 5
+FUZZ_LONG_TIME ?= 600
+FUZZERS    := key_script command_line typed_keys utf8 browser_page
 # A hung test fails after two minutes instead of holding up the run.
 CTEST      := ctest --output-on-failure -j$(JOBS) --timeout 120 $(CTEST_FLAGS)
 
-.PHONY: all deps build run demo test test-main test-asan fuzz bench clean web
+.PHONY: all deps build run demo test test-main test-asan fuzz fuzz-long fuzz-build bench clean web
 
 all: build
 
@@ -44,18 +47,31 @@ test-asan: deps web $(WEB_TEST_DEPS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	$(CTEST) --test-dir $(ASAN_BUILD)
 
-fuzz: deps
+fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZUKEI_FUZZ=ON -DZUKEI_WINDOW=OFF -DZUKEI_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target key_script_fuzzer
-	scripts/run-fuzzer $(FUZZ_BUILD)/tests/fuzz/key_script_fuzzer tests/fuzz $(FUZZ_TIME)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target zukei_fuzzers
 
-# The lesson as a web page, with Debian's emscripten: $(WEB_BUILD)/index.html and its files.
+# Each fuzzer on its corpus and dictionary: the key script's in tests/fuzz, the others' in
+# tests/fuzz/NAME. make fuzz-long runs each for FUZZ_LONG_TIME seconds instead.
+fuzz: fuzz-build
+	@for name in $(FUZZERS); do \
+	  scripts/run-fuzzer $(FUZZ_BUILD)/tests/fuzz/$${name}_fuzzer \
+	    $$(if [ $$name = key_script ]; then echo tests/fuzz; else echo tests/fuzz/$$name; fi) \
+	    $(FUZZ_TIME) || exit 1; \
+	done
+
+fuzz-long:
+	$(MAKE) fuzz FUZZ_TIME=$(FUZZ_LONG_TIME)
+
+# The lesson as a web page, with Debian's emscripten: $(WEB_BUILD)/site/ holds the files to copy,
+# $(WEB_BUILD)/zukei-web.zip the same zipped.
 web: deps
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_BUILD) -j$(JOBS) --target zukei_page
 
-# playwright-core for the browser test, as pinned in its lock file.
+# playwright-core, selenium-webdriver and axe-core for the browser tests, as pinned in their
+# lock file.
 $(WEB_TEST_DEPS): tests/web/package-lock.json
 	npm ci --prefix tests/web --no-audit --no-fund
 

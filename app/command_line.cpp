@@ -1,8 +1,9 @@
 #include "command_line.h"
 
 #include <charconv>
-#include <cmath>
 #include <string_view>
+
+#include "scale_text.h"
 
 namespace zukei {
 namespace {
@@ -19,13 +20,9 @@ struct OptionRule {
 
 bool storeScale(Options& options, const std::string& value, std::string& error) {
   double scale = 0;
-  const char* first = value.data();
-  const char* last = first + value.size();
-  const auto [end, ec] = std::from_chars(first, last, scale, std::chars_format::fixed);
-  if (ec != std::errc() || end != last || !std::isfinite(scale) || scale <= 0 ||
-      scale > kMaxScale) {
-    error = "--scale needs a number above 0 and at most " + std::to_string(int(kMaxScale)) +
-            ", not \"" + value + "\"";
+  if (!parseScaleText(value, scale) || scale < kMinScale || scale > kMaxScale) {
+    error = "--scale needs a number from " + std::string(kMinScaleText) + " to " +
+            std::to_string(int(kMaxScale)) + ", not \"" + value + "\"";
     return false;
   }
   options.scale = scale;
@@ -105,10 +102,6 @@ bool checkCombination(const Options& options, std::string& error) {
       error = "--size and --scale both set the picture's size; give one of them";
       return false;
     }
-    if (!options.logCalls.empty() && options.logCalls == options.png) {
-      error = "--log-calls and --png name the same file \"" + options.png + "\"";
-      return false;
-    }
     return true;
   }
   const char* headlessOnly = !options.keys.empty()       ? "--keys"
@@ -174,7 +167,8 @@ std::string helpText() {
       "\n"
       "Options:\n"
       "  --help              show this text and exit\n"
-      "  --scale N           pixels per horizontal world unit (the world is 640 x 400);\n"
+      "  --scale N           pixels per horizontal world unit, 0.25 to 10 (the world is\n"
+      "                      640 x 400);\n"
       "                      window: default the largest that fits the screen;\n"
       "                      headless: the PNG's scale, default 1\n"
       "  --fullscreen        start the window in full screen (F11 or Alt+Enter toggles)\n"
@@ -183,8 +177,10 @@ std::string helpText() {
       "                      headless: the PNG shows it beside the picture\n"
       "  --headless          run without a window, keys and mouse from a key script\n"
       "  --keys SCRIPT       the key script of a headless run\n"
-      "  --log-calls FILE    write every console operation of the run to FILE\n"
-      "  --png FILE          write the screen at the end of the run to FILE\n"
+      "  --log-calls FILE    write every console operation of the run to FILE (- for\n"
+      "                      standard output)\n"
+      "  --png FILE          write the screen at the end of the run to FILE (- for\n"
+      "                      standard output)\n"
       "  --size WxH          headless: the PNG is a screen of WxH pixels, laid out as a\n"
       "                      window of that size (instead of --scale)\n"
       "\n"
@@ -193,7 +189,8 @@ std::string helpText() {
       "comment. See docs/headless.md.\n"
       "\n"
       "Exit status: the lesson's own at key 1 (0), 0 when the key script runs out,\n"
-      "1 after a fault, 2 for a bad command line, script or output file.\n";
+      "1 after a fault, 2 for a bad command line, script or output file, 128 + N when\n"
+      "signal N stopped a headless run (then no output file is written).\n";
 }
 
 }  // namespace zukei

@@ -1,15 +1,17 @@
 #include "headless_run.h"
 
-#include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "call_log.h"
 #include "headless_console.h"
 #include "key_script.h"
 #include "output_file.h"
+#include "output_stream.h"
+#include "output_target.h"
 #include "png_writer.h"
+#include "printable_text.h"
 #include "run_guard.h"
 
 namespace zukei {
@@ -19,76 +21,148 @@ constexpr int kBadInput = 2;
 constexpr int kFault = 1;
 constexpr double kDefaultScale = 1;
 
-volatile std::sig_atomic_t stopSignal = 0;
+bool stopped(StopFlag stop) { return stop != nullptr && *stop != 0; }
 
-extern "C" void onStopSignal(int signal) { stopSignal = signal; }
-
+// Every message is one line: a name or a token with control bytes or bytes that are not
+// UTF-8 is escaped.
 int fail(std::ostream& err, const std::string& message) {
-  err << "zukei: " << message << '\n';
+  err << "zukei: " << printableText(message) << '\n';
   return kBadInput;
 }
 
-// The outputs of one run, created before it starts.
-struct Outputs {
-  OutputFile log;
-  OutputFile png;  // a placeholder until the end: writePng writes the picture itself
-  std::ofstream logStream;
+int stoppedBySignal(std::ostream& err, StopFlag stop) {
+  const int signal = *stop;
+  err << "zukei: stopped by signal " << signal << "; no output written\n";
+  return 128 + signal;
+}
+
+// One output of the run, named in messages as the option names it.
+struct Output {
+  Output(const char* what, const char* option) : what(what), option(option) {}
+  const char* what;    // "call log"
+  const char* option;  // "--log-calls"
+  bool wanted = false;
+  OutputTarget target;
+  OutputFile file;
+
+  std::string failure(const std::string& reason) const {
+    return std::string("cannot write ") + what + " " + target.name + ": " + reason;
+  }
 };
 
-bool openOutputs(const Options& options, Outputs& outputs, std::string& error) {
-  if (!options.logCalls.empty()) {
-    if (!outputs.log.open(options.logCalls, error)) {
-      error = "cannot write call log " + error;
-      return false;
-    }
-    outputs.logStream.open(outputs.log.temporaryPath(), std::ios::binary | std::ios::trunc);
-    if (!outputs.logStream) {
-      error = "cannot write call log " + options.logCalls;
+struct Outputs {
+  Output log{"call log", "--log-calls"};
+  Output png{"PNG", "--png"};
+};
+
+// Finds where each output goes, refuses two names of one file (the second output would
+// overwrite the first, or the script), then makes the temporary files and opens the
+// streams: all before the lesson starts.
+bool prepareOutputs(const Options& options, Outputs& outputs, StopFlag stop,
+                    std::string& error) {
+  Output* const all[] = {&outputs.log, &outputs.png};
+  const std::string* const names[] = {&options.logCalls, &options.png};
+  for (size_t i = 0; i < 2; ++i) {
+    if (names[i]->empty()) continue;
+    all[i]->wanted = true;
+    std::string reason;
+    if (!resolveOutput(*names[i], all[i]->target, reason)) {
+      error = all[i]->failure(reason);
       return false;
     }
   }
-  if (!options.png.empty() && !outputs.png.open(options.png, error)) {
-    error = "cannot write PNG " + error;
+  const auto sameFile = [](const Output& a, const Output& b) {
+    return a.wanted && b.wanted && a.target.identity.sameFile(b.target.identity);
+  };
+  if (sameFile(outputs.log, outputs.png)) {
+    error = "--log-calls " + options.logCalls + " and --png " + options.png +
+            " name the same file";
     return false;
+  }
+  FileIdentity script;
+  if (identifyFile(options.keys, script)) {
+    for (const Output* output : all) {
+      if (output->wanted && output->target.identity.sameFile(script)) {
+        error = std::string(output->option) + " " + output->target.name + " and --keys " +
+                options.keys + " name the same file";
+        return false;
+      }
+    }
+  }
+  // Files first: an unwritable place shows before a FIFO's reader is waited for.
+  for (const OutputTarget::Kind kind : {OutputTarget::Kind::File, OutputTarget::Kind::Stream}) {
+    for (Output* output : all) {
+      if (!output->wanted || output->target.kind != kind) continue;
+      std::string reason;
+      if (!output->file.open(output->target, stop, reason)) {
+        error = output->failure(reason);
+        return false;
+      }
+    }
   }
   return true;
 }
 
-// Closes the log and puts it in place; false with a message when the writes failed.
-bool finishLog(Outputs& outputs, std::string& error) {
-  if (!outputs.logStream.is_open()) return true;
-  outputs.logStream.close();
-  if (outputs.logStream.fail()) {
-    error = "cannot write call log " + outputs.log.target();
-    return false;
-  }
-  if (!outputs.log.commit(error)) {
-    error = "cannot write call log " + error;
-    return false;
-  }
-  return true;
-}
-
-bool finishPng(const Options& options, HeadlessConsole& console, Outputs& outputs,
-               std::string& error) {
-  if (options.png.empty()) return true;
+bool writePicture(HeadlessConsole& console, Output& png, std::string& error) {
   Image image;
   console.composeOutput(image);
-  // writePng puts the file in place whole by itself; the placeholder only proved early on
-  // that the place is writable.
-  outputs.png.discard();
-  return writePng(image, options.png, error);
+  std::vector<unsigned char> bytes;
+  if (!encodePng(image, bytes)) {
+    error = png.failure("the picture cannot be encoded");
+    return false;
+  }
+  image = Image{};
+  if (!png.file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size())) {
+    error = png.failure(png.file.reason());
+    return false;
+  }
+  return true;
+}
+
+enum class Commit { Done, Failed, Stopped };
+
+// Puts the outputs in place all together: each one complete first, then, with the signals
+// held so that none can come between, every rename; if one fails, those before it are taken
+// back. A signal that came before wins and nothing is put in place.
+Commit commitOutputs(const std::vector<Output*>& outputs, StopFlag stop, std::string& error) {
+  for (Output* output : outputs) {
+    if (!output->file.finish()) {
+      error = output->failure(output->file.reason());
+      return stopped(stop) ? Commit::Stopped : Commit::Failed;
+    }
+  }
+  HeldSignals held;
+  if (stopped(stop)) return Commit::Stopped;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    if (!outputs[i]->file.commit()) {
+      error = outputs[i]->failure(outputs[i]->file.reason());
+      for (size_t j = i; j-- > 0;) outputs[j]->file.undo();
+      return Commit::Failed;
+    }
+  }
+  for (Output* output : outputs) output->file.keep();
+  return Commit::Done;
+}
+
+std::vector<Output*> wanted(std::initializer_list<Output*> outputs) {
+  std::vector<Output*> chosen;
+  for (Output* output : outputs)
+    if (output->wanted) chosen.push_back(output);
+  return chosen;
 }
 
 }  // namespace
 
 int runHeadless(const Options& options, const LessonFunction& lesson, std::ostream& err,
-                const volatile std::sig_atomic_t* stop) {
+                StopFlag stop) {
   std::string error;
   KeyScript script;
-  if (!loadKeyScript(options.keys, script, error)) return fail(err, error);
+  if (!loadKeyScript(options.keys, script, error, stop))
+    return stopped(stop) ? stoppedBySignal(err, stop) : fail(err, error);
   Outputs outputs;
-  if (!openOutputs(options, outputs, error)) return fail(err, error);
+  if (!prepareOutputs(options, outputs, stop, error))
+    return stopped(stop) ? stoppedBySignal(err, stop) : fail(err, error);
+  if (stopped(stop)) return stoppedBySignal(err, stop);
 
   HeadlessOutput output;
   output.scale = options.scale > 0 ? options.scale : kDefaultScale;
@@ -97,42 +171,40 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   output.keyBar = options.keyBar;
   HeadlessConsole headless(std::move(script), output);
   headless.stopWhen(stop);
+  std::optional<OutputStream> logStream;
   std::optional<LoggingConsole> logging;
-  if (outputs.logStream.is_open()) logging.emplace(headless, outputs.logStream);
+  if (outputs.log.wanted) {
+    logStream.emplace(outputs.log.file);
+    logging.emplace(headless, *logStream);
+  }
   Console& console = logging ? static_cast<Console&>(*logging) : headless;
 
   bool fault = false;
   const int status =
       runGuarded([&] { return lesson(console); }, [&](const char*) { fault = true; });
   if (logging) logging->flush();
+  if (stopped(stop)) return stoppedBySignal(err, stop);  // the temporary files go with outputs
 
-  if (stop && *stop) {
-    err << "zukei: stopped by signal " << *stop << "; no output written\n";
-    return 128 + *stop;  // the outputs' temporary files go with `outputs`
-  }
   if (fault) {
     err << headless.fatalErrorText();
     // The log shows where the fault happened; it is kept even though the run failed.
-    if (!finishLog(outputs, error)) fail(err, error);
+    switch (commitOutputs(wanted({&outputs.log}), stop, error)) {
+      case Commit::Done: break;
+      case Commit::Failed: fail(err, error); break;
+      case Commit::Stopped: return stoppedBySignal(err, stop);
+    }
     return kFault;
   }
-  // The picture first: if it fails, the log's temporary file goes too and nothing is left.
-  if (!finishPng(options, headless, outputs, error)) return fail(err, error);
-  if (!finishLog(outputs, error)) {
-    if (!options.png.empty()) std::remove(options.png.c_str());
-    return fail(err, error);
+  // A log that could not be written fails the run before the picture is made.
+  if (outputs.log.file.failed()) return fail(err, outputs.log.failure(outputs.log.file.reason()));
+  if (outputs.png.wanted && !writePicture(headless, outputs.png, error))
+    return stopped(stop) ? stoppedBySignal(err, stop) : fail(err, error);
+  switch (commitOutputs(wanted({&outputs.log, &outputs.png}), stop, error)) {
+    case Commit::Done: return status;
+    case Commit::Failed: return fail(err, error);
+    case Commit::Stopped: return stoppedBySignal(err, stop);
   }
   return status;
-}
-
-const volatile std::sig_atomic_t* catchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  return &stopSignal;
 }
 
 }  // namespace zukei

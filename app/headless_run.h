@@ -2,12 +2,12 @@
 // the PNG written at the end.
 #pragma once
 
-#include <csignal>
 #include <functional>
 #include <ostream>
 
 #include "console.h"
 #include "options.h"
+#include "stop_signals.h"
 
 namespace zukei {
 
@@ -16,13 +16,11 @@ using LessonFunction = std::function<int(Console&)>;
 // Runs lesson headless as options say and gives the exit status: the lesson's own when it
 // ends through PsEND, the RunEnded status when the script runs out, 1 after a fault (the
 // fatal-error text goes to err, the call log so far is kept), 2 when the script or an
-// output file is bad (nothing is run or nothing is left behind). While *stop holds a
-// signal number the run stops, leaves no output file and gives 128 + that number.
+// output is bad (nothing is run, nothing is left behind and no file is changed).
+// The outputs are put in place together when both are complete, or neither is. While
+// *stop holds a signal number the run stops, puts no output in place and gives
+// 128 + that number; a signal wins until the outputs are in place.
 int runHeadless(const Options& options, const LessonFunction& lesson, std::ostream& err,
-                const volatile std::sig_atomic_t* stop = nullptr);
-
-// Makes SIGINT and SIGTERM stop a headless run: gives the flag for runHeadless. A second
-// signal ends the process at once.
-const volatile std::sig_atomic_t* catchStopSignals();
+                StopFlag stop = nullptr);
 
 }  // namespace zukei

@@ -1,9 +1,13 @@
-// An output file that appears whole or not at all: it is written under a temporary name in
-// its target directory (so an unwritable place shows before the run starts) and renamed
-// onto the target by commit(). Dropped without commit(), the temporary file is removed.
+// An output of a run. A file target is written under a hidden temporary name beside it
+// (".NAME.XXXXXX", so the rename is atomic) and only put in place by commit(): until then
+// the target is untouched, and dropped without commit() the temporary file is removed.
+// A stream target (standard output, a character device, a FIFO) is written directly.
 #pragma once
 
 #include <string>
+
+#include "interruptible_io.h"
+#include "output_target.h"
 
 namespace zukei {
 
@@ -14,22 +18,45 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the temporary file beside target. On failure gives false and a message that
-  // names target and the reason.
-  bool open(const std::string& target, std::string& error);
+  // Creates the temporary file of a file target, with the mode and owner of the file it
+  // will replace, or opens a stream target (waiting for a FIFO's reader). On failure gives
+  // false and the reason; a stop request while waiting gives false too.
+  bool open(const OutputTarget& target, StopFlag stop, std::string& reason);
 
-  // The temporary file's path, to be written by name.
+  // Writes data; after the first failure writes nothing more. False when it failed.
+  bool write(const char* data, size_t size);
+  // Completes a temporary file: on the disk and closed. False when anything failed.
+  bool finish();
+  bool failed() const { return !reason_.empty(); }
+  // Why the writes failed: "No space left on device".
+  const std::string& reason() const { return reason_; }
+
+  const OutputTarget& target() const { return target_; }
   const std::string& temporaryPath() const { return temporary_; }
-  const std::string& target() const { return target_; }
 
-  // Renames the temporary file onto the target.
-  bool commit(std::string& error);
-  // Removes the temporary file (if any is left).
+  // Puts a finished temporary file in place; the file it replaces is kept aside until
+  // keep() or undo(). Nothing to do for a stream.
+  bool commit();
+  // Puts the replaced file back (or removes the new one) after a commit.
+  void undo();
+  // Drops the replaced file: the commit is final.
+  void keep();
+  // Removes the temporary file, if any is left.
   void discard();
 
  private:
-  std::string target_;
+  void failWith(int error);
+
+  OutputTarget target_;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  StopFlag stop_ = nullptr;
   std::string temporary_;
+  std::string reason_;
+  // After commit(): the temporary name holds the replaced file (a rename exchange), or the
+  // target did not exist before.
+  bool oldFileAside_ = false;
+  bool createdTarget_ = false;
 };
 
 }  // namespace zukei

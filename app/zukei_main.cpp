@@ -1,6 +1,7 @@
 #include "zukei_main.h"
 
 #include "command_line.h"
+#include "printable_text.h"
 
 namespace zukei {
 
@@ -9,7 +10,7 @@ int zukeiMain(const std::vector<std::string>& args, const Program& program, std:
   Options options;
   std::string error;
   if (!parseCommandLine(args, options, error)) {
-    err << "zukei: " << error << '\n';
+    err << "zukei: " << printableText(error) << '\n';
     return 2;
   }
   if (options.help) {
@@ -17,7 +18,7 @@ int zukeiMain(const std::vector<std::string>& args, const Program& program, std:
     return 0;
   }
   if (options.headless) {
-    const volatile std::sig_atomic_t* stop = program.catchSignals ? catchStopSignals() : nullptr;
+    const StopFlag stop = program.catchSignals ? catchStopSignals() : nullptr;
     return runHeadless(options, program.lesson, err, stop);
   }
   if (!program.window) {

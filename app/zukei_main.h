@@ -15,7 +15,7 @@ struct Program {
   LessonFunction lesson;
   // Runs the window; empty when the window console is not built.
   std::function<int(const Options&)> window;
-  // Let SIGINT and SIGTERM stop a headless run cleanly (off in tests).
+  // Let the terminating signals stop a headless run cleanly (off in tests).
   bool catchSignals = false;
 };
 

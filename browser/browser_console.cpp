@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lesson_keys.h"
+#include "text_rows.h"
 #include "typed_keys.h"
 #include "window_geometry.h"
 
@@ -74,7 +75,12 @@ void BrowserConsole::relayout() {
   if (width > 0 && height > 0) {
     bar_.resize(width, height, page_.density());
   } else {
-    bar_.fixScale(page_.displayScale(), page_.density());
+    // A page far larger than any screen (or a size not yet known) still gets a picture.
+    const double asked = page_.displayScale();
+    bar_.fixScale(asked >= kMinComposeScale
+                      ? (asked <= kMaxComposeScale ? asked : kMaxComposeScale)
+                      : kMinComposeScale,
+                  page_.density());
   }
 }
 
@@ -91,6 +97,12 @@ void BrowserConsole::present() {
   page_.show(image_);
   presentation_.shown(screen(), scale);
   shownBar_ = bar_.revision();
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string text = textRow(screen(), row);
+    if (text == shownRows_[size_t(row)]) continue;
+    page_.showTextRow(row, text);
+    shownRows_[size_t(row)] = std::move(text);
+  }
 }
 
 void BrowserConsole::takePageEvents() {

@@ -9,6 +9,7 @@
 // (page.js).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -36,7 +37,7 @@ struct PageEvent {
   double y = 0;
   bool left = false;  // Pointer: buttons held after the event
   bool right = false;
-  bool touch = false;  // Pointer: a finger or a pen, not a mouse
+  bool touch = false;  // Pointer: a finger, not a mouse or a pen
 };
 
 // What the console needs of the page it runs in. The web build implements it on the
@@ -53,7 +54,7 @@ class Page {
   // Milliseconds on a monotonic clock.
   virtual double now() = 0;
   // Pixels per horizontal world unit that fill the page's canvas area at the device's pixel
-  // density.
+  // density; the console keeps it to the scales the screen model composes.
   virtual double displayScale() = 0;
   // The canvas area in device pixels, when the canvas fills it; 0 x 0 when the picture has
   // a fixed size (displayScale's) and the canvas only holds the picture and the bar.
@@ -68,6 +69,8 @@ class Page {
   virtual void toggleFullScreen() {}
   // Offers the board as a picture to download.
   virtual void saveImage(const Image&) {}
+  // Gives the text of a row of the text plane ("" when empty) to the page's text copy.
+  virtual void showTextRow(int row, const std::string& text) = 0;
 };
 
 class BrowserConsole : public DrawingConsole {
@@ -83,7 +86,7 @@ class BrowserConsole : public DrawingConsole {
   void PbCheckTrapMsg() override;
 
   // Shows the screen on the page if the picture or the page's scale changed since it was
-  // last shown.
+  // last shown, and gives the page the text rows that changed.
   void present();
 
  private:
@@ -109,6 +112,7 @@ class BrowserConsole : public DrawingConsole {
   bool swallowing_ = false;  // the touch that brought up the bar, until it lifts
   double lastYield_ = 0;
   Image image_;
+  std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow
 };
 
 }  // namespace zukei

@@ -1,12 +1,16 @@
 #include "key_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <cstdio>
-#include <memory>
 #include <optional>
 
+#include "interruptible_io.h"
 #include "lesson_keys.h"
 #include "quoted_text.h"
 
@@ -56,7 +60,7 @@ bool isSpace(char c) {
 
 struct Word {
   std::string_view text;
-  int line;
+  int64_t line;
 };
 
 // Splits the text into words, dropping white space and comments.
@@ -83,12 +87,12 @@ class WordReader {
     return Word{text_.substr(start, pos_ - start), line_};
   }
 
-  int line() const { return line_; }
+  int64_t line() const { return line_; }
 
  private:
   std::string_view text_;
   size_t pos_ = 0;
-  int line_ = 1;
+  int64_t line_ = 1;
 };
 
 std::string shown(std::string_view token) {
@@ -99,7 +103,7 @@ std::string shown(std::string_view token) {
   return quoted(token.substr(0, cut)) + "...";
 }
 
-std::optional<int32_t> parseCoordinate(std::string_view token, std::string_view word,
+std::optional<int16_t> parseCoordinate(std::string_view token, std::string_view word,
                                        std::string& problem) {
   const char* first = word.data();
   const char* last = word.data() + word.size();
@@ -119,7 +123,7 @@ std::optional<int32_t> parseCoordinate(std::string_view token, std::string_view 
               std::to_string(kScriptCoordinateMax) + ")";
     return std::nullopt;
   }
-  return static_cast<int32_t>(value);
+  return static_cast<int16_t>(value);
 }
 
 }  // namespace
@@ -127,21 +131,26 @@ std::optional<int32_t> parseCoordinate(std::string_view token, std::string_view 
 bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& script,
                     std::string& error) {
   script.clear();
+  // Every token but the last takes at least two bytes with its separator; the memory a
+  // reservation does not touch costs nothing.
+  script.reserve(std::min(text.size() / 2 + 1, kMaxScriptTokens));
   WordReader reader(text);
-  auto fail = [&](int line, const std::string& problem) {
-    script.clear();
+  auto fail = [&](int64_t line, const std::string& problem) {
+    script = KeyScript();
     error = std::string(name) + ":" + std::to_string(line) + ": " + problem;
     return false;
   };
 
   while (const auto word = reader.next()) {
+    if (script.size() == kMaxScriptTokens)
+      return fail(word->line, "more than " + std::to_string(kMaxScriptTokens) +
+                                  " tokens, the most a script may hold");
     ScriptToken token;
-    token.line = word->line;
     bool known = false;
     for (const NamedToken& named : kNamedTokens) {
       if (word->text == named.word) {
         token.kind = named.kind;
-        token.key = named.key;
+        token.key = named.key.empty() ? '\0' : named.key[0];
         known = true;
         break;
       }
@@ -149,12 +158,13 @@ bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& scr
     for (const PointToken& point : kPointTokens) {
       if (known || word->text != point.word) continue;
       token.kind = point.kind;
-      int32_t* coordinates[] = {&token.x, &token.y};
-      for (int32_t* coordinate : coordinates) {
+      int16_t* coordinates[] = {&token.x, &token.y};
+      for (int16_t* coordinate : coordinates) {
         const auto number = reader.next();
+        // Reported where the "move" or "touch" stands, not where the file ends.
         if (!number)
-          return fail(reader.line(), quoted(point.word) +
-                                         " needs two whole numbers, found the end of the script");
+          return fail(word->line, quoted(point.word) +
+                                      " needs two whole numbers, found the end of the script");
         std::string problem;
         const auto value = parseCoordinate(point.word, number->text, problem);
         if (!value) return fail(number->line, problem);
@@ -164,29 +174,41 @@ bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& scr
     }
     if (!known && word->text.size() == 1 && word->text[0] >= 0x21 && word->text[0] <= 0x7E) {
       token.kind = ScriptToken::Kind::Key;
-      token.key = std::string(word->text);
+      token.key = word->text[0];
       known = true;
     }
     if (!known) return fail(word->line, "unknown token " + shown(word->text));
-    script.push_back(std::move(token));
+    script.push_back(token);
   }
   error.clear();
   return true;
 }
 
-bool loadKeyScript(const std::string& path, KeyScript& script, std::string& error) {
-  script.clear();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
+bool loadKeyScript(const std::string& path, KeyScript& script, std::string& error,
+                   const volatile std::sig_atomic_t* stop) {
+  script = KeyScript();
   std::string content;
-  if (file) {
-    char chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) content.append(chunk, got);
+  // Not blocking: a FIFO without a writer is waited for in readAll, where a stop request
+  // can end the wait.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  IoResult result = IoResult::Failed;
+  int failure = errno;
+  if (fd >= 0) {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+      content.reserve(std::min(size_t(status.st_size), kMaxScriptBytes));
+    result = readAll(fd, kMaxScriptBytes, stop, content, failure);
+    ::close(fd);
   }
-  // A directory opens but fails on the first read.
-  if (!file || std::ferror(file.get())) {
-    error = "cannot read key script " + path + ": " + std::strerror(errno);
+  if (result == IoResult::Stopped) {
+    error = "stopped";
+    return false;
+  }
+  if (result == IoResult::Failed) {
+    error = "cannot read key script " + path + ": " +
+            (failure == EFBIG ? "larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                                    " MiB, the most a script may hold"
+                              : std::string(std::strerror(failure)));
     return false;
   }
   return parseKeyScript(content, path, script, error);

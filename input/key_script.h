@@ -12,8 +12,14 @@
 //
 // Tokens are separated by white space; a "#" at the start of a line or after white space
 // begins a comment that runs to the end of the line. A UTF-8 byte-order mark is skipped.
+//
+// A script is read and checked whole before a run starts, so it is held in memory: each
+// token takes a few bytes, and a script may hold at most kMaxScriptBytes of text and
+// kMaxScriptTokens tokens.
 #pragma once
 
+#include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,32 +27,45 @@
 
 namespace zukei {
 
+// The pointer's range: PfMOUSE1 reports 16-bit values.
+constexpr int32_t kScriptCoordinateMin = -32768;
+constexpr int32_t kScriptCoordinateMax = 32767;
+
+// What a script may hold: a file of random bytes or an endless device is refused early
+// instead of filling the memory.
+constexpr size_t kMaxScriptBytes = size_t(64) << 20;  // 64 MiB
+constexpr size_t kMaxScriptTokens = 10'000'000;
+
+// Six bytes: a key is one character, a coordinate fits 16 bits.
 struct ScriptToken {
-  enum class Kind { Key, None, Move, Press, Release, Touch, Lift };
+  enum class Kind : uint8_t { Key, None, Move, Press, Release, Touch, Lift };
   Kind kind = Kind::None;
-  std::string key;        // Key: its one-character text
-  int32_t x = 0, y = 0;   // Move: the pointer's new place; Touch: where the finger lands
-  int line = 0;           // where the token starts, from 1
+  char key = 0;           // Key: its one character
+  int16_t x = 0, y = 0;   // Move: the pointer's new place; Touch: where the finger lands
 
   bool isKey() const { return kind == Kind::Key; }
   bool isMouse() const {
     return kind == Kind::Move || kind == Kind::Press || kind == Kind::Release;
   }
   bool isTouch() const { return kind == Kind::Touch || kind == Kind::Lift; }
+  // The key as the console gives it: its one-character text, "" for any other token.
+  std::string keyText() const { return isKey() ? std::string(1, key) : std::string(); }
 };
+static_assert(sizeof(ScriptToken) == 6);
 
 using KeyScript = std::vector<ScriptToken>;
 
-// The pointer's range: PfMOUSE1 reports 16-bit values.
-constexpr int32_t kScriptCoordinateMin = -32768;
-constexpr int32_t kScriptCoordinateMax = 32767;
-
 // Parses a whole script. On a bad token gives false, leaves script empty and sets error to
-// one line naming the place: `NAME:LINE: unknown token "foo"`.
+// one line naming the place: `NAME:LINE: unknown token "foo"`. Tokens are shown as they
+// are written, escaped as in the call log; bytes that are not valid UTF-8 pass unchanged,
+// for the one who prints the message to escape.
 bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& script,
                     std::string& error);
 
-// Reads the file at path and parses it; an unreadable file is an error too.
-bool loadKeyScript(const std::string& path, KeyScript& script, std::string& error);
+// Reads the file at path and parses it; an unreadable file or one larger than
+// kMaxScriptBytes is an error too. Waiting for the file (a FIFO without a writer, a slow
+// device) ends when *stop becomes non-zero: then it gives false with error "stopped".
+bool loadKeyScript(const std::string& path, KeyScript& script, std::string& error,
+                   const volatile std::sig_atomic_t* stop = nullptr);
 
 }  // namespace zukei

@@ -18,7 +18,7 @@ TouchOutcome ScriptInput::touchOutcome(const ScriptToken& token) {
 ScriptInput::Played ScriptInput::play(const ScriptToken& token, std::string& key) {
   switch (token.kind) {
     case ScriptToken::Kind::Key:
-      key = token.key;
+      key = token.keyText();
       return Played::Key;
     case ScriptToken::Kind::None:
       return Played::None;

@@ -46,8 +46,11 @@ int32_t maxPointerY() { return int32_t((kWorldHeight - 1) / kVerticalFactor); }
 PointerUnits pointerUnits(const Viewport& viewport, double pixelX, double pixelY) {
   const double x = std::floor((pixelX - viewport.x) / viewport.scale);
   const double y = std::floor((pixelY - viewport.y) / viewport.scale);
-  return {int32_t(std::clamp(x, 0.0, double(kWorldWidth - 1))),
-          int32_t(std::clamp(y, 0.0, double(maxPointerY())))};
+  // A position that is no number (a page event with a size still unknown) reads as 0.
+  const auto clamped = [](double value, double highest) {
+    return int32_t(value >= 0 ? std::min(value, highest) : 0);
+  };
+  return {clamped(x, kWorldWidth - 1.0), clamped(y, double(maxPointerY()))};
 }
 
 }  // namespace zukei

@@ -37,17 +37,27 @@ std::string temporaryPath(const std::string& path) {
   return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
+bool wellFormed(const Image& image) {
+  return image.width > 0 && image.height > 0 &&
+         image.rgba.size() == size_t(image.width) * size_t(image.height) * 4;
+}
+
 }  // namespace
 
+bool encodePng(const Image& image, std::vector<unsigned char>& png) {
+  png.clear();
+  return wellFormed(image) &&
+         stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4,
+                                image.rgba.data(), image.width * 4) != 0;
+}
+
 bool writePng(const Image& image, const std::string& path, std::string& error) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
+  if (!wellFormed(image)) {
     error = "cannot write " + path + ": the image is empty or malformed";
     return false;
   }
   std::vector<unsigned char> png;
-  if (!stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4, image.rgba.data(),
-                              image.width * 4)) {
+  if (!encodePng(image, png)) {
     error = "cannot write " + path + ": PNG encoding failed";
     return false;
   }

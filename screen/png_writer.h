@@ -2,10 +2,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "screen_types.h"
 
 namespace zukei {
+
+// Encodes the image as an RGBA PNG into png; false if the image is empty or malformed or
+// the encoding fails.
+bool encodePng(const Image& image, std::vector<unsigned char>& png);
 
 // Writes the image to path as an RGBA PNG. The data goes to a new temporary file beside
 // path, which is renamed onto path only when it is complete, so a failed write leaves

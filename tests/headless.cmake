@@ -27,3 +27,16 @@ endforeach()
 if(ZUKEI_FUZZ)
   add_subdirectory(fuzz)
 endif()
+
+# zukei as a process of its own: where its outputs land and what signals do to it.
+add_executable(zukei_headless_process_tests
+  headless_process.cpp
+  headless_file_snapshot.cpp
+  headless_output_targets_test.cpp
+  headless_signals_test.cpp
+)
+target_compile_definitions(zukei_headless_process_tests PRIVATE
+  ZUKEI_BINARY="$<TARGET_FILE:zukei>")
+target_link_libraries(zukei_headless_process_tests PRIVATE GTest::gtest_main)
+add_dependencies(zukei_headless_process_tests zukei)
+gtest_discover_tests(zukei_headless_process_tests)

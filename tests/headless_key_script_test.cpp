@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace zukei {
 namespace {
@@ -15,7 +24,7 @@ using Kind = ScriptToken::Kind;
 // "touch:3,-4", "lift".
 std::string describe(const ScriptToken& token) {
   switch (token.kind) {
-    case Kind::Key: return "key:" + token.key;
+    case Kind::Key: return "key:" + token.keyText();
     case Kind::None: return "none";
     case Kind::Move: return "move:" + std::to_string(token.x) + "," + std::to_string(token.y);
     case Kind::Press: return "press";
@@ -80,15 +89,12 @@ TEST(KeyScriptParser, WhiteSpaceAndComments) {
   for (const TokenCase& c : cases) EXPECT_EQ(parse(c.text), c.tokens) << c.text;
 }
 
-TEST(KeyScriptParser, TokensRememberTheirLine) {
-  KeyScript script;
-  std::string error;
-  ASSERT_TRUE(parseKeyScript("a\n\n# c\nmove\n1 2 b\r\nnone", "t.keys", script, error));
-  ASSERT_EQ(script.size(), 4u);
-  EXPECT_EQ(script[0].line, 1);
-  EXPECT_EQ(script[1].line, 4);  // move spans lines 4 and 5
-  EXPECT_EQ(script[2].line, 5);
-  EXPECT_EQ(script[3].line, 6);
+TEST(KeyScriptParser, LinesAreCountedOverCommentsAndWindowsLineEnds) {
+  EXPECT_EQ(parseError("a\n\n# c\nmove\n1 x"),
+            "t.keys:5: \"move\" needs two whole numbers, found \"x\"");
+  EXPECT_EQ(parseError("a\r\nb\r\n# foo\r\nfoo"), "t.keys:4: unknown token \"foo\"");
+  EXPECT_EQ(parseError("\xEF\xBB\xBF\n\n\xEF\xBB\xBF"),
+            "t.keys:3: unknown token \"\xEF\xBB\xBF\"");  // only the first is skipped
 }
 
 struct ErrorCase {
@@ -106,7 +112,8 @@ TEST(KeyScriptParser, ErrorsNameTheLineAndTheToken) {
       {"\x01", "t.keys:1: unknown token \"\\x01\""},
       {"あ", "t.keys:1: unknown token \"あ\""},
       {"move 1", "t.keys:1: \"move\" needs two whole numbers, found the end of the script"},
-      {"move\n1\n\n", "t.keys:4: \"move\" needs two whole numbers, found the end of the script"},
+      // Where the "move" stands, not where the file ends.
+      {"a\nmove\n1\n\n", "t.keys:2: \"move\" needs two whole numbers, found the end of the script"},
       {"move 1 x", "t.keys:1: \"move\" needs two whole numbers, found \"x\""},
       {"move 1.5 2", "t.keys:1: \"move\" needs two whole numbers, found \"1.5\""},
       {"move +1 2", "t.keys:1: \"move\" needs two whole numbers, found \"+1\""},
@@ -154,6 +161,79 @@ TEST(KeyScriptLoader, ReadsAFileAndNamesItInErrors) {
   EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
   std::remove(good.c_str());
   std::remove(bad.c_str());
+}
+
+TEST(KeyScriptParser, HoldsAtMostTheLargestNumberOfTokens) {
+  std::string text;
+  text.reserve(2 * kMaxScriptTokens + 8);
+  for (size_t i = 0; i < kMaxScriptTokens; ++i) text += "a\n";
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript(text, "t.keys", script, error)) << error;
+  EXPECT_EQ(script.size(), kMaxScriptTokens);
+  text += "# one more\nb\n";
+  EXPECT_FALSE(parseKeyScript(text, "t.keys", script, error));
+  EXPECT_EQ(error, "t.keys:10000002: more than 10000000 tokens, the most a script may hold");
+  EXPECT_TRUE(script.empty());
+}
+
+// A folder of its own with a FIFO in it, for inputs that never end or never come.
+struct ScriptFifo : ::testing::Test {
+  std::filesystem::path folder;
+  std::string fifo;
+  void SetUp() override {
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "zukei-fifo-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    fifo = (folder / "endless.keys").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+};
+
+TEST_F(ScriptFifo, AnInputThatNeverEndsIsRefusedAtTheLargestSize) {
+  ::signal(SIGPIPE, SIG_IGN);  // the writer learns of the reader's end by EPIPE
+  std::thread writer([this] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    std::string chunk;
+    for (int i = 0; i < 8192; ++i) chunk += "none\n";
+    while (::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    ::close(fd);
+  });
+  KeyScript script;
+  std::string error;
+  EXPECT_FALSE(loadKeyScript(fifo, script, error));
+  writer.join();
+  EXPECT_EQ(error, "cannot read key script " + fifo + ": larger than 64 MiB, the most a script may hold");
+}
+
+volatile std::sig_atomic_t stopFlag = 0;
+extern "C" void setStopFlag(int signal) { stopFlag = signal; }
+
+// Waiting for a FIFO's writer ends at a stop request, whether it came before the wait or
+// during it.
+TEST_F(ScriptFifo, AStopRequestEndsTheWaitForAWriter) {
+  struct sigaction action {};
+  action.sa_handler = setStopFlag;
+  ::sigaction(SIGUSR1, &action, nullptr);
+  KeyScript script;
+  std::string error;
+
+  stopFlag = SIGUSR1;
+  EXPECT_FALSE(loadKeyScript(fifo, script, error, &stopFlag));
+  EXPECT_EQ(error, "stopped");
+
+  stopFlag = 0;
+  const pthread_t reader = ::pthread_self();
+  std::thread stopper([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::pthread_kill(reader, SIGUSR1);
+  });
+  EXPECT_FALSE(loadKeyScript(fifo, script, error, &stopFlag));
+  stopper.join();
+  EXPECT_EQ(error, "stopped");
+  EXPECT_EQ(stopFlag, SIGUSR1);
 }
 
 }  // namespace

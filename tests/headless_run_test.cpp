@@ -177,10 +177,16 @@ TEST_F(RunFixture, BadInputRunsNothingAndLeavesNoFile) {
         path("no/s.png")},
        "zukei: cannot write PNG " + path("no/s.png") + ": No such file or directory\n"},
       {{"--headless", "--keys", path("good.keys"), "--png", path("sub")},
-       "zukei: cannot write PNG " + path("sub") + ": is a directory\n"},
+       "zukei: cannot write PNG " + path("sub") + ": Is a directory\n"},
       {{"--headless", "--keys", path("good.keys"), "--png"}, "zukei: --png needs a value\n"},
       {{"--headless", "--keys", path("good.keys"), "--scale", "0"},
-       "zukei: --scale needs a number above 0 and at most 10, not \"0\"\n"},
+       "zukei: --scale needs a number from 0.25 to 10, not \"0\"\n"},
+      // Whatever bytes a name or a token holds, the message is one line of valid UTF-8.
+      {{"--headless", "--keys", path("good.keys"), "--png", path("no/\x1b[2J\nx.png")},
+       "zukei: cannot write PNG " + path("no/\\x1b[2J\\x0ax.png") + ": No such file or directory\n"},
+      {{"--headless", "--keys", path("bad\xff.keys")},
+       "zukei: cannot read key script " + path("bad\\xff.keys") + ": No such file or directory\n"},
+      {{"--bogus\xc2\x9b"}, "zukei: unknown option \"--bogus\\xc2\\x9b\" (see zukei --help)\n"},
   };
   for (const auto& c : cases) {
     err.str("");
@@ -193,8 +199,12 @@ TEST_F(RunFixture, BadInputRunsNothingAndLeavesNoFile) {
   }
 }
 
+// A stop request while the lesson runs ends it at the next check; one that comes after
+// the lesson has ended, before the files are in place, still wins. Either way nothing is
+// put in place and an old file stays as it was.
 TEST_F(RunFixture, AStopRequestLeavesNoFile) {
   write("s.keys", "a a a");
+  write("s.log", "the old log");
   volatile std::sig_atomic_t stop = 0;
   Options options;
   options.headless = true;
@@ -208,9 +218,58 @@ TEST_F(RunFixture, AStopRequestLeavesNoFile) {
     ADD_FAILURE() << "the run went on after the stop request";
     return 0;
   };
-  EXPECT_EQ(runHeadless(options, stopsAtSecondKey, err, &stop), 128 + SIGTERM);
-  EXPECT_EQ(err.str(), "zukei: stopped by signal 15; no output written\n");
-  EXPECT_EQ(files(), (std::set<std::string>{"s.keys"}));
+  const LessonFunction endsThenIsStopped = [&](Console& c) {
+    c.PfINKEY24(0);
+    stop = SIGHUP;
+    return 0;
+  };
+  for (const LessonFunction& lesson : {stopsAtSecondKey, endsThenIsStopped}) {
+    stop = 0;
+    err.str("");
+    const int status = runHeadless(options, lesson, err, &stop);
+    EXPECT_EQ(status, 128 + stop);
+    EXPECT_EQ(err.str(), "zukei: stopped by signal " + std::to_string(stop) +
+                             "; no output written\n");
+    EXPECT_EQ(files(), (std::set<std::string>{"s.keys", "s.log"}));
+    EXPECT_EQ(read("s.log"), "the old log");
+  }
+}
+
+TEST_F(RunFixture, AScriptTokenThatIsNotUtf8IsEscapedInTheMessage) {
+  write("bad.keys", "a\n\xff\xfe\xe5\x9b\xb3\x01\n");
+  EXPECT_EQ(run({"--headless", "--keys", path("bad.keys")}), 2);
+  EXPECT_EQ(err.str(), "zukei: " + path("bad.keys") +
+                           ":2: unknown token \"\\xff\\xfe図\\x01\"\n");
+}
+
+// Both files or neither: when the second cannot be put in place, the first is taken back,
+// an old file restored and a new one removed.
+TEST_F(RunFixture, WhenThePictureCannotBePutInPlaceTheLogIsTakenBack) {
+  for (const bool oldLog : {true, false}) {
+    SCOPED_TRACE(oldLog ? "an old log" : "no old log");
+    write("s.keys", "a");
+    fs::remove(path("s.log"));
+    if (oldLog) write("s.log", "the old log");
+    err.str("");
+    // While the run goes on, a folder takes the picture's place.
+    const LessonFunction takesThePicturesPlace = [&](Console& c) {
+      c.PfINKEY24(0);
+      fs::create_directory(path("s.png"));
+      return 0;
+    };
+    EXPECT_EQ(run({"--headless", "--keys", path("s.keys"), "--log-calls", path("s.log"),
+                   "--png", path("s.png")},
+                  takesThePicturesPlace),
+              2);
+    EXPECT_EQ(err.str(), "zukei: cannot write PNG " + path("s.png") + ": Is a directory\n");
+    if (oldLog) {
+      EXPECT_EQ(files(), (std::set<std::string>{"s.keys", "s.log", "s.png"}));
+      EXPECT_EQ(read("s.log"), "the old log");
+    } else {
+      EXPECT_EQ(files(), (std::set<std::string>{"s.keys", "s.png"}));
+    }
+    fs::remove(path("s.png"));
+  }
 }
 
 TEST_F(RunFixture, HelpAndTheMissingWindow) {

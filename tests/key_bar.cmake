@@ -43,7 +43,7 @@ else()
 endif()
 add_test(NAME browser_key_bar_matches_headless
   COMMAND ${key_bar_browser_command}
-          --site "${ZUKEI_WEB_DIR}" --zukei "$<TARGET_FILE:zukei>"
+          --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
           --places "$<TARGET_FILE:zukei_key_bar_places>"
           --work "${CMAKE_CURRENT_BINARY_DIR}/browser-key-bar-test")
 set_tests_properties(browser_key_bar_matches_headless PROPERTIES TIMEOUT 180 LABELS browser)

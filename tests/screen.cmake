@@ -21,7 +21,9 @@ add_executable(zukei_screen_tests
   screen_display_list_test.cpp
   screen_drawing_console_test.cpp
   screen_png_test.cpp
+  screen_printable_text_test.cpp
   screen_raster_test.cpp
+  screen_text_rows_test.cpp
   screen_text_test.cpp
 )
 target_link_libraries(zukei_screen_tests PRIVATE zukei_screen zukei_test_support GTest::gtest_main)

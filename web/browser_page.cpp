@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "page_query.h"
 #include "window_geometry.h"
 
 // Each function hands over to web/page.js (the global Zukei), which owns the DOM.
@@ -19,7 +20,7 @@ EM_JS(void, zukei_page_yield, (), {
 });
 
 // 0: nothing queued; 1: a key, its text in text; 2: a pointer event, its position in
-// position[0..1] and its buttons (bit 0 left, bit 1 right, bit 2 a finger or pen) in
+// position[0..1] and its buttons (bit 0 left, bit 1 right, bit 2 a finger) in
 // buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the board.
 EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* text, int size), {
   var event = Zukei.takeEvent();
@@ -36,7 +37,11 @@ EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* tex
   return 2;
 });
 
-EM_JS(double, zukei_page_fixed_scale, (), { return Zukei.fixedScale(); });
+// The page's query ("?scale=2"), as UTF-8 into text when it fits; gives its length in bytes.
+EM_JS(int, zukei_page_query, (char* text, int size), {
+  stringToUTF8(location.search, text, size);
+  return lengthBytesUTF8(location.search);
+});
 EM_JS(int, zukei_page_width, (), { return Zukei.availableWidth(); });
 EM_JS(int, zukei_page_height, (), { return Zukei.availableHeight(); });
 EM_JS(double, zukei_page_density, (), { return window.devicePixelRatio || 1; });
@@ -50,11 +55,30 @@ EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height), {
   Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 
+EM_JS(void, zukei_page_show_text_row, (int row, const char* text), {
+  Zukei.showTextRow(row, UTF8ToString(text));
+});
+
 EM_JS(void, zukei_page_ended, (int status), { Zukei.ended(status); });
 
 namespace zukei {
 
-BrowserPage::BrowserPage() : fixedScale_(zukei_page_fixed_scale()) {}
+namespace {
+
+std::string pageQuery() {
+  std::string query(256, '\0');
+  const int length = zukei_page_query(query.data(), int(query.size()));
+  if (length >= int(query.size())) {
+    query.assign(size_t(length) + 1, '\0');
+    zukei_page_query(query.data(), int(query.size()));
+  }
+  query.resize(size_t(length));
+  return query;
+}
+
+}  // namespace
+
+BrowserPage::BrowserPage() : fixedScale_(fixedScaleFromQuery(pageQuery())) {}
 
 bool BrowserPage::takeEvent(PageEvent& event) {
   double position[2] = {0, 0};
@@ -117,6 +141,10 @@ void BrowserPage::saveImage(const Image& image) {
 
 void BrowserPage::show(const Image& image) {
   zukei_page_show(image.rgba.data(), image.width, image.height);
+}
+
+void BrowserPage::showTextRow(int row, const std::string& text) {
+  zukei_page_show_text_row(row, text.c_str());
 }
 
 void BrowserPage::showEnded(int status) { zukei_page_ended(status); }

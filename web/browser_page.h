@@ -24,6 +24,7 @@ class BrowserPage : public Page {
   void show(const Image& image) override;
   void toggleFullScreen() override;
   void saveImage(const Image& image) override;
+  void showTextRow(int row, const std::string& text) override;
 
   // Replaces the picture with the end-of-run page.
   void showEnded(int status);

@@ -1,8 +1,10 @@
 // The lesson in a web page: runs it on the browser console and, when key "1" ends it,
-// replaces the picture with the end-of-run page. A fault aborts the module, and page.js
-// shows the fatal-error text that zukei_fatal_text() gives.
+// replaces the picture with the end-of-run page, whose button runs it again from its
+// start-up (zukei_run_again). A fault aborts the module, and page.js shows the fatal-error
+// text that zukei_fatal_text() gives.
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
 
 #include "browser_console.h"
@@ -14,7 +16,21 @@
 
 namespace {
 
-zukei::BrowserConsole* runningConsole = nullptr;
+// The run in progress: each run has a console of its own, so a second run starts from a
+// blank screen and a fresh lesson state, as the first did.
+std::unique_ptr<zukei::BrowserConsole> runningConsole;
+
+int runOnce() {
+  static zukei::BrowserPage page;
+  runningConsole = std::make_unique<zukei::BrowserConsole>(page);
+  zukei::BrowserConsole& console = *runningConsole;
+  // A fault aborts the module (the web build catches no exceptions); page.js reports it.
+  const int status = zukei::runGuarded([&console] { return zukei::runLesson(console); },
+                                       [](const char*) {});
+  console.present();
+  page.showEnded(status);
+  return status;
+}
 
 }  // namespace
 
@@ -27,15 +43,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zukei_fatal_text() {
   return text.c_str();
 }
 
+// Called by the end page's button once a run has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE void zukei_run_again() { runOnce(); }
+
 int main() {
   zukei_page_set_title(zukei::kWindowTitle);
-  static zukei::BrowserPage page;
-  static zukei::BrowserConsole console(page);
-  runningConsole = &console;
-  // A fault aborts the module (the web build catches no exceptions); page.js reports it.
-  const int status = zukei::runGuarded([] { return zukei::runLesson(console); },
-                                       [](const char*) {});
-  console.present();
-  page.showEnded(status);
-  return status;
+  return runOnce();
 }

@@ -9,6 +9,8 @@ var Zukei = (function () {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const keyInput = document.getElementById('keys');
+  const textRows = document.getElementById('texts');
+  const againButton = document.getElementById('again');
 
   // The arrow keys as the lesson reads them: the characters 28 to 31.
   const arrowTexts = {
@@ -21,13 +23,6 @@ var Zukei = (function () {
     return [...character].length === 1 ? character : null;
   }
 
-  // A scale in the address (?scale=2) fixes the picture's size: a fixed size for
-  // worksheets and for comparing the picture with a headless run.
-  const fixedScale = (function () {
-    const value = Number(new URLSearchParams(location.search).get('scale'));
-    return Number.isFinite(value) && value >= 0.25 && value <= 16 ? value : 0;
-  })();
-
   const queue = [];
   // Keeps a burst of events from growing without bound while the lesson does not read
   // input (a long run of statements); pointer moves beyond it are merged.
@@ -36,6 +31,7 @@ var Zukei = (function () {
   // What the page shows of the run; a test reads it to know when the lesson has caught up.
   const status = {
     waiting: false, firstPictureMs: null, ended: false, failed: false, received: 0, taken: 0,
+    runs: 1,
   };
 
   function wake() {
@@ -63,8 +59,8 @@ var Zukei = (function () {
       x: (event.clientX - box.left) / box.width,
       y: (event.clientY - box.top) / box.height,
       buttons: buttons,
-      // A finger or a pen: the first one brings up the key bar.
-      touch: event.pointerType !== 'mouse',
+      // A finger: the first one brings up the key bar. A pen draws at once, as a mouse does.
+      touch: event.pointerType === 'touch',
     };
     // With no button held, only the last position matters to the lesson.
     const last = queue[queue.length - 1];
@@ -78,6 +74,21 @@ var Zukei = (function () {
     }
     wake();
   }
+
+  // One key per character of a text that arrived as text, not as key events.
+  function pushText(text) {
+    if (status.ended || status.failed) return;
+    for (const character of text || '') {
+      // Line breaks and other controls are no keys of the lesson (Enter is none either).
+      if (character < ' ') continue;
+      const key = keyFor(character);
+      if (key) pushKey(key);
+    }
+  }
+
+  // The character of the last keydown taken, until its key goes up: a keyboard that sends
+  // the character as an input event as well has typed it once, not twice.
+  let keydownEcho = null;
 
   // Keys: the arrows by their key, typed characters by their character. Shortcuts with
   // Ctrl, Alt or Meta stay the browser's; an input method's keys wait for its commit.
@@ -100,21 +111,41 @@ var Zukei = (function () {
       keyFor(event.key);
     if (!text) return;
     event.preventDefault();
+    keydownEcho = text;
     // A held key repeats only as fast as the lesson answers, so it stops when let go.
     if (event.repeat && queue.some(function (item) { return item.key !== undefined; })) return;
     pushKey(text);
   });
+  window.addEventListener('keyup', function () { keydownEcho = null; });
 
-  // An input method commits its text into the hidden text field: one key per character.
-  keyInput.addEventListener('compositionend', function (event) {
-    for (const character of event.data || '') {
-      const text = keyFor(character);
-      if (text) pushKey(text);
-    }
-    keyInput.value = '';
-  });
+  // Text typed into the hidden key field without a key event: an on-screen keyboard's
+  // insertText, and an input method's commit. Browsers tell of a commit by compositionend
+  // and, some of them, by an input event just before or after it, in the same turn of the
+  // event loop; the commit is given once, a moment later, with the text last told.
+  let commitText = null;
+  let commitTimer = null;
+  function commitSoon(text) {
+    commitText = text;
+    if (commitTimer !== null) return;
+    commitTimer = setTimeout(function () {
+      commitTimer = null;
+      keyInput.value = '';
+      pushText(commitText);
+    }, 0);
+  }
+  keyInput.addEventListener('compositionend', function (event) { commitSoon(event.data); });
   keyInput.addEventListener('input', function (event) {
-    if (!event.isComposing) keyInput.value = '';
+    if (event.isComposing) return;
+    keyInput.value = '';
+    if (event.inputType === 'insertCompositionText' || event.inputType === 'insertFromComposition') {
+      commitSoon(event.data);
+    } else if (event.inputType === 'insertText') {
+      if (event.data === keydownEcho) {
+        keydownEcho = null;
+        return;
+      }
+      pushText(event.data);
+    }
   });
 
   // Pointer: mouse, finger and pen alike; a finger or pen in contact is the left button.
@@ -128,9 +159,12 @@ var Zukei = (function () {
     // does not open its on-screen keyboard at every touch.
     if (event.pointerType === 'mouse') keyInput.focus({ preventScroll: true });
     canvas.setPointerCapture(event.pointerId);
-    event.preventDefault();
+    // No preventDefault here: in WebKit it ends a pen's stroke at its first point, and
+    // touch-action: none already keeps gestures off the picture.
     pushPointer(event, buttonsOf(event));
   });
+  // A press on the picture leaves the keyboard focus in the key field and selects nothing.
+  canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
   canvas.addEventListener('pointermove', function (event) {
     if (event.isPrimary) pushPointer(event, buttonsOf(event));
   });
@@ -178,8 +212,22 @@ var Zukei = (function () {
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
-      document.body.classList.add('running');
+      setTimeout(registerServiceWorker, 0);
     }
+    if (!status.ended) document.body.classList.add('running');
+  }
+
+  // The text grid's rows as text, one element a row; empty rows are hidden, so the text
+  // reads as one line per row that holds something.
+  function showTextRow(row, text) {
+    while (textRows.children.length <= row) {
+      const line = document.createElement('p');
+      line.hidden = true;
+      textRows.appendChild(line);
+    }
+    const line = textRows.children[row];
+    line.textContent = text;
+    line.hidden = text === '';
   }
 
   // The board as a PNG download, named for the moment it was saved.
@@ -215,9 +263,24 @@ var Zukei = (function () {
 
   function showEnded() {
     status.ended = true;
+    queue.length = 0;
+    textRows.replaceChildren();
     document.body.classList.remove('running');
     document.body.classList.add('ended');
+    againButton.focus();
   }
+
+  // もう一度: the lesson from its start-up, in the module already loaded.
+  function runAgain() {
+    if (!status.ended || status.failed) return;
+    status.ended = false;
+    ++status.runs;
+    queue.length = 0;
+    document.body.classList.remove('ended');
+    keyInput.focus({ preventScroll: true });
+    Module._zukei_run_again();
+  }
+  againButton.addEventListener('click', runAgain);
 
   // The fatal-error text from the module, if it can still give it.
   function fatalText() {
@@ -243,7 +306,6 @@ var Zukei = (function () {
   return {
     status: status,
     queueLength: function () { return queue.length; },
-    fixedScale: function () { return fixedScale; },
     // The space the picture may fill, in device pixels.
     availableWidth: function () {
       return Math.floor(stage.clientWidth * (window.devicePixelRatio || 1));
@@ -276,6 +338,7 @@ var Zukei = (function () {
       channel.port2.postMessage(0);
     },
     show: show,
+    showTextRow: showTextRow,
     ended: showEnded,
     fail: fail,
     // A device whose main pointer is a finger shows the key bar from the start.
@@ -302,3 +365,14 @@ var Module = {
     document.body.appendChild(script);
   }
 })();
+
+// From a server the page is an app that works offline: the service worker keeps its files.
+// It is registered once the first picture is up, so that its download of every file does
+// not delay the lesson's start. Browsers run none from a folder (file:) or, on a plain http
+// server, from another machine; there the page works as it is, so a refusal is no fault.
+function registerServiceWorker() {
+  if (location.protocol === 'file:' || !('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+    console.warn('The page works without offline use: ' + error);
+  });
+}

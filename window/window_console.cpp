@@ -15,6 +15,7 @@
 #include "fatal_error.h"
 #include "program_title.h"
 #include "key_mapping.h"
+#include "printable_text.h"
 #include "screen.h"
 
 namespace zukei {
@@ -69,9 +70,15 @@ void openVideo() {
   }
   setHints();
   useUtf8Characters();
+  // With only DISPLAY set, only X11 is tried: the Wayland library would add a complaint of
+  // its own on standard error, and a failed X11 would read as "only an off-screen driver".
+  const bool x11Only = !driverNamed && !envSet("WAYLAND_DISPLAY");
+  if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw WindowUnavailable(std::string("no display to open a window on (") + SDL_GetError() +
-                            ")");
+    const std::string reason = x11Only ? "cannot connect to DISPLAY=" +
+                                             printableText(std::getenv("DISPLAY"))
+                                       : std::string(SDL_GetError());
+    throw WindowUnavailable("no display to open a window on (" + reason + ")");
   }
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (!driverNamed && (driver == "offscreen" || driver == "dummy")) {

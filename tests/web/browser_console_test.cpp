@@ -6,7 +6,12 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "page_query.h"
 
 namespace zukei {
 namespace {
@@ -39,6 +44,7 @@ class FakePage : public Page {
   int yields = 0;
   int shown = 0;
   int shownWidth = 0;
+  int shownHeight = 0;
 
   bool takeEvent(PageEvent& event) override {
     if (queue.empty()) return false;
@@ -60,7 +66,13 @@ class FakePage : public Page {
   void show(const Image& image) override {
     ++shown;
     shownWidth = image.width;
+    shownHeight = image.height;
   }
+  void showTextRow(int row, const std::string& text) override {
+    textRows.push_back({row, text});
+  }
+
+  std::vector<std::pair<int, std::string>> textRows;  // each call, in order
 };
 
 struct BrowserConsoleTest : ::testing::Test {
@@ -169,6 +181,103 @@ TEST_F(BrowserConsoleTest, PictureIsShownAgainOnlyWhenItOrTheScaleChanged) {
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 3);
   EXPECT_EQ(page.shownWidth, 640);
+}
+
+// The page's size may ask for any scale (a huge canvas, a size not known yet): the picture
+// is always one the screen model can compose, never an empty one the canvas refuses.
+TEST_F(BrowserConsoleTest, AnyScaleThePageAsksForGivesAWholePicture) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double asked;
+    double shown;
+  } cases[] = {{16, kMaxComposeScale}, {1e300, kMaxComposeScale}, {0.1, kMinComposeScale},
+               {0, kMinComposeScale},  {-3, kMinComposeScale},    {nan, kMinComposeScale},
+               {12, 12},               {0.25, 0.25}};
+  for (const auto& c : cases) {
+    page.scale = c.asked;
+    console.screen().box(10, 100, 50, 120, page.shown % 15 + 1);  // a change to show
+    console.present();
+    EXPECT_EQ(page.shownWidth, Screen::imageWidth(c.shown)) << c.asked;
+    EXPECT_EQ(page.shownHeight, Screen::imageHeight(c.shown)) << c.asked;
+  }
+}
+
+TEST_F(BrowserConsoleTest, APointerPositionThatIsNoNumberReadsAsTheCorner) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  page.queue = {pointer(nan, nan, true), pointer(infinity, -infinity, false)};
+  console.PfINKEY24(0);
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 0);
+  EXPECT_EQ(console.PfMOUSE1(0, 1), 0);
+  console.PfINKEY24(0);
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 639);
+  EXPECT_EQ(console.PfMOUSE1(0, 1), 0);
+}
+
+TEST(PageQuery, FixesOnlyScalesTheScreenModelComposes) {
+  const struct {
+    const char* query;
+    double scale;
+  } cases[] = {
+      {"?scale=2", 2},
+      {"?scale=0.25", 0.25},
+      {"?scale=12", 12},
+      {"?scale=1.5&x=3", 1.5},
+      {"?x=3&scale=1.5", 1.5},
+      {"scale=3", 3},                // without the "?"
+      {"?scale=%32", 2},             // escaped as a browser may send it
+      {"?%73cale=2", 2},
+      {"?scale=2&scale=3", 2},       // the first counts
+      {"?scale=16&scale=3", 0},      // and a bad first one is no scale at all
+      {"?scale=12.01", 0},
+      {"?scale=0.2", 0},
+      {"?scale=0", 0},
+      {"?scale=-2", 0},
+      {"?scale=1e1", 0},
+      {"?scale=+2", 0},
+      {"?scale=2+", 0},              // "+" is a space
+      {"?scale=%", 0},
+      {"?scale=%3", 0},
+      {"?scale=", 0},
+      {"?scale", 0},
+      {"?scales=2", 0},
+      {"?", 0},
+      {"", 0},
+      {"?scale=nan", 0},
+      {"?scale=inf", 0},
+      {"?scale=0x2", 0},
+      {"?scale=1..2", 0},
+      {"?scale=.5", 0.5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fixedScaleFromQuery(c.query), c.scale) << c.query;
+}
+
+// The page's copy of the texts: with the picture, each row that changed, once, in row order.
+TEST_F(BrowserConsoleTest, TextRowsGoToThePageWhenTheyChange) {
+  using Rows = std::vector<std::pair<int, std::string>>;
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, Rows{});  // nothing written yet: a blank page needs nothing
+
+  console.screen().text(5, 20, "対応する辺", 7);
+  console.screen().text(1, 3, "ＢＤ＝ＣＥ", 7);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, (Rows{{3, "ＢＤ＝ＣＥ"}, {20, "対応する辺"}}));
+
+  page.textRows.clear();
+  console.screen().box(10, 100, 50, 120, 15);  // the picture changes, no text does
+  console.screen().text(1, 3, "ＢＤ＝ＣＥ", 7);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, Rows{});
+
+  console.screen().eraseToEndOfRow(0, 20);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, (Rows{{20, ""}}));
+
+  page.textRows.clear();
+  console.screen().clear();
+  console.screen().text(5, 20, "対応する辺", 7);
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.textRows, (Rows{{3, ""}, {20, "対応する辺"}}));
 }
 
 }  // namespace

@@ -78,7 +78,11 @@ function button(layout, label, key) {
 
 let browser;
 let server;
-const served = {};
+
+// A picture as a data: URL, which the page loads without asking the server.
+function dataUrl(file) {
+  return 'data:image/png;base64,' + fs.readFileSync(file).toString('base64');
+}
 
 before(async () => {
   for (const file of ['index.html', 'zukei.js', 'zukei.wasm', 'page.js']) {
@@ -89,7 +93,7 @@ before(async () => {
   }
   fs.rmSync(work, { recursive: true, force: true });
   fs.mkdirSync(work, { recursive: true });
-  server = await startServer(site, served);
+  server = await startServer(site);
   const { chromium } = loadPlaywright();
   browser = await chromium.launch({
     executablePath: findChromium(),
@@ -193,6 +197,15 @@ class TouchPage {
     this.steps.push({ token: 'release none' });
   }
 
+  // One pass of the lesson's loop that draws nothing: the mouse moves onto the picture. Any
+  // event gives a pass, and a pass prints the help lines again (in the hint's colour once
+  // the hint was shown), so the page and the script make one before a comparison.
+  async pass() {
+    await this.page.mouse.move(...this.pixel(5, 5));
+    await this.settle();
+    this.steps.push({ token: 'move 5 5 none' });
+  }
+
   // The headless key script of the steps at this page's size.
   script() {
     return this.steps.map((step) => {
@@ -210,7 +223,6 @@ class TouchPage {
     fs.writeFileSync(keys, this.script());
     execFileSync(zukei, ['--headless', '--key-bar', '--size', `${this.width}x${this.height}`,
       '--keys', keys, '--png', expected], { stdio: 'inherit' });
-    served[`/${name}.expected.png`] = expected;
     const result = await this.page.evaluate(async ({ reference, crop }) => {
       const image = new Image();
       image.src = reference;
@@ -243,7 +255,7 @@ class TouchPage {
         }
       }
       return { expectedSize: [width, height], actualSize: actual.size, different };
-    }, { reference: `/${name}.expected.png`, crop });
+    }, { reference: dataUrl(expected), crop });
     if (!crop) await this.page.locator('#screen').screenshot({ path: path.join(work, `${name}.page.png`) });
     console.log(`${name}: ${result.actualSize.join('x')} against ${result.expectedSize.join('x')}, ` +
       `${result.different} pixels differ`);
@@ -271,6 +283,7 @@ for (const [width, height] of [[1280, 720], [1024, 768]]) {
       const touch = await TouchPage.open(width, height);
       const coarse = await touch.bringUpTheBar();
       console.log(`(pointer: coarse) ${coarse ? 'matches: the bar was up from the start' : 'does not match: the first touch brought the bar up'}`);
+      await touch.pass();
       assert.equal(await touch.compare(`${width}x${height}-start`), 0);
       await touch.press('▶');
       await touch.press('▶');
@@ -282,15 +295,17 @@ for (const [width, height] of [[1280, 720], [1024, 768]]) {
       await touch.press('色');
       await touch.draw([400, 250], [420, 260], [440, 280]);
       await touch.press('ヒント');
-      await touch.draw([5, 5]);  // one more pass, so the help lines are printed again
+      await touch.pass();
       assert.equal(await touch.compare(`${width}x${height}-pressed`), 0);
 
       // The handle puts the bar away; F2 brings it back.
       await touch.pressHandle();
+      await touch.pass();
       assert.equal(await touch.compare(`${width}x${height}-hidden`), 0);
       await touch.page.keyboard.press('F2');
       await touch.settle();
       touch.steps.push({ handle: true });
+      await touch.pass();
       assert.equal(await touch.compare(`${width}x${height}-back`), 0);
       assert.deepEqual(touch.errors, []);
       await touch.context.close();
@@ -303,9 +318,10 @@ test('where the main pointer is fine, the first touch brings up the bar and draw
     const before = await touch.page.evaluate(() => document.getElementById('screen').width);
     assert.equal(before, 1280, 'the canvas fills the page');
     assert.equal(await touch.bringUpTheBar(), false);
+    await touch.pass();
     assert.equal(await touch.compare('first-touch'), 0);
     await touch.press('▶');
-    await touch.draw([5, 5]);
+    await touch.pass();
     assert.equal(await touch.compare('first-touch-then-a-press'), 0);
     assert.deepEqual(touch.errors, []);
     await touch.context.close();
@@ -324,7 +340,7 @@ test('a held ▶ turns the figure while held and stops when the finger lifts', a
   await touch.settle();
   assert.equal(await touch.page.evaluate(() => Zukei.status.taken), takenAtLift,
     'nothing more after the lift');
-  await touch.draw([5, 5]);
+  await touch.pass();
   const before = touch.steps.slice();
   let turns = null;
   for (let n = 4; n <= 20 && turns === null; ++n) {
@@ -349,10 +365,9 @@ test('保存 downloads the board; 全画面 goes to full screen and back; 終了
   assert.match(saved.suggestedFilename(), /^zukei-\d{8}-\d{6}\.png$/);
   const file = path.join(work, 'saved.png');
   await saved.saveAs(file);
-  served['/saved.png'] = file;
   const p = touch.layout.picture;
   assert.equal(await touch.compare('saved', {
-    crop: { x: p.x, y: p.y, width: p.width, height: p.height, saved: '/saved.png' },
+    crop: { x: p.x, y: p.y, width: p.width, height: p.height, saved: dataUrl(file) },
   }), 0, 'the downloaded board is the picture as the headless run draws it');
 
   await touch.press('全画面');

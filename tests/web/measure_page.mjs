@@ -1,8 +1,8 @@
-// Measures the web build: file sizes, time to first picture, and the main thread's busy
-// share while the lesson sits idle and while it answers held-down arrow keys. Prints a
-// table for docs/web.md; asserts nothing.
+// Measures the web build: file sizes, time to first picture (from the server and from the
+// service worker's cache), and the main thread's busy share while the lesson sits idle and
+// while it answers held-down arrow keys. Prints a table for docs/web.md; asserts nothing.
 //
-// node measure_page.mjs --site BUILD_WEB_DIR [--font FONT_FILE] [--runs N]
+// node measure_page.mjs --site SITE_DIR [--font FONT_FILE] [--runs N]
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -16,8 +16,9 @@ const argument = (name, fallback) => {
   const index = process.argv.indexOf(name);
   return index >= 0 && index + 1 < process.argv.length ? process.argv[index + 1] : fallback;
 };
-const site = path.resolve(argument('--site', path.join(here, '../../build-web')));
-const font = argument('--font', path.join(site, 'screen/font/lesson_font.ttf'));
+const site = path.resolve(argument('--site', path.join(here, '../../build-web/site')));
+// The font subset is made in the web build's folder, beside site/.
+const font = argument('--font', path.join(site, '../screen/font/lesson_font.ttf'));
 const runs = Number(argument('--runs', '5'));
 
 const { chromium } = createRequire(path.join(here, 'package.json'))('playwright-core');
@@ -54,6 +55,7 @@ async function busyShare(page, client, seconds, action) {
 }
 
 const firstPicture = [];
+const fromCache = [];
 for (let run = 0; run < runs; ++run) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
@@ -72,12 +74,22 @@ for (let run = 0; run < runs; ++run) {
     console.log(`main thread busy, idle lesson: ${(idle * 100).toFixed(2)} %`);
     console.log(`main thread busy, arrow keys as fast as they come: ${(held * 100).toFixed(1)} %`);
   }
+  // Again, from the service worker's cache, as an installed app starts.
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 10));
+  });
+  await page.reload();
+  await page.waitForFunction(() => Zukei.status.firstPictureMs !== null);
+  fromCache.push(await page.evaluate(() => Zukei.status.firstPictureMs));
   await context.close();
 }
-firstPicture.sort((a, b) => a - b);
-console.log(`time to first picture (from navigation, local server, ${runs} runs): ` +
-  `median ${firstPicture[Math.floor(runs / 2)].toFixed(0)} ms, ` +
-  `range ${firstPicture[0].toFixed(0)} to ${firstPicture[runs - 1].toFixed(0)} ms`);
+for (const [what, times] of [['local server', firstPicture], ['service worker cache', fromCache]]) {
+  times.sort((a, b) => a - b);
+  console.log(`time to first picture (from navigation, ${what}, ${runs} runs): ` +
+    `median ${times[Math.floor(runs / 2)].toFixed(0)} ms, ` +
+    `range ${times[0].toFixed(0)} to ${times[runs - 1].toFixed(0)} ms`);
+}
 
 await browser.close();
 await server.close();

@@ -1,5 +1,5 @@
-// A static file server on 127.0.0.1 at a free port, for the browser test: the web build's
-// directory plus a few extra files under fixed paths.
+// A static file server on 127.0.0.1 at a free port, for the browser tests: a site folder,
+// which a test may swap for another (a second build) while the server runs.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -10,13 +10,17 @@ const types = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Resolves to { url, close() }.
-export function startServer(root, extras = {}) {
+// Resolves to { url, setRoot(dir), requests(), close() }; requests() counts the requests
+// served so far.
+export function startServer(root) {
+  let served = 0;
   const server = http.createServer((request, response) => {
+    ++served;
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = extras[name] || path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
+    const file = path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     fs.readFile(file, (error, data) => {
       if (error) {
         response.writeHead(404).end();
@@ -33,6 +37,8 @@ export function startServer(root, extras = {}) {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}`,
+        setRoot: (directory) => { root = directory; },
+        requests: () => served,
         close: () => new Promise((done) => {
           server.closeAllConnections?.();
           server.close(done);

@@ -203,13 +203,17 @@ grep -qx 'zukei: 続行不可能なエラーが発生しました ZUKEI \[341行
 note "fatal error: box shown, status 1"
 
 # --- No display at all: one line on standard error, status 1.
-for env in "env -u DISPLAY -u SDL_VIDEODRIVER" "env SDL_VIDEODRIVER=x11 DISPLAY=:4242"; do
+for env in "env -u DISPLAY -u SDL_VIDEODRIVER" "env SDL_VIDEODRIVER=x11 DISPLAY=:4242" \
+           "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:4242"; do
   $env "$zukei" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
   status=$?
   ((status == 1)) || fail "$env: status $status"
   [[ $(wc -l <"$work/nodisplay.err") == 1 && ! -s $work/nodisplay.out ]] \
     || fail "$env: output was: $(cat "$work/nodisplay.out" "$work/nodisplay.err")"
 done
+# A display that does not answer is named as the reason.
+grep -q 'cannot connect to DISPLAY=:4242' "$work/nodisplay.err" \
+  || fail "DISPLAY=:4242: $(cat "$work/nodisplay.err")"
 note "no display: $(cat "$work/nodisplay.err")"
 
 echo "window e2e: all checks passed"

@@ -1,0 +1,37 @@
+#include "printable_text.h"
+
+#include "text_encoding.h"
+
+namespace zukei {
+namespace {
+
+bool isControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
+
+}  // namespace
+
+std::string printableText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    const size_t length = decodeUtf8(text, i, code);
+    if (length > 0 && !isControl(code)) {
+      out.append(text.substr(i, length));
+      i += length;
+      continue;
+    }
+    // A control character is escaped byte by byte, as an invalid sequence's first byte is.
+    const size_t escaped = length > 0 ? length : 1;
+    for (size_t k = i; k < i + escaped; ++k) {
+      const auto byte = static_cast<unsigned char>(text[k]);
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+    i += escaped;
+  }
+  return out;
+}
+
+}  // namespace zukei

@@ -1,0 +1,168 @@
+// The page as an installed app: Chromium finds its manifest and reports nothing that keeps
+// it from being installed; after one visit it starts and answers keys with no network; a
+// new build's service worker replaces the old one's cache; from a folder (file:) it works
+// without a service worker.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import {
+  assertCanvasIs, chromiumArgs, chromiumSession, collectErrors, settle, waitForPicture,
+} from './chromium_session.mjs';
+import { headlessPicture, repository, scaleQuery, site, work } from './harness.mjs';
+
+// Resolves once a service worker controls the page and has filled its cache.
+async function waitForWorker(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+      });
+    }
+  });
+}
+
+// The caches of this site's workers: [{ name, files }], files as paths.
+async function siteCaches(page) {
+  return page.evaluate(async () => {
+    const result = [];
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      const files = (await cache.keys()).map((request) => new URL(request.url).pathname);
+      result.push({ name, files: files.sort() });
+    }
+    return result;
+  });
+}
+
+function workerVersion(siteDirectory) {
+  const text = fs.readFileSync(path.join(siteDirectory, 'service-worker.js'), 'utf8');
+  return text.match(/^const version = "([0-9a-f]+)";$/m)[1];
+}
+
+const siteFiles = () => fs.readdirSync(site).filter((name) => name !== 'service-worker.js')
+  .map((name) => '/' + name).sort();
+
+test('Chromium finds the manifest and reports no installability errors', async () => {
+  const { chromium, executablePath, server } = await chromiumSession();
+  // An incognito context is never installable: this test needs a profile of its own.
+  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, headless: true, args: chromiumArgs,
+  });
+  try {
+    const page = await context.newPage();
+    const errors = collectErrors(page);
+    await page.goto(`${server.url}/index.html`);
+    await waitForPicture(page);
+    await waitForWorker(page);
+    const client = await context.newCDPSession(page);
+    const manifest = await client.send('Page.getAppManifest');
+    assert.equal(manifest.url, `${server.url}/manifest.webmanifest`);
+    assert.deepEqual(manifest.errors, []);
+    const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('after one visit the lesson starts and answers keys offline', async () => {
+  const segments = headlessPicture('segments', ['d']);
+  const { browser, server } = await chromiumSession();
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  const errors = collectErrors(page);
+  await page.goto(`${server.url}/index.html${scaleQuery}`);
+  await waitForPicture(page);
+  await waitForWorker(page);
+  const caches = await siteCaches(page);
+  assert.equal(caches.length, 1);
+  assert.deepEqual(caches[0].files, siteFiles(), 'every file of the site is cached');
+
+  await context.setOffline(true);
+  await page.reload();
+  await waitForPicture(page);
+  await page.keyboard.press('d');
+  await settle(page);
+  await assertCanvasIs(page, segments, 'offline');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a new build's service worker replaces the old cache", async () => {
+  // Two builds: the site as built, and the same with a changed page, whose worker the
+  // build's own writer makes anew.
+  const builds = path.join(work, 'builds');
+  fs.rmSync(builds, { recursive: true, force: true });
+  const first = path.join(builds, 'first');
+  const second = path.join(builds, 'second');
+  fs.cpSync(site, first, { recursive: true });
+  fs.cpSync(site, second, { recursive: true });
+  const marker = '<!-- the second build -->';
+  const secondPage = path.join(second, 'index.html');
+  fs.writeFileSync(secondPage,
+    fs.readFileSync(secondPage, 'utf8').replace('</body>', marker + '\n</body>'));
+  execFileSync(process.execPath, [path.join(repository, 'web/write_service_worker.js'),
+    path.join(repository, 'web/service_worker.js'), second]);
+  assert.notEqual(workerVersion(first), workerVersion(second));
+
+  const { browser, server } = await chromiumSession();
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const errors = collectErrors(page);
+  try {
+    server.setRoot(first);
+    await page.goto(`${server.url}/index.html`);
+    await waitForPicture(page);
+    await waitForWorker(page);
+    assert.deepEqual((await siteCaches(page)).map((cache) => cache.name),
+      [`zukei ${server.url}/ ${workerVersion(first)}`]);
+
+    // A navigation makes the browser look for a new worker. The page still comes from the
+    // old cache; the new worker installs, takes over and deletes that cache.
+    server.setRoot(second);
+    await page.reload();
+    await waitForPicture(page);
+    assert.ok(!(await page.content()).includes(marker), 'the first build, from its cache');
+    const expected = [`zukei ${server.url}/ ${workerVersion(second)}`];
+    let names;
+    for (let tries = 0; tries < 100; ++tries) {
+      names = await page.evaluate(() => caches.keys());
+      if (JSON.stringify(names) === JSON.stringify(expected)) break;
+      await page.waitForTimeout(100);
+    }
+    assert.deepEqual(names, expected, 'only the new cache is left');
+
+    // From now on the page comes from the new cache, also with no network.
+    await context.setOffline(true);
+    await page.reload();
+    await waitForPicture(page);
+    assert.ok((await page.content()).includes(marker), 'the page of the second build');
+    assert.deepEqual(errors, []);
+  } finally {
+    server.setRoot(site);
+    await context.close();
+  }
+});
+
+test('from a folder (file:) the page runs without a service worker', async () => {
+  const start = headlessPicture('start', []);
+  const { browser } = await chromiumSession();
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  const errors = collectErrors(page);
+  await page.goto(pathToFileURL(path.join(site, 'index.html')).href + scaleQuery);
+  await waitForPicture(page);
+  await settle(page);
+  await assertCanvasIs(page, start, 'file:');
+  assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -1,0 +1,74 @@
+// Debian's Chromium driven by the pinned playwright-core, and the site served on 127.0.0.1,
+// started once for all the Chromium tests of a run and ended after them.
+import { after } from 'node:test';
+
+import {
+  assertSamePicture, compareCanvas, findProgram, kChannelTolerance, lessonSettled,
+  requirePackage, requireSite, site,
+} from './harness.mjs';
+import { startServer } from './static_server.mjs';
+
+export const chromiumArgs = ['--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--force-color-profile=srgb'];
+
+let started = null;
+
+// Resolves to { browser, server, chromium, executablePath }.
+export function chromiumSession() {
+  if (!started) {
+    started = (async () => {
+      requireSite();
+      const { chromium } = requirePackage('playwright-core');
+      const executablePath = findProgram(['chromium', 'chromium-browser'], 'chromium');
+      const server = await startServer(site);
+      const browser = await chromium.launch({ executablePath, headless: true, args: chromiumArgs });
+      return { browser, server, chromium, executablePath };
+    })();
+  }
+  return started;
+}
+
+after(async () => {
+  if (!started) return;
+  const { browser, server } = await started;
+  await browser.close();
+  await server.close();
+});
+
+// Collects a page's console errors and uncaught exceptions.
+export function collectErrors(page) {
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  return errors;
+}
+
+// A page of the site in a new context, once the lesson shows its first picture.
+export async function openPage(query = '', viewport = { width: 1400, height: 1000 },
+  deviceScaleFactor = 1) {
+  const { browser, server } = await chromiumSession();
+  const context = await browser.newContext({ viewport, deviceScaleFactor });
+  const page = await context.newPage();
+  const errors = collectErrors(page);
+  await page.goto(`${server.url}/index.html${query}`);
+  await waitForPicture(page);
+  return { page, errors, context };
+}
+
+export async function waitForPicture(page) {
+  await page.waitForFunction(() => Zukei.status.firstPictureMs !== null &&
+    document.body.classList.contains('running'));
+}
+
+export async function settle(page) {
+  await page.waitForFunction(lessonSettled);
+}
+
+// Asserts that the page's canvas shows the picture of a headless run.
+export async function assertCanvasIs(page, reference, label) {
+  assertSamePicture(
+    await page.evaluate(compareCanvas, { reference, tolerance: kChannelTolerance }), label);
+}

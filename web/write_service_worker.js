@@ -1,0 +1,44 @@
+// Writes SITE/service-worker.js from the template: the list of every other file in SITE,
+// and a version made from their names and contents, so that any change to the site gives
+// a new worker, which replaces the cache of the old one.
+// Usage: node write_service_worker.js TEMPLATE SITE
+'use strict';
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+
+const workerName = 'service-worker.js';
+const [template, site] = process.argv.slice(2);
+if (!template || !site) {
+  console.error('usage: node write_service_worker.js TEMPLATE SITE');
+  process.exit(2);
+}
+
+const files = fs.readdirSync(site, { withFileTypes: true })
+  .filter((entry) => entry.name !== workerName)
+  .map((entry) => {
+    if (!entry.isFile()) {
+      console.error(`${path.join(site, entry.name)}: the site holds plain files only`);
+      process.exit(1);
+    }
+    return entry.name;
+  })
+  .sort();
+
+const hash = crypto.createHash('sha256');
+for (const name of files) {
+  const data = fs.readFileSync(path.join(site, name));
+  hash.update(`${name}\0${data.length}\0`);
+  hash.update(data);
+}
+const version = hash.digest('hex').slice(0, 16);
+
+const text = fs.readFileSync(template, 'utf8');
+const filled = text
+  .replace("'@VERSION@'", JSON.stringify(version))
+  .replace("['@FILES@']", JSON.stringify(files));
+if (filled.includes('@VERSION@') || filled.includes('@FILES@')) {
+  console.error(`${template}: the placeholders were not all replaced`);
+  process.exit(1);
+}
+fs.writeFileSync(path.join(site, workerName), filled);
