@@ -84,19 +84,37 @@ void BrowserConsole::relayout() {
   }
 }
 
-// The whole output: the picture and the bar, composed again when either changed or the page
-// has another size now.
+// The output: whole when it is new or laid out anew; else only the picture after the lesson
+// drew, only the changed buttons after a press, where the page can show parts.
 void BrowserConsole::present() {
-  const uint64_t layoutBefore = bar_.layoutRevision();
   relayout();
-  const double scale = bar_.layout().picture.scale;
-  if (!presentation_.due(screen(), scale) && bar_.revision() == shownBar_ &&
-      bar_.layoutRevision() == layoutBefore)
-    return;
-  composer_.compose(screen(), bar_.layout(), bar_.look(), image_);
-  page_.show(image_);
+  const FrameLayout& layout = bar_.layout();
+  const double scale = layout.picture.scale;
+  const bool whole = !presentation_.shownOnce() || bar_.layoutRevision() != shownLayout_;
+  const bool pictureDue = presentation_.due(screen(), scale);
+  const bool barDue = bar_.revision() != shownBar_;
+  if (!whole && !pictureDue && !barDue) return;
+  bool shown = !whole;
+  if (shown && pictureDue) {
+    screen().compose(scale, picture_);
+    shown = page_.showPart(picture_, layout.picture.x, layout.picture.y,
+                           {0, 0, picture_.width, picture_.height});
+  }
+  if (shown && barDue) {
+    const Image& panel = composer_.bar(layout, bar_.look());
+    const PixelBox& changed = composer_.barChange();
+    if (!changed.empty())
+      shown = page_.showPart(panel, layout.bar.x, layout.bar.y,
+                             {changed.x - layout.bar.x, changed.y - layout.bar.y, changed.width,
+                              changed.height});
+  }
+  if (!shown) {
+    composer_.compose(screen(), layout, bar_.look(), image_);
+    page_.show(image_);
+  }
   presentation_.shown(screen(), scale);
   shownBar_ = bar_.revision();
+  shownLayout_ = bar_.layoutRevision();
   for (int row = 0; row < kTextRows; ++row) {
     std::string text = textRow(screen(), row);
     if (text == shownRows_[size_t(row)]) continue;

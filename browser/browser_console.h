@@ -63,8 +63,11 @@ class Page {
   virtual double density() { return 1; }
   // Whether the device's main pointer is coarse (a finger): the bar shows from the start.
   virtual bool coarsePointer() { return false; }
-  // Puts an image on the canvas.
+  // Puts an image on the canvas, which takes its size.
   virtual void show(const Image& image) = 0;
+  // Puts the area of an image (in its own pixels) on the canvas as it stands, with the
+  // image's top-left pixel at (x, y); false when the page can only show whole images.
+  virtual bool showPart(const Image&, int, int, const PixelBox&) { return false; }
   // Full screen on and off.
   virtual void toggleFullScreen() {}
   // Offers the board as a picture to download.
@@ -107,7 +110,9 @@ class BrowserConsole : public DrawingConsole {
   Presentation presentation_;
   KeyBarFrame bar_;
   FrameComposer composer_;
-  uint64_t shownBar_ = 0;  // bar_.revision() when last shown
+  uint64_t shownBar_ = 0;     // bar_.revision() when last shown
+  uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last shown
+  Image picture_;             // the picture alone, for showing only it
   bool pageLeft_ = false;  // the left button as the page's last pointer event had it
   bool swallowing_ = false;  // the touch that brought up the bar, until it lifts
   double lastYield_ = 0;

@@ -7,6 +7,11 @@ add_executable(zukei_key_bar_tests
 target_link_libraries(zukei_key_bar_tests PRIVATE zukei_input zukei_test_support GTest::gtest_main)
 gtest_discover_tests(zukei_key_bar_tests)
 
+# The bar in the browser console, on a fake page (native).
+add_executable(zukei_browser_key_bar_tests web/browser_key_bar_test.cpp)
+target_link_libraries(zukei_browser_key_bar_tests PRIVATE zukei_browser GTest::gtest_main)
+gtest_discover_tests(zukei_browser_key_bar_tests)
+
 # The lesson driven from the bar on the headless console.
 add_executable(zukei_key_bar_scenario_tests key_bar_scenario_test.cpp)
 target_link_libraries(zukei_key_bar_scenario_tests

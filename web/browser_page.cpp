@@ -55,6 +55,12 @@ EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height), {
   Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 
+EM_JS(void, zukei_page_show_part, (const uint8_t* rgba, int width, int height, int x, int y,
+                                   int left, int top, int part_width, int part_height), {
+  Zukei.showPart(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
+                 x, y, left, top, part_width, part_height);
+});
+
 EM_JS(void, zukei_page_show_text_row, (int row, const char* text), {
   Zukei.showTextRow(row, UTF8ToString(text));
 });
@@ -121,6 +127,12 @@ double BrowserPage::now() { return emscripten_get_now(); }
 double BrowserPage::displayScale() {
   if (fixedScale_ > 0) return fixedScale_;
   return largestScale(std::max(1, zukei_page_width()), std::max(1, zukei_page_height()));
+}
+
+bool BrowserPage::showPart(const Image& image, int x, int y, const PixelBox& area) {
+  zukei_page_show_part(image.rgba.data(), image.width, image.height, x, y, area.x, area.y,
+                       area.width, area.height);
+  return true;
 }
 
 void BrowserPage::outputSize(int& width, int& height) {

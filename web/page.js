@@ -219,6 +219,13 @@ var Zukei = (function () {
 
   // The text grid's rows as text, one element a row; empty rows are hidden, so the text
   // reads as one line per row that holds something.
+  // Part of an image put where it goes on the canvas as last shown: after a key only the
+  // picture, after a press only the buttons that changed.
+  function showPart(rgba, width, height, x, y, left, top, partWidth, partHeight) {
+    context.putImageData(new ImageData(rgba, width, height), x, y, left, top, partWidth,
+      partHeight);
+  }
+
   function showTextRow(row, text) {
     while (textRows.children.length <= row) {
       const line = document.createElement('p');
@@ -338,6 +345,7 @@ var Zukei = (function () {
       channel.port2.postMessage(0);
     },
     show: show,
+    showPart: showPart,
     showTextRow: showTextRow,
     ended: showEnded,
     fail: fail,
