@@ -32,6 +32,12 @@ constexpr KeyBarButton kButtons[] = {
 
 std::span<const KeyBarButton> keyBarButtons() { return kButtons; }
 
+int keyBarButtonIndex(std::string_view label, std::string_view key) {
+  for (size_t i = 0; i < std::size(kButtons); ++i)
+    if (kButtons[i].label == label && (key.empty() || kButtons[i].key == key)) return int(i);
+  return -1;
+}
+
 std::string_view keyBarConfirmLabel() { return "もう一度\nで終了"; }
 
 }  // namespace zukei

@@ -35,6 +35,9 @@ inline constexpr int kBadOverlayColour = 11;
 
 std::span<const KeyBarButton> keyBarButtons();
 
+// The row of the button with this label (and, where two share it, this key); -1 if none.
+int keyBarButtonIndex(std::string_view label, std::string_view key = {});
+
 // What a ConfirmedKey button shows until its second press; a line break splits it.
 std::string_view keyBarConfirmLabel();
 

@@ -12,12 +12,11 @@
 namespace zukei {
 namespace {
 
+// A button's row, failing the test when there is none.
 int buttonOf(std::string_view label, std::string_view key = {}) {
-  const auto buttons = keyBarButtons();
-  for (size_t i = 0; i < buttons.size(); ++i)
-    if (buttons[i].label == label && (key.empty() || buttons[i].key == key)) return int(i);
-  ADD_FAILURE() << "no button " << label;
-  return 0;
+  const int row = keyBarButtonIndex(label, key);
+  EXPECT_GE(row, 0) << "no button " << label;
+  return row < 0 ? 0 : row;
 }
 
 struct KeyBarTest : ::testing::Test {

@@ -16,6 +16,7 @@
 #include "png_reader.h"
 #include "screen.h"
 #include "window_console.h"
+#include "window_test_events.h"
 
 namespace zukei {
 namespace {
@@ -23,57 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-void pushButton(Uint32 type, int x, int y, Uint32 which = 0) {
-  SDL_Event event{};
-  event.type = type;
-  event.button.type = type;
-  event.button.which = which;
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.button.x = x;
-  event.button.y = y;
-  SDL_PushEvent(&event);
-}
+using test::pushButton;
+using test::pushKey;
+using test::pushMotion;
+using test::pushWakeUp;
 
-void pushMotion(int x, int y, bool leftDown) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEMOTION;
-  event.motion.type = SDL_MOUSEMOTION;
-  event.motion.state = leftDown ? SDL_BUTTON_LMASK : 0;
-  event.motion.x = x;
-  event.motion.y = y;
-  SDL_PushEvent(&event);
-}
+void pushFocusLost() { test::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }
 
-void pushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  SDL_PushEvent(&event);
-}
-
-void pushWakeUp() {
-  SDL_Event event{};
-  event.type = SDL_USEREVENT;
-  SDL_PushEvent(&event);
-}
-
-void pushFocusLost() {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  SDL_PushEvent(&event);
-}
-
-int buttonOf(std::string_view label) {
-  const auto buttons = keyBarButtons();
-  for (size_t i = 0; i < buttons.size(); ++i)
-    if (buttons[i].label == label) return int(i);
-  ADD_FAILURE() << "no button " << label;
-  return 0;
+// A button's row, failing the test when there is none.
+int buttonOf(std::string_view label, std::string_view key = {}) {
+  const int row = keyBarButtonIndex(label, key);
+  EXPECT_GE(row, 0) << "no button " << label;
+  return row < 0 ? 0 : row;
 }
 
 class WindowKeyBarTest : public testing::Test {

@@ -58,12 +58,11 @@ class FakePage : public Page {
   void saveImage(const Image& image) override { saved.push_back(image); }
 };
 
-int buttonOf(std::string_view label) {
-  const auto buttons = keyBarButtons();
-  for (size_t i = 0; i < buttons.size(); ++i)
-    if (buttons[i].label == label) return int(i);
-  ADD_FAILURE() << "no button " << label;
-  return 0;
+// A button's row, failing the test when there is none.
+int buttonOf(std::string_view label, std::string_view key = {}) {
+  const int row = keyBarButtonIndex(label, key);
+  EXPECT_GE(row, 0) << "no button " << label;
+  return row < 0 ? 0 : row;
 }
 
 PageEvent pointerAt(const FrameLayout& layout, double x, double y, bool down, bool touch = true) {

@@ -20,36 +20,13 @@ done
 [[ -x $zukei && -x $places_tool ]] || fail "programs not built"
 
 rm -rf "$work" && mkdir -p "$work/bin" "$work/home" "$work/pictures" || fail "cannot make $work"
-children=()
-cleanup() {
-  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-wait_for() {  # seconds, what, command...
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.05
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-children+=($!)
-wait_for 30 "Xvfb to start" grep -q '^[0-9]' "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_VIDEODRIVER=x11
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset WAYLAND_DISPLAY
+source "$(dirname "$0")/xvfb_session.sh"
+start_xvfb 1920x1200
 # The pictures folder is the test's own: a stand-in xdg-user-dir names it, HOME is a
 # scratch folder.
 printf '#!/bin/sh\n[ "$1" = PICTURES ] && echo "%s"\n' "$work/pictures" >"$work/bin/xdg-user-dir"
 chmod +x "$work/bin/xdg-user-dir"
 export PATH="$work/bin:$PATH" HOME="$work/home"
-note "Xvfb on $DISPLAY"
 
 "$zukei" --key-bar >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!

@@ -27,23 +27,7 @@ done
 [[ -x $zukei && -x $probe && -x $x11_helper && -x $imgdiff ]] || fail "programs not built"
 
 rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
-children=()
-cleanup() {
-  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-# Runs a command until it succeeds, for at most $1 seconds.
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.05
-  done
-}
+source "$(dirname "$0")/xvfb_session.sh"
 
 # Waits for process $1 to end and sets $exit_status.
 wait_exit() {
@@ -53,16 +37,8 @@ wait_exit() {
   exit_status=$?
 }
 
-# --- A private X server; -displayfd tells its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-children+=($!)
-wait_for 30 "Xvfb to start" grep -q '^[0-9]' "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_VIDEODRIVER=x11
-# Sanitizer builds: system libraries' own leaks are not the program's.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-unset WAYLAND_DISPLAY
-note "Xvfb on $DISPLAY"
+# --- A private X server.
+start_xvfb 1600x1200
 "$x11_helper" bind UFF0B || fail "could not put ＋ on the keyboard"
 
 # Starts $@ in the background and waits for its visible window; sets $app_pid, $window.
