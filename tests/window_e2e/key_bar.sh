@@ -156,8 +156,10 @@ click 保存
 wait_for 10 "the saved picture" bash -c "ls '$work/pictures'/zukei-*.png"
 saved=$(ls "$work/pictures"/zukei-*.png | head -n1)
 [[ $(basename "$saved") =~ ^zukei-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "the saved picture's name: $saved"
-title=$(xdotool getwindowname "$window")
-[[ $title == "保存しました: $saved" ]] || fail "the title says \"$title\""
+# The title says where, once the picture is in place.
+title_is() { [[ $(xdotool getwindowname "$window") == "$1" ]]; }
+wait_for 10 "the title to say where the board went ($(xdotool getwindowname "$window"))" \
+  title_is "保存しました: $saved"
 # The headless screen of the same size, cut to its picture.
 script_for
 "$zukei" --headless --key-bar --size "${width}x${height}" --keys "$keys_file" \
@@ -167,7 +169,7 @@ convert "$work/board.screen.png" -crop "$(picture_field 4)x$(picture_field 5)+$(
 board_count=$(differing "$work/board.expected.png" "$saved")
 [[ $board_count == 0 ]] || fail "the saved board differs from the headless picture ($board_count pixels)"
 note "保存: $(basename "$saved") equals the headless picture; the title said where"
-wait_for 10 "the title to come back" bash -c "[[ \$(xdotool getwindowname $window) == '図形の証明 — zukei' ]]"
+wait_for 10 "the title to come back" title_is "図形の証明 — zukei"
 
 # --- A held ▶ turns the figure while held and stops when let go: the picture settles on
 # the headless picture of some number of → presses, 1 + 1 + about 9 in a second.
