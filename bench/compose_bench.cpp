@@ -4,6 +4,7 @@
 // again over the cached plane).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "screen.h"
@@ -21,7 +22,7 @@ void printText(Screen& screen) {
   screen.text(12, 23, "色変更＝４　大きく＝５　小さく＝６", 7);
 }
 
-void drawFigure(Screen& screen, double turnDegrees) {
+void drawFigure(Screen& screen, double turnDegrees, bool overlays = false) {
   constexpr double kRadian = 0.017453292222222222;
   const float ax = 350, ay = 280, cx = 150, cy = 280, bx = 250, by = 124.288635f;
   const auto at = [&](double length, double degrees, float& x, float& y) {
@@ -48,6 +49,10 @@ void drawFigure(Screen& screen, double turnDegrees) {
   const float places[][2] = {{ax, ay + 10},      {bx + 10, by - 20}, {cx, cy - 20}, {dx, dy + 10},
                              {ex + 10, ey - 20}, {500, 300},         {520, 200}};
   for (int i = 0; i < 7; ++i) screen.graphicText(places[i][0], places[i][1], labels[i], 15);
+  if (overlays) {  // "a" and "s": triangles CAE and BAD, translucent
+    screen.polygon({{cx, cy}, {ax, ay}, {ex, ey}, {cx, cy}}, 13);
+    screen.polygon({{bx, by}, {ax, ay}, {dx, dy}, {bx, by}}, 11);
+  }
 }
 
 // Every compose rasterizes the whole plane again: the scale alternates by a hair, as a
@@ -86,6 +91,40 @@ void BM_ComposeAfterRedraw(benchmark::State& state) {
   state.counters["list"] = double(screen.displayListSize());
 }
 
+// The same redraw with both overlays on, timed beside the redraw without them in the same
+// run: the counter "ratio" is the time with overlays over the time without.
+void BM_ComposeAfterRedrawWithOverlays(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const double scale = double(state.range(0));
+  Screen plain, overlaid;
+  zukei::Image image;
+  for (Screen* screen : {&plain, &overlaid}) {
+    printText(*screen);
+    drawFigure(*screen, 0, screen == &overlaid);
+    screen->compose(scale, image);
+  }
+  double plainSeconds = 0, overlaidSeconds = 0;
+  int step = 0;
+  for (auto _ : state) {
+    const double turn = 3 * (++step % 120);
+    const auto start = Clock::now();
+    printText(plain);
+    drawFigure(plain, turn);
+    plain.compose(scale, image);
+    const auto between = Clock::now();
+    printText(overlaid);
+    drawFigure(overlaid, turn, true);
+    overlaid.compose(scale, image);
+    const auto end = Clock::now();
+    benchmark::DoNotOptimize(image.rgba.data());
+    plainSeconds += std::chrono::duration<double>(between - start).count();
+    const double seconds = std::chrono::duration<double>(end - between).count();
+    overlaidSeconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["ratio"] = plainSeconds > 0 ? overlaidSeconds / plainSeconds : 0;
+}
+
 // Nothing new since the last frame: the cost of copying the plane and laying the text on.
 void BM_ComposeUnchanged(benchmark::State& state) {
   const double scale = double(state.range(0));
@@ -102,6 +141,8 @@ void BM_ComposeUnchanged(benchmark::State& state) {
 
 BENCHMARK(BM_ComposeFromScratch)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeAfterRedraw)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeAfterRedrawWithOverlays)
+    ->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeUnchanged)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,7 +32,8 @@ BrowserConsole::BrowserConsole(Page& page)
 }
 
 // One pointer event per pass: a drag leaves a marker circle at every position the page
-// reported, however quickly the events arrived, and the picture does not depend on timing.
+// reported and on the path between them, however quickly the events arrived, and the
+// picture does not depend on timing.
 std::string BrowserConsole::PfINKEY24(int32_t) {
   takePageEvents();
   if (input_.empty()) {
@@ -40,7 +41,7 @@ std::string BrowserConsole::PfINKEY24(int32_t) {
     sleepUntilInput(sleepMs(kIdleWaitMs));
     takePageEvents();
   }
-  return input_.takePass();
+  return input_.takePass(lastCircleRadius());
 }
 
 std::string BrowserConsole::PfINPUT241(int32_t, int32_t) {

@@ -32,19 +32,35 @@ void InputQueue::pop() {
   items_.pop_front();
 }
 
-std::string InputQueue::takePass() {
-  if (items_.empty()) return {};
-  std::string key;
-  if (auto* pointer = std::get_if<PointerState>(&items_.front())) {
-    current_ = *pointer;
-  } else {
-    key = std::move(std::get<std::string>(items_.front()));
+std::string InputQueue::takePass(double penRadius) {
+  if (!path_.empty()) {
+    current_.position = path_.front();
+    path_.pop_front();
+    return {};
   }
+  if (items_.empty()) return {};
+  if (auto* pointer = std::get_if<PointerState>(&items_.front())) {
+    // A stroke: the positions on the way first, the buttons held as they are.
+    if (current_.left && pointer->left) {
+      const std::vector<PointerUnits> path =
+          pointerPath(current_.position, pointer->position, penRadius);
+      if (!path.empty()) {
+        path_.assign(path.begin() + 1, path.end());
+        current_.position = path.front();
+        return {};
+      }
+    }
+    current_ = *pointer;
+    pop();
+    return {};
+  }
+  std::string key = std::move(std::get<std::string>(items_.front()));
   pop();
   return key;
 }
 
 std::optional<std::string> InputQueue::takeKey() {
+  path_.clear();  // no pen while waiting for a key
   while (!items_.empty()) {
     if (auto* pointer = std::get_if<PointerState>(&items_.front())) {
       current_ = *pointer;

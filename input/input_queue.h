@@ -1,7 +1,9 @@
 // What the window has received and the lesson has not read yet: keys and pointer states in
 // the order the system reported them. Each pass of the lesson's polling loop takes one of
 // them, so a held button draws at every position reported and a key pressed after a drag
-// acts after the drag's marks, as it happened.
+// acts after the drag's marks, as it happened. Between two positions reported with the left
+// button held, the passes also take the positions of the path between them (pointer_path.h),
+// so a quick stroke leaves a line, not dots.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "pointer_path.h"
 
 #include "window_geometry.h"
 
@@ -33,12 +37,14 @@ class InputQueue {
   // change is always kept, so no press or release is lost (they come at a hand's pace).
   void pushPointer(const PointerState& state);
 
-  bool empty() const { return items_.empty(); }
+  bool empty() const { return items_.empty() && path_.empty(); }
   bool hasKey() const { return keys_ > 0; }
 
   // One pass of a polling loop: the next key, or "" after making the next pointer state
-  // the current one (or when nothing waits).
-  std::string takePass();
+  // the current one (or when nothing waits). When the next state holds the left button as
+  // the current one does, the positions on the way to it come first, one a pass, spaced for
+  // a pen of penRadius (pointer units).
+  std::string takePass(double penRadius);
   // For a read that waits for a key: every pointer state up to the next key becomes
   // current in turn; gives that key, nullopt when none waits.
   std::optional<std::string> takeKey();
@@ -58,6 +64,8 @@ class InputQueue {
   void pop();
 
   std::deque<Item> items_;
+  // Positions on the way to the pointer state at the front of items_, still to be taken.
+  std::deque<PointerUnits> path_;
   size_t keys_ = 0;
   size_t pointers_ = 0;
   PointerState current_;

@@ -35,6 +35,10 @@ constexpr int kLeft = 29;
 constexpr int kUp = 30;
 constexpr int kDown = 31;
 
+// The transition's bend step that shows the square figure and hands over to the second
+// problem.
+constexpr int kSquareStep = 30;
+
 // Colours the figures use.
 constexpr int kFigure = 15;
 constexpr int kHighlight = 9;  // the segments to prove equal and the turned copies
@@ -76,6 +80,8 @@ class Lesson : public LessonState {
   void drawCaeOverlay();            // problem 1 redraw, overlays.cpp
   void drawBadOverlay();            // problem 1 redraw, overlays.cpp
   void drawSquaresAndLabels(int firstLine);  // problem 2 start and redraw
+  // Problem 1 start (lines from firstLine) and the transition's way back (0: on its line).
+  void printProblem1Text(int firstLine = 0);  // start_up.cpp
   void penLegend(const PenLines& lines);            // marker_pen.cpp
   void penButtonAndKeys(const PenLines& lines);     // marker_pen.cpp
 
@@ -99,6 +105,8 @@ class Lesson : public LessonState {
   void seg(double x1, double y1, double x2, double y2, int colour);
   void label(const char* letter, double x, double y, int colour = kFigure);
   void print(const texts::TextLine& line);
+  // Empties a whole text row: the empty text at column 0 with print flag 0.
+  void emptyRow(int row) { print({0, row, "", 0}); }
   void textColour(int colour);
 
   // Tests on the key of this pass.

@@ -14,8 +14,9 @@ const double kRoot3 = std::sqrt(3.0);
 
 Section Lesson::problem2Start() {
   at(206); gosub(&Lesson::clearArea);
-  // What the transition's last pass left, for the way back.
-  at(207); let(PPAIBAK, PPAI);
+  // What the transition's last pass left, for the way back; "-" always comes back at
+  // step 30, where the transition hands over, so no step past the square figure is drawn.
+  at(207); let(PPAIBAK, kSquareStep);
   at(208); let(AXB, AX); let(AYB, AY);
   at(209); let(BXB, BX); let(BYB, BY);
   at(210); let(FXB, FX); let(FYB, FY);
@@ -130,8 +131,12 @@ void Lesson::thirdVertex() {
   at(345); let(A2X, (X3 + X4) / 2 - (Y4 - Y3) * kRoot3 / 2);
   at(346); let(A2Y, (Y3 + Y4) / 2 + (X4 - X3) * kRoot3 / 2);
   at(347); let(A2G, AY - (AY - A2Y) * kV);
-  at(348); seg(A2X, A2G, X3, Y3, kFigure);
-  at(349); seg(A2X, A2G, X4, Y4, kFigure);
+  // Nothing gives the base a value, so it has no length and nothing is drawn: without the
+  // test a short bar would stand at the left edge over the problem text.
+  at(348); if (X3 != X4 || Y3 != Y4) seg(A2X, A2G, X3, Y3, kFigure);
+  next();
+  at(349); if (X3 != X4 || Y3 != Y4) seg(A2X, A2G, X4, Y4, kFigure);
+  next();
   at(350); next();  // return
 }
 

@@ -45,15 +45,23 @@ Section Lesson::problem1Start() {
   at(21); let(IROIRO, 4); let(HANKEI, 3); let(HAN, 10); let(PP2, 0);
   at(22); let(PP, 60); let(PP1, PP);
 
-  // The problem text: the first two lines in the colour in force, the third in 7.
-  at(23); print(texts::kProblem1[0]);
-  at(24); print(texts::kProblem1[1]);
-  at(25); textColour(7);
-  at(26); print(texts::kProblem1[2]);
-  at(27); textColour(7);
+  printProblem1Text(23);  // [23-27]
 
   drawStartFigure();  // [28-45]
   return Section::Problem1Loop;
+}
+
+// The problem text: the first two lines in the colour in force, the third in 7. From the
+// problem 1 start one line each from firstLine; from the transition all on its line.
+void Lesson::printProblem1Text(int firstLine) {
+  const auto atLine = [&](int offset) {
+    if (firstLine > 0) at(firstLine + offset);
+  };
+  atLine(0); print(texts::kProblem1[0]);
+  atLine(1); print(texts::kProblem1[1]);
+  atLine(2); textColour(7);
+  atLine(3); print(texts::kProblem1[2]);
+  atLine(4); textColour(7);
 }
 
 }  // namespace zukei

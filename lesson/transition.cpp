@@ -11,6 +11,9 @@ Section Lesson::transitionEntry() {
   at(139); label(texts::kC, CX, CY - 20, kErase);
   at(140); label(texts::kD, DX, DY + 10, kErase);
   at(141); label(texts::kE, EX + 10, EY - 20, kErase);
+  // And the first problem's turning help and hint, which belong to its figure only.
+  emptyRow(texts::kTurnHelp.row);
+  for (const texts::TextLine& line : texts::kHint) emptyRow(line.row);
   // E takes the first problem's D, D its C; C is kept to rise from.
   at(142); let(EX, DX); let(EY, DY); let(CCX, CX); let(CCY, CY);
   at(143); let(DX, CX); let(DY, CY);
@@ -51,14 +54,21 @@ Section Lesson::transitionLoop() {
   next();
   at(172); if (key("-") && PPAI >= 0) { let(PPAI, PPAI - 1); let(PP1, PPAI); let(PP2, 0); }
   next();
-  // "-" at step 0: back to the first problem, its copy's turn made whole again first.
-  at(173); if (key("-") && PPAI < 0) { let(PP1, PP + PP2); return jump(Section::Problem1Redraw); }
+  // "-" at step 0: back to the first problem, its copy's turn made whole again first, and
+  // its text printed again over what the second problem may have left in rows 0 to 3.
+  at(173);
+  if (key("-") && PPAI < 0) {
+    let(PP1, PP + PP2);
+    emptyRow(0);
+    printProblem1Text();
+    return jump(Section::Problem1Redraw);
+  }
   next();
   at(174); if (arrow(kUp)) { let(PP1, PP1 + IN); let(PP2, PP2 + IN); }
   next();
   at(175); if (arrow(kDown)) { let(PP1, PP1 - IN); let(PP2, PP2 - IN); }
   next();
-  at(176); if (PPAI >= 30) return jump(Section::Problem2Start);
+  at(176); if (PPAI >= kSquareStep) return jump(Section::Problem2Start);
   next();
   at(177); if (!arrow(kUp) && !arrow(kDown)) return jump(Section::TransitionLoop);
   next();

@@ -20,9 +20,9 @@ struct Extent {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // How far, in display units, a primitive's pixels may reach beyond its outline at any
-// scale from kMinComposeScale up: less than 0.75 pixel (half a stroke, which is one pixel
-// wide below scale 1.5; the rounding of a glyph box; a tiny circle's centre pixel), and at
-// larger scales half a stroke of round(scale) pixels, under 0.75 display unit.
+// scale from kMinComposeScale up: less than 0.75 pixel (the rounding of a glyph box; a tiny
+// circle's centre pixel; half a stroke, which is one pixel wide below scale 1), and from
+// scale 1 half a stroke of round(1.5 scale) pixels, at most one display unit.
 constexpr double kReach = 0.75 / kMinComposeScale;
 
 double displayY(double worldY) { return worldY / kVerticalFactor; }
@@ -102,8 +102,7 @@ bool hides(const Primitive& later, const Primitive& earlier) {
 bool DisplayList::add(Primitive primitive) {
   if (isEmpty(reach(primitive))) return false;
   if (items_.empty() && primitive.colour == 0) return false;
-  if (!items_.empty() && primitive.kind != Primitive::Kind::Text && items_.back() == primitive)
-    return false;
+  if (!items_.empty() && primitive.opaque() && items_.back() == primitive) return false;
 
   size_t kept = 0;
   size_t drawnKept = 0;

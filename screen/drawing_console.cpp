@@ -87,6 +87,7 @@ void DrawingConsole::PsLINE(int32_t, int32_t, float x1, float y1, int32_t, float
 void DrawingConsole::PsCIRCLE(int32_t, int32_t, float x, float y, float r, int32_t colour, float,
                               int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
   screen_.circle(x, y, r, colour);
+  if (std::isfinite(r)) lastCircleRadius_ = std::abs(r);
 }
 
 // The text's top-left corner at (x, y), at the size of the text grid's; the lesson passes

@@ -19,6 +19,10 @@ class DrawingConsole : public Console {
   // The fatal-error report's text for a fault at this point of the run.
   std::string fatalErrorText() const;
   bool ended() const { return ended_; }
+  // The radius of the last circle drawn, in world units: the lesson draws circles only with
+  // its pen, so the input consoles space a stroke's positions by it. Before any circle, 1,
+  // the smallest pen.
+  double lastCircleRadius() const { return lastCircleRadius_; }
 
   ZUKEI_OUTPUT_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)
   ZUKEI_SERVICE_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)  // PbCheckTrapMsg does nothing here
@@ -33,6 +37,7 @@ class DrawingConsole : public Console {
   bool cursorVisible_ = true;
   std::string operand_;  // the text handed over by PbFldConst
   bool ended_ = false;
+  double lastCircleRadius_ = 1;
 };
 
 }  // namespace zukei

@@ -9,11 +9,10 @@
 namespace zukei {
 
 bool Primitive::sameShape(const Primitive& other) const {
-  return kind != Kind::Text && kind == other.kind && points == other.points &&
-         radius == other.radius;
+  return opaque() && kind == other.kind && points == other.points && radius == other.radius;
 }
 
-double strokeWidthPixels(double scale) { return std::max(1.0, std::round(scale)); }
+double strokeWidthPixels(double scale) { return std::max(1.0, std::round(kLineWidth * scale)); }
 
 DisplayPoint displayPoint(WorldPoint point, double scale) {
   return {(double(point.x) + 0.5) * scale, (double(point.y) + 0.5) * scale / kVerticalFactor};
@@ -80,7 +79,8 @@ void drawPrimitive(const Primitive& primitive, double scale, Canvas& canvas, Gly
       std::vector<DisplayPoint> points;
       points.reserve(primitive.points.size());
       for (WorldPoint point : primitive.points) points.push_back(displayPoint(point, scale));
-      canvas.fillPolygon(points, colour);
+      const double line = strokeWidthPixels(scale);
+      canvas.paintPolygon(points, {colour, kPolygonFillAlpha, line / 2, line / 2 + line});
       break;
     }
     case Primitive::Kind::Text:

@@ -2,6 +2,7 @@
 // lands on the display at a scale.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ struct Primitive {
 
   bool operator==(const Primitive&) const = default;
   // Same pixels whatever the colour: a later copy paints over every pixel of an earlier one.
-  // Text blends at its glyphs' edges, so it never hides an earlier text entirely.
+  // Text blends at its glyphs' edges and a polygon is translucent, so neither ever hides an
+  // earlier copy entirely.
   bool sameShape(const Primitive& other) const;
+  // Paints its pixels solid, without blending: drawn again over itself it changes nothing.
+  bool opaque() const { return kind != Kind::Text && kind != Kind::Polygon; }
 };
 
 // The pixels a box covers at a scale, as a rectangle in display pixels (x0, y0 inclusive
@@ -34,8 +38,15 @@ struct BoxArea {
 };
 BoxArea boxArea(const Primitive& box, double scale);
 
-// Segments are about one world unit wide: max(1, round(scale)) pixels.
+// Segments are kLineWidth world units wide, in whole pixels: at least 3 on a 1920 x 1080
+// screen (scale 2.43), so a projected figure reads from the back of a classroom.
+constexpr double kLineWidth = 1.5;
 double strokeWidthPixels(double scale);
+
+// A polygon is translucent, so that what lies under it stays visible: its inside takes
+// this much of its colour (102 of 255, 40 %), and a solid border one line wide runs just
+// inside its edges, clear of the lines drawn along them.
+constexpr uint8_t kPolygonFillAlpha = 102;
 
 // A world point stands for its unit square; shapes run through the square's centre.
 DisplayPoint displayPoint(WorldPoint point, double scale);

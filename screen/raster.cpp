@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace zukei {
 
@@ -20,6 +21,12 @@ int clampToInt(double value, int low, int high) {
   if (!(value > low)) return low;  // also NaN
   if (value >= high) return high;
   return int(value);
+}
+
+// Rounded (alpha * over + (255 - alpha) * under) / 255.
+uint8_t mix(unsigned alpha, unsigned over, unsigned under) {
+  const unsigned sum = alpha * over + (255 - alpha) * under + 128;
+  return uint8_t((sum + (sum >> 8)) >> 8);
 }
 
 // First pixel whose centre is >= x, and first whose centre is > x.
@@ -132,7 +139,7 @@ void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba 
   }
 }
 
-void Canvas::fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour) {
+void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const PolygonPaint& paint) {
   if (points.size() < 3) return;
   double top = points[0].y;
   double bottom = points[0].y;
@@ -140,6 +147,51 @@ void Canvas::fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour) {
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
   }
+  // Whether a pixel centre lies in the border: squared distances only, no square root or
+  // library call, so every console's arithmetic gives the same pixels.
+  const double from2 = paint.borderFrom * paint.borderFrom;
+  const double to2 = paint.borderTo * paint.borderTo;
+  const auto inBorder = [&](double x, double y) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const DisplayPoint& p = points[i];
+      const DisplayPoint& q = points[(i + 1) % points.size()];
+      const double ex = q.x - p.x, ey = q.y - p.y;
+      const double length2 = ex * ex + ey * ey;
+      double t = length2 > 0 ? ((x - p.x) * ex + (y - p.y) * ey) / length2 : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      const double dx = x - (p.x + t * ex), dy = y - (p.y + t * ey);
+      nearest = std::min(nearest, dx * dx + dy * dy);
+    }
+    return nearest >= from2 && nearest <= to2;
+  };
+  // Most of the inside is far from every edge: on each row, only the pixels near an edge
+  // are tested. Near means within borderTo of the edge's line and of its bounding box, with
+  // a pixel to spare, so the test alone decides which pixels are border.
+  struct Reach {
+    double top, bottom, left, right;  // the edge's bounding box widened by borderTo
+    double x0, y0, slope, across;     // its line's x at a row, and the half width around it
+  };
+  std::vector<Reach> reaches;
+  reaches.reserve(points.size());
+  const double widen = paint.borderTo + 1;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const DisplayPoint& p = points[i];
+    const DisplayPoint& q = points[(i + 1) % points.size()];
+    const double ey = q.y - p.y;
+    Reach reach{std::min(p.y, q.y) - widen, std::max(p.y, q.y) + widen, std::min(p.x, q.x) - widen,
+                std::max(p.x, q.x) + widen, p.x, p.y, 0, std::numeric_limits<double>::infinity()};
+    if (ey != 0) {
+      reach.slope = (q.x - p.x) / ey;
+      reach.across = widen * std::sqrt(1 + reach.slope * reach.slope);
+    }
+    reaches.push_back(reach);
+  }
+  std::vector<std::pair<double, double>> near;
+
+  const unsigned alpha = paint.fillAlpha;
+  const auto blend = [alpha](unsigned over, unsigned under) { return mix(alpha, over, under); };
+
   int first = 0, last = -1;
   rowRange(top, bottom, first, last);
   std::vector<double> crossings;
@@ -154,8 +206,39 @@ void Canvas::fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour) {
       crossings.push_back(p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y));
     }
     std::sort(crossings.begin(), crossings.end());
-    for (size_t i = 0; i + 1 < crossings.size(); i += 2)
-      halfOpenSpan(y, crossings[i], crossings[i + 1], colour);
+    near.clear();
+    for (const Reach& reach : reaches) {
+      if (yc < reach.top || yc > reach.bottom) continue;
+      double left = reach.left, right = reach.right;
+      if (std::isfinite(reach.across)) {
+        const double x = reach.x0 + (yc - reach.y0) * reach.slope;
+        left = std::max(left, x - reach.across);
+        right = std::min(right, x + reach.across);
+      }
+      if (left <= right) near.push_back({left, right});
+    }
+    const auto isNear = [&](double x) {
+      for (const auto& [left, right] : near)
+        if (x >= left && x <= right) return true;
+      return false;
+    };
+    uint8_t* row = image_.rgba.data() + size_t(y) * size_t(image_.width) * 4;
+    const int limit = image_.width;
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      const int left = std::max(clampToInt(firstCentreAtOrAfter(crossings[i]), -1, limit), 0);
+      const int right =
+          std::min(clampToInt(firstCentreAtOrAfter(crossings[i + 1]), -1, limit), limit);
+      for (int x = left; x < right; ++x) {
+        uint8_t* pixel = row + size_t(x) * 4;
+        if (isNear(x + 0.5) && inBorder(x + 0.5, yc)) {
+          pixel[0] = paint.colour.r, pixel[1] = paint.colour.g, pixel[2] = paint.colour.b;
+        } else {
+          pixel[0] = blend(paint.colour.r, pixel[0]);
+          pixel[1] = blend(paint.colour.g, pixel[1]);
+          pixel[2] = blend(paint.colour.b, pixel[2]);
+        }
+      }
+    }
   }
 }
 
@@ -177,14 +260,9 @@ void Canvas::blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, Pixel
         pixel[0] = colour.r, pixel[1] = colour.g, pixel[2] = colour.b;
         continue;
       }
-      // Rounded (a * c + (255 - a) * p) / 255.
-      const auto mix = [alpha](unsigned over, unsigned under) {
-        const unsigned sum = alpha * over + (255 - alpha) * under + 128;
-        return uint8_t((sum + (sum >> 8)) >> 8);
-      };
-      pixel[0] = mix(colour.r, pixel[0]);
-      pixel[1] = mix(colour.g, pixel[1]);
-      pixel[2] = mix(colour.b, pixel[2]);
+      pixel[0] = mix(alpha, colour.r, pixel[0]);
+      pixel[1] = mix(alpha, colour.g, pixel[1]);
+      pixel[2] = mix(alpha, colour.b, pixel[2]);
     }
   }
 }

@@ -4,6 +4,7 @@
 // Everything is clipped to the image.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "font.h"
@@ -14,6 +15,16 @@ namespace zukei {
 struct DisplayPoint {
   double x;
   double y;
+};
+
+// How a polygon's inside is painted: the colour blended over what lies below at fillAlpha
+// (0 to 255), except for a solid border: the pixels whose centres lie from borderFrom to
+// borderTo pixels from the nearest edge.
+struct PolygonPaint {
+  Rgba colour;
+  uint8_t fillAlpha;
+  double borderFrom;
+  double borderTo;
 };
 
 // Whole-pixel rectangle, left/top included, right/bottom excluded.
@@ -35,8 +46,9 @@ class Canvas {
   void fillDisc(DisplayPoint centre, double radius, Rgba colour);
   // Centres within halfWidth of the segment from a to b: a stroke with round ends.
   void fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour);
-  // Even-odd fill; centres on a left edge are inside, on a right edge outside.
-  void fillPolygon(const std::vector<DisplayPoint>& points, Rgba colour);
+  // Even-odd inside (centres on a left edge are inside, on a right edge outside), painted
+  // as the paint says: see PolygonPaint.
+  void paintPolygon(const std::vector<DisplayPoint>& points, const PolygonPaint& paint);
   // Blends colour over the image by the glyph's coverage, the glyph's box having its
   // top-left pixel at (boxLeft, boxTop); only pixels inside clip are touched.
   void blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, PixelRect clip, Rgba colour);

@@ -198,9 +198,15 @@ TEST(LessonFlow, SecondProblemReturnsAndRestarts) {
     EXPECT_EQ(run.state().PPAI, 29);
   }
   {
-    LessonRun run(toProblem2 + keys("- + -"));  // past 30: step 31 saved, returned to
-    EXPECT_EQ(run.state().PPAI, 31);
-    EXPECT_EQ(run.state().PPAIBAK, 31);
+    // "+" at step 30 goes on to the second problem, which saves step 30 again, not 31: "-"
+    // and "+" in turn never climb past the square figure.
+    LessonRun run(toProblem2 + repeat("- +", 5) + keys("-"));
+    EXPECT_EQ(run.state().PPAI, 30);
+    EXPECT_EQ(run.state().PPAIBAK, 30);
+    for (const Segment& segment : run.console.segments) {
+      EXPECT_GE(segment.y1, 70) << "drawn above the figure area";
+      EXPECT_GE(segment.y2, 70) << "drawn above the figure area";
+    }
   }
   {
     LessonRun run(toProblem2 + keys("9"));

@@ -55,6 +55,19 @@ TEST(DisplayList, FigureAreaBoxDropsWhatItCoversAndKeepsWhatShowsAbove) {
   EXPECT_EQ(worldPixel(image, 100, 72, 2), colour(0));
 }
 
+TEST(DisplayList, ATranslucentPolygonHidesNothingAndEachCopyBlends) {
+  Screen screen;
+  const std::vector<WorldPoint> triangle = {{150, 280}, {350, 280}, {250, 124}};
+  screen.polygon(triangle, 13);
+  Image once = composed(screen, 1);
+  screen.polygon(triangle, 11);  // the same shape over it
+  screen.polygon(triangle, 11);  // and again: not a repeat that changes nothing
+  EXPECT_EQ(screen.displayListSize(), 3u);
+  const Rgba inside = test::translucent(11, test::translucent(11, test::translucent(13, colour(0))));
+  EXPECT_EQ(worldPixel(composed(screen, 1), 250, 230, 1), inside);
+  EXPECT_NE(worldPixel(once, 250, 230, 1), inside);
+}
+
 TEST(DisplayList, ACircleHidesEarlierMarksInsideIt) {
   Screen screen;
   screen.circle(300, 200, 3, 9);

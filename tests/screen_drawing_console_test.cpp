@@ -124,25 +124,32 @@ TEST_F(DrawingConsoleTest, SymbolDrawsTheOperandAtThePoint) {
   EXPECT_GT(lit, 10);
 }
 
-TEST_F(DrawingConsoleTest, ConnectFillsThePointsOfTheBlockAndSurvivesBadCounts) {
+TEST(DrawingConsole, ConnectDrawsThePointsOfTheBlockAndSurvivesBadCounts) {
   ConnectBlock block;
   block.listWords = 13;
-  block.pointCount = 3;
   block.flags = {-1, 0, 0, -1};
   block.colour = 13;
-  block.points = {{{280, 395}, {280, 150}, {124, 250}, {0, 0}}};  // y, x; last point first
-  console.PsCONNECT(block);
-  Image image = composed(console.screen(), 1);
-  EXPECT_EQ(worldPixel(image, 250, 230, 1), colour(13));
-  EXPECT_EQ(worldPixel(image, 100, 230, 1), colour(0));
-
-  for (int32_t count : {-5, 0, 1, 2, 4, 5, 1 << 30}) {
+  // y, x, last point first: the triangle (250, 124), (150, 280), (395, 280), then (0, 0).
+  block.points = {{{280, 395}, {280, 150}, {124, 250}, {0, 0}}};
+  const auto drawn = [&](int32_t count) {
+    test::OutputOnlyConsole console;
     block.pointCount = count;
-    block.colour = 11;
     console.PsCONNECT(block);
-  }
-  image = composed(console.screen(), 1);
-  EXPECT_EQ(worldPixel(image, 250, 230, 1), colour(11));  // the four-point fill
+    return composed(console.screen(), 1);
+  };
+  const Image triangle = drawn(3);
+  EXPECT_EQ(worldPixel(triangle, 250, 230, 1), test::translucent(13, colour(0)));
+  EXPECT_EQ(worldPixel(triangle, 100, 230, 1), colour(0));
+
+  for (int32_t count : {-5, 0}) EXPECT_EQ(worldPixel(drawn(count), 395, 280, 1), colour(0));
+  EXPECT_EQ(worldPixel(drawn(1), 395, 280, 1), colour(13));  // one point: a dot
+  EXPECT_EQ(worldPixel(drawn(2), 300, 280, 1), colour(13));  // two: a segment
+  // The fourth point, (0, 0), adds a sliver up to the left of the triangle; more than four
+  // points are cut to the four the block holds.
+  EXPECT_EQ(worldPixel(triangle, 170, 100, 1), colour(0));
+  const Image four = drawn(4);
+  EXPECT_EQ(worldPixel(four, 170, 100, 1), test::translucent(13, colour(0)));
+  for (int32_t count : {5, 1 << 30}) EXPECT_EQ(drawn(count).rgba, four.rgba) << count;
 }
 
 TEST_F(DrawingConsoleTest, ChrGivesTheOneCharacterText) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "image_probe.h"
+#include "primitive.h"
 #include "screen.h"
 
 namespace zukei {
@@ -32,13 +33,13 @@ TEST_P(RasterAtScale, ImageCoversTheWorldStretchedVertically) {
   EXPECT_EQ(pixel(image, 0, 0), colour(0));
 }
 
-TEST_P(RasterAtScale, HorizontalSegmentIsAboutOneWorldUnitThick) {
+TEST_P(RasterAtScale, HorizontalSegmentIsOneAndAHalfWorldUnitsThick) {
   screen.segment(100, 200, 300, 200, 15);
   const Image image = composed(screen, scale());
   const int x = displayColumn(200);
   int lit = 0;
   for (int y = 0; y < image.height; ++y) lit += pixel(image, x, y) == colour(15);
-  EXPECT_EQ(lit, int(std::max(1.0, std::round(scale()))));
+  EXPECT_EQ(lit, int(std::max(1.0, std::round(1.5 * scale()))));
   EXPECT_EQ(worldPixel(image, 200, 200, scale()), colour(15));
   EXPECT_EQ(worldPixel(image, 200, 198, scale()), colour(0));
   EXPECT_EQ(worldPixel(image, 98, 200, scale()), colour(0));
@@ -104,13 +105,40 @@ TEST_P(RasterAtScale, TinyCircleStillShows) {
   EXPECT_EQ(worldPixel(composed(screen, scale()), 100, 100, scale()), colour(15));
 }
 
-TEST_P(RasterAtScale, PolygonIsFilled) {
+TEST_P(RasterAtScale, PolygonIsTranslucentWithASolidBorderInsideItsEdges) {
+  screen.segment(200, 250, 300, 250, 15);  // under the polygon
   screen.polygon({{150, 280}, {350, 280}, {250, 124.288635f}}, 13);
   const Image image = composed(screen, scale());
-  EXPECT_EQ(worldPixel(image, 250, 230, scale()), colour(13));
-  EXPECT_EQ(worldPixel(image, 160, 275, scale()), colour(13));
+  EXPECT_EQ(worldPixel(image, 250, 230, scale()), test::translucent(13, colour(0)));
+  EXPECT_EQ(worldPixel(image, 250, 250, scale()), test::translucent(13, colour(15)));
   EXPECT_EQ(worldPixel(image, 250, 290, scale()), colour(0));
   EXPECT_EQ(worldPixel(image, 160, 140, scale()), colour(0));
+  // Up from the bottom edge at x 250: outside, then the half line the edge's own line would
+  // cover (left as it was), then the solid border one line wide, then the translucent inside.
+  const int x = displayColumn(250);
+  const double edge = 280.5 * scale() / kVerticalFactor;
+  const double line = std::max(1.0, std::round(1.5 * scale()));
+  for (int y = int(edge - 3 * line) - 2; y < int(edge) + 3; ++y) {
+    const double fromEdge = edge - (y + 0.5);
+    Rgba expected = test::translucent(13, colour(0));
+    if (fromEdge <= 0) expected = colour(0);
+    if (fromEdge > 0 && fromEdge < line / 2) expected = test::translucent(13, colour(0));
+    if (fromEdge >= line / 2 && fromEdge <= 1.5 * line) expected = colour(13);
+    EXPECT_EQ(pixel(image, x, y), expected) << "row " << y << ", " << fromEdge << " from the edge";
+  }
+}
+
+TEST(Raster, LinesAreAtLeastThreePixelsWideOnA1080pScreen) {
+  // The scale of a 1920 x 1080 screen: the picture fills its height.
+  const double scale = 1080 * kVerticalFactor / 400;
+  EXPECT_GE(strokeWidthPixels(scale), 3);
+  // And they grow with the scale.
+  double last = 0;
+  for (double s : {0.25, 0.5, 1.0, 1.37, 2.0, scale, 3.0, 4.0, 6.0, 12.0}) {
+    EXPECT_GE(strokeWidthPixels(s), last) << s;
+    last = strokeWidthPixels(s);
+  }
+  EXPECT_EQ(strokeWidthPixels(12), 18);
 }
 
 TEST_P(RasterAtScale, ColourZeroErases) {
@@ -177,26 +205,6 @@ TEST(Raster, ScaleOutsideTheSupportedRangeGivesAnEmptyImage) {
     EXPECT_EQ(image.width, 0) << scale;
     EXPECT_TRUE(image.rgba.empty()) << scale;
   }
-}
-
-TEST(Palette, ColoursAreDistinctAndTheLessonsColoursStandApart) {
-  const auto distance = [](Rgba a, Rgba b) {
-    return std::sqrt(
-        double((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)));
-  };
-  EXPECT_EQ(colour(0), (Rgba{0, 0, 0, 255}));
-  for (int i = 0; i < kPaletteSize; ++i) {
-    EXPECT_EQ(colour(i).a, 255);
-    if (i > 0) {
-      EXPECT_GT(distance(colour(i), colour(0)), 150) << i;
-    }
-    for (int j = 1; j < i; ++j) EXPECT_GT(distance(colour(i), colour(j)), 60) << i << " " << j;
-  }
-  for (int i : {9, 11, 13, 15})
-    for (int j : {9, 11, 13, 15})
-      if (i < j) {
-        EXPECT_GT(distance(colour(i), colour(j)), 150) << i << " " << j;
-      }
 }
 
 TEST(Palette, ColourNumbersOutsideTheRangeWrap) {

@@ -21,5 +21,6 @@ add_test(NAME window.e2e
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/run.sh
           $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_window_fault_probe>
           $<TARGET_FILE:zukei_x11_helper> $<TARGET_FILE:zukei_imgdiff>
+          $<TARGET_FILE:zukei_pointer_path>
           ${CMAKE_CURRENT_BINARY_DIR}/window_e2e)
 set_tests_properties(window.e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

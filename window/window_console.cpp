@@ -167,7 +167,7 @@ std::string WindowConsole::PfINKEY24(int32_t) {
   presentIfDue();
   // Nothing in the lesson changes without an event: with nothing waiting, sleep until one.
   if (input_.empty() && !eventsCame) waitForEvent();
-  return input_.takePass();
+  return input_.takePass(lastCircleRadius());
 }
 
 std::string WindowConsole::PfINPUT241(int32_t, int32_t) {

@@ -23,6 +23,13 @@ inline Rgba worldPixel(const Image& image, double x, double y, double scale) {
 
 inline Rgba colour(int index) { return palette()[size_t(index)]; }
 
+// A polygon's inside over a pixel: 102/255 (40 %) of its colour, rounded per channel.
+inline Rgba translucent(int index, Rgba under) {
+  const Rgba over = colour(index);
+  const auto mix = [](int a, int b) { return uint8_t((102 * a + 153 * b + 127) / 255); };
+  return {mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b), 255};
+}
+
 inline Image composed(const Screen& screen, double scale) {
   Image image;
   screen.compose(scale, image);

@@ -111,15 +111,15 @@ TEST_F(BrowserConsoleTest, EmptyPassSleepsOnceAndTakesWhatArrives) {
 // A drag gives one pass per pointer event, so the lesson draws a circle at each position
 // whatever the timing; a key behind them waits its turn.
 TEST_F(BrowserConsoleTest, EachPointerEventIsOnePass) {
-  page.queue = {pointer(0.25, 0.5, false), pointer(0.25, 0.5, true), pointer(0.5, 0.75, true),
-                key("4"), pointer(0.5, 0.75, false)};
+  page.queue = {pointer(0.25, 0.5, false), pointer(0.25, 0.5, true),
+                pointer(0.25 + 1 / 1280.0, 0.5, true), key("4"), pointer(0.5, 0.75, false)};
   struct Pass {
     std::string key;
     int32_t x, y, left;
   };
   // Scale 2: the picture is 1280 x 890 pixels, the pointer's y in display units 0 to 445.
   const Pass expected[] = {
-      {"", 160, 222, 0}, {"", 160, 222, -1}, {"", 320, 333, -1}, {"4", 320, 333, -1},
+      {"", 160, 222, 0}, {"", 160, 222, -1}, {"", 160, 222, -1}, {"4", 160, 222, -1},
       {"", 320, 333, 0},
   };
   for (const Pass& pass : expected) {
@@ -129,6 +129,20 @@ TEST_F(BrowserConsoleTest, EachPointerEventIsOnePass) {
     EXPECT_EQ(console.PfMOUSE2(0, 2, 0), pass.left);
   }
   EXPECT_EQ(page.waits, 0);
+}
+
+// Between two positions the page reported with the button held, the passes give the path
+// the pointer took, spaced for the pen's last circle.
+TEST_F(BrowserConsoleTest, AQuickStrokeGivesThePathBetweenItsPositions) {
+  console.PsCIRCLE(0, 0, 320, 200, 3, 9, 1.0f, 0, 0, 1, 0, 0, 1);  // radius 3: steps of 2
+  page.queue = {pointer(0.25, 0.5, true), pointer(0.25 + 9 / 640.0, 0.5, true), key("x")};
+  // Scale 2: x 0.25 is unit 160; 9 / 640 of the width is 9 units on.
+  for (int32_t x : {160, 162, 164, 165, 167, 169}) {  // 9 units in 5 even steps, rounded
+    EXPECT_EQ(console.PfINKEY24(0), "");
+    EXPECT_EQ(console.PfMOUSE1(0, 0), x);
+    EXPECT_EQ(console.PfMOUSE2(0, 2, 0), -1);
+  }
+  EXPECT_EQ(console.PfINKEY24(0), "x");
 }
 
 TEST_F(BrowserConsoleTest, PointerOutsideThePictureReportsTheNearestEdge) {

@@ -15,16 +15,18 @@ function option(name) {
   const index = process.argv.indexOf(name);
   if (index < 0 || index + 1 >= process.argv.length) {
     console.error(`usage: node ${path.basename(process.argv[1])} --site SITE_DIR --zukei BINARY ` +
-      `--work DIR (missing ${name})`);
+      `--pointer-path BINARY --work DIR (missing ${name})`);
     process.exit(2);
   }
   return path.resolve(process.argv[index + 1]);
 }
 
-// site: build-web/site; zukei: the native program, for the headless pictures; work: a
-// scratch folder, where the pictures are left for a look.
+// site: build-web/site; zukei: the native program, for the headless pictures;
+// pointer-path: zukei-pointer-path, for the positions a stroke gets between two it reports;
+// work: a scratch folder, where the pictures are left for a look.
 export const site = option('--site');
 export const zukei = option('--zukei');
+export const pointerPath = option('--pointer-path');
 export const work = option('--work');
 
 export function requireSite() {
@@ -68,11 +70,23 @@ export const unitToPixel = (unit) => unit * kScale + kScale / 2;
 // A drag in the units PfMOUSE1 reports; each position gets one pass of the loop.
 export const drag = [[200, 250], [240, 262], [280, 274], [320, 286], [360, 298]];
 
+// The pen's radius during the drags: the lesson's first.
+const kPenRadius = 3;
+
 // The key script of a drag. The browser console takes one pointer event per pass, so each
-// mouse token is followed by the pass ("none") it gets in the browser.
+// mouse token is followed by the pass ("none") it gets in the browser; with the button held,
+// a move also gets a pass for each position the browser inserts on the way from the last
+// one, which zukei-pointer-path names.
 export function dragScript(points = drag) {
   const lines = [`move ${points[0][0]} ${points[0][1]} none`, 'press none'];
-  for (const [x, y] of points.slice(1)) lines.push(`move ${x} ${y} none`);
+  for (let i = 1; i < points.length; ++i) {
+    const between = execFileSync(pointerPath,
+      [kPenRadius, ...points[i - 1], ...points[i]].map(String), { encoding: 'utf8' });
+    for (const position of between.split('\n').filter((line) => line)) {
+      lines.push(`move ${position} none`);
+    }
+    lines.push(`move ${points[i][0]} ${points[i][1]} none`);
+  }
   lines.push('release none');
   return lines;
 }

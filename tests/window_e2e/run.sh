@@ -6,10 +6,10 @@
 # fault shows the fatal-error box and gives 1, no display gives 1 and one line of text. A
 # resized window must show the headless picture of the new scale.
 #
-# Usage: run.sh ZUKEI FAULT_PROBE X11_HELPER IMGDIFF WORK_DIR
+# Usage: run.sh ZUKEI FAULT_PROBE X11_HELPER IMGDIFF POINTER_PATH WORK_DIR
 set -uo pipefail
 
-zukei=$1 probe=$2 x11_helper=$3 imgdiff=$4 work=$5
+zukei=$1 probe=$2 x11_helper=$3 imgdiff=$4 pointer_path=$5 work=$6
 scale=2
 # Window and headless picture must agree: at most 0.02 % of the pixels (about 200 at scale
 # 2) may differ by more than 8 of 255 in a channel. They come from the same composition and
@@ -24,7 +24,7 @@ note() { echo "window e2e: $*"; }
 for tool in Xvfb xdotool xwd convert; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
 done
-[[ -x $zukei && -x $probe && -x $x11_helper && -x $imgdiff ]] || fail "programs not built"
+[[ -x $zukei && -x $probe && -x $x11_helper && -x $imgdiff && -x $pointer_path ]] || fail "programs not built"
 
 rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
 source "$(dirname "$0")/xvfb_session.sh"
@@ -76,23 +76,27 @@ expect_picture() {  # name, [crop geometry of the picture in the window]
 }
 
 # --- The script: each step is a key-script token and what xdotool does for it. A pointer
-# step gives the lesson one pass, so the key script follows it with "none". Coordinates are
-# in the units PfMOUSE1 reports; at scale s the pixel is s*unit + s/2 in the window.
+# step gives the lesson one pass, so the key script follows it with "none"; a move with the
+# button held gives one more pass for each position the window inserts on the way, which
+# the key script names. Coordinates are in the units PfMOUSE1 reports; at scale s the pixel
+# is s*unit + s/2 in the window.
 steps=()
 keys_file="$work/keys"
 : >"$keys_file"
 step() { steps+=("$1|$2"); }
 check() { steps+=("check|$1"); }
 pixel() { echo $(($1 * scale + scale / 2)); }
-drag() {  # x1 y1 x2 y2 ... : press at the first point, move through the rest, release
-  local x=$1 y=$2
-  shift 2
+drag() {  # pen_radius x1 y1 x2 y2 ... : press at the first point, move through the rest, release
+  local radius=$1 x=$2 y=$3 tokens newline=$'\n'
+  shift 3
   step "move $x $y none" "mousemove --window \$W $(pixel "$x") $(pixel "$y")"
   step "press none" "mousedown 1"
   while (($#)); do
+    tokens=$("$pointer_path" "$radius" "$x" "$y" "$1" "$2" | sed 's/.*/move & none/') ||
+      fail "$pointer_path failed"
     x=$1 y=$2
     shift 2
-    step "move $x $y none" "mousemove --window \$W $(pixel "$x") $(pixel "$y")"
+    step "${tokens:+$tokens$newline}move $x $y none" "mousemove --window \$W $(pixel "$x") $(pixel "$y")"
   done
   step "release none" "mouseup 1"
 }
@@ -102,17 +106,21 @@ step right "key Right"
 step d "type d"
 step a "type a"
 step up "key Up"
-drag 100 300 140 320 180 330 220 325 260 310
+drag 3 100 300 140 320 180 330 220 325 260 310  # the first pen
 step 5 "type 5"
 step 5 "key KP_5"            # the keypad's digits (xdotool puts Num Lock on for them)
 step left "key Left"
 step 4 "type 4"
 step 3 "key KP_3"
-drag 400 250 420 260 440 280
+drag 5 400 250 420 260 440 280                  # two sizes larger
 step "" "key F1 shift"       # keys without a character
 check problem1
 step + "key KP_Add"          # into the transition
 step + "key plus"
+# The full-width "＋" goes to a window that has drawn the last key: a sanitizer build still
+# busy with it has been seen to miss that key press (on the spare keycode it is bound to),
+# while no key of the keyboard's own layout was ever missed.
+check transition-step1
 step + "key UFF0B"           # "＋" full-width, as an input method commits it
 step 8 "key KP_8"            # "8", not the up arrow
 step up "key Up"
