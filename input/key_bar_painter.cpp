@@ -145,7 +145,8 @@ void drawArrow(Canvas& canvas, const Arrow& arrow, double cx, double cy, double 
     return DisplayPoint{cx + arrow.dx * along - arrow.dy * across,
                         cy + arrow.dy * along + arrow.dx * across};
   };
-  canvas.fillPolygon({at(length / 2, 0), at(-length / 2, half), at(-length / 2, -half)}, colour);
+  canvas.paintPolygon({at(length / 2, 0), at(-length / 2, half), at(-length / 2, -half)},
+                      PolygonPaint{colour, 255, 0, 0});
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ if(TARGET zukei_window)
   add_test(NAME window.key_bar_e2e
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/key_bar.sh
             $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_key_bar_places>
-            ${CMAKE_CURRENT_BINARY_DIR}/window_key_bar_e2e)
+            $<TARGET_FILE:zukei_pointer_path> ${CMAKE_CURRENT_BINARY_DIR}/window_key_bar_e2e)
   set_tests_properties(window.key_bar_e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
 
@@ -50,5 +50,6 @@ add_test(NAME browser_key_bar_matches_headless
   COMMAND ${key_bar_browser_command}
           --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
           --places "$<TARGET_FILE:zukei_key_bar_places>"
+          --pointer-path "$<TARGET_FILE:zukei_pointer_path>"
           --work "${CMAKE_CURRENT_BINARY_DIR}/browser-key-bar-test")
 set_tests_properties(browser_key_bar_matches_headless PROPERTIES TIMEOUT 180 LABELS browser)

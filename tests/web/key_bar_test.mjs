@@ -4,7 +4,8 @@
 // when the finger lifts; the handle and F2 put the bar away and bring it back; 保存
 // downloads the board; 全画面 goes to full screen and back; 終了 asks once.
 //
-// node key_bar_test.mjs --site BUILD_WEB_DIR --zukei ZUKEI --places ZUKEI_KEY_BAR_PLACES --work DIR
+// node key_bar_test.mjs --site SITE_DIR --zukei ZUKEI --places ZUKEI_KEY_BAR_PLACES
+//   --pointer-path ZUKEI_POINTER_PATH --work DIR
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -21,7 +22,7 @@ function option(name) {
   const index = process.argv.indexOf(name);
   if (index < 0 || index + 1 >= process.argv.length) {
     console.error('usage: node key_bar_test.mjs --site DIR --zukei BINARY --places BINARY ' +
-      `--work DIR (missing ${name})`);
+      `--pointer-path BINARY --work DIR (missing ${name})`);
     process.exit(2);
   }
   return path.resolve(process.argv[index + 1]);
@@ -30,6 +31,7 @@ function option(name) {
 const site = option('--site');
 const zukei = option('--zukei');
 const placesTool = option('--places');
+const pointerPath = option('--pointer-path');
 const work = option('--work');
 
 function loadPlaywright() {
@@ -182,15 +184,24 @@ class TouchPage {
     return [p.x + (x + 0.5) * p.scale, p.y + (y + 0.5) * p.scale];
   }
 
-  // The pen drawn through points of the picture (its units), one pass of the loop each.
-  async draw(...points) {
+  // The pen drawn through points of the picture (its units), one pass of the loop each. The
+  // page also hands the lesson the positions on the way between two with the finger down,
+  // for a pen of the radius given; the script names them (zukei-pointer-path).
+  async draw(radius, ...points) {
     await this.finger('touchStart', ...this.pixel(...points[0]));
     await this.settle();
     this.steps.push({ token: `move ${points[0][0]} ${points[0][1]} none press none` });
+    let [fromX, fromY] = points[0];
     for (const [x, y] of points.slice(1)) {
       await this.finger('touchMove', ...this.pixel(x, y));
       await this.settle();
+      const between = execFileSync(pointerPath,
+        [String(radius), String(fromX), String(fromY), String(x), String(y)], { encoding: 'utf8' });
+      for (const line of between.split('\n').filter((l) => l.trim() !== '')) {
+        this.steps.push({ token: `move ${line.trim()} none` });
+      }
       this.steps.push({ token: `move ${x} ${y} none` });
+      [fromX, fromY] = [x, y];
     }
     await this.finger('touchEnd', 0, 0);
     await this.settle();
@@ -290,10 +301,10 @@ for (const [width, height] of [[1280, 720], [1024, 768]]) {
       await touch.press('線分');
       await touch.press('合同', '61');
       await touch.press('▲');
-      await touch.draw([100, 300], [140, 320], [180, 330], [220, 325]);
+      await touch.draw(3, [100, 300], [140, 320], [180, 330], [220, 325]);
       await touch.press('大');
       await touch.press('色');
-      await touch.draw([400, 250], [420, 260], [440, 280]);
+      await touch.draw(4, [400, 250], [420, 260], [440, 280]);
       await touch.press('ヒント');
       await touch.pass();
       assert.equal(await touch.compare(`${width}x${height}-pressed`), 0);
@@ -358,7 +369,7 @@ test('保存 downloads the board; 全画面 goes to full screen and back; 終了
   const touch = await TouchPage.open(1024, 768);
   await touch.bringUpTheBar();
   await touch.press('▶');
-  await touch.draw([200, 300], [230, 310]);
+  await touch.draw(3, [200, 300], [230, 310]);
   const download = touch.page.waitForEvent('download');
   await touch.press('保存');
   const saved = await download;

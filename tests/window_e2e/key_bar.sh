@@ -5,10 +5,10 @@
 # board into the pictures folder, equal to the headless picture; 終了 asks once and ends on
 # the second press.
 #
-# Usage: key_bar.sh ZUKEI PLACES WORK_DIR
+# Usage: key_bar.sh ZUKEI PLACES POINTER_PATH WORK_DIR
 set -uo pipefail
 
-zukei=$1 places_tool=$2 work=$3
+zukei=$1 places_tool=$2 pointer_path=$3 work=$4
 timeout_s=60
 
 fail() { echo "key bar e2e: FAIL: $*" >&2; exit 1; }
@@ -17,7 +17,7 @@ note() { echo "key bar e2e: $*"; }
 for tool in Xvfb xdotool xwd convert compare; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
 done
-[[ -x $zukei && -x $places_tool ]] || fail "programs not built"
+[[ -x $zukei && -x $places_tool && -x $pointer_path ]] || fail "programs not built"
 
 rm -rf "$work" && mkdir -p "$work/bin" "$work/home" "$work/pictures" || fail "cannot make $work"
 source "$(dirname "$0")/xvfb_session.sh"
@@ -77,19 +77,25 @@ click() {  # label [key]
   xdotool mousemove --window "$window" $at click 1 || fail "click $*"
   echo "button $*" >>"$steps"
 }
-# The pen drawn through points of the picture (its units), one pass of the loop each.
+# The pen drawn through points of the picture (its units), one pass of the loop each. The
+# window also hands the lesson the positions on the way between two with the button held,
+# for a pen of the radius given; the script names them (zukei-pointer-path).
 pixel_of() {  # x y in the picture's units: the window pixel at the middle of that unit
   awk -v x="$1" -v y="$2" -v px="$(picture_field 2)" -v py="$(picture_field 3)" \
     -v s="$(picture_field 6)" 'BEGIN { printf "%d %d", px + x * s + s / 2, py + y * s + s / 2 }'
 }
-drag() {  # x1 y1 x2 y2 ...
-  xdotool mousemove --window "$window" $(pixel_of "$1" "$2") mousedown 1 || fail "mousedown"
-  echo "token move $1 $2 none" >>"$steps"
+drag() {  # pen_radius x1 y1 x2 y2 ...
+  local radius=$1 x=$2 y=$3
+  xdotool mousemove --window "$window" $(pixel_of "$x" "$y") mousedown 1 || fail "mousedown"
+  echo "token move $x $y none" >>"$steps"
   echo "token press none" >>"$steps"
-  shift 2
+  shift 3
   while (($#)); do
     xdotool mousemove --window "$window" $(pixel_of "$1" "$2") || fail "mousemove"
+    "$pointer_path" "$radius" "$x" "$y" "$1" "$2" | sed 's/.*/token move & none/' >>"$steps" ||
+      fail "$pointer_path failed"
     echo "token move $1 $2 none" >>"$steps"
+    x=$1 y=$2
     shift 2
   done
   xdotool mouseup 1 || fail "mouseup"
@@ -136,10 +142,10 @@ click ▶
 click 線分
 click 合同 61
 click ▲
-drag 100 300 140 320 180 330 220 325
+drag 3 100 300 140 320 180 330 220 325  # the first pen
 click 大
 click 色
-drag 400 250 420 260 440 280
+drag 4 400 250 420 260 440 280          # one size larger
 click ヒント
 expect_picture wide
 
