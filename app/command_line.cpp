@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "scale_text.h"
@@ -25,6 +26,30 @@ bool storeScale(Options& options, const std::string& value, std::string& error) 
     return false;
   }
   options.scale = scale;
+  return true;
+}
+
+// WxH: whole numbers of pixels, each side within kMinSize..kMaxSize.
+bool storeSize(Options& options, const std::string& value, std::string& error) {
+  const size_t cross = value.find('x');
+  int width = 0;
+  int height = 0;
+  const auto whole = [](std::string_view text, int& number) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, number);
+    return !text.empty() && text[0] != '-' && text[0] != '+' && ec == std::errc() && end == last;
+  };
+  const std::string_view text(value);
+  if (cross == std::string::npos || !whole(text.substr(0, cross), width) ||
+      !whole(text.substr(cross + 1), height) || width < kMinSize || height < kMinSize ||
+      width > kMaxSize || height > kMaxSize) {
+    error = "--size needs WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinSize) +
+            " to " + std::to_string(kMaxSize) + ", not \"" + value + "\"";
+    return false;
+  }
+  options.width = width;
+  options.height = height;
   return true;
 }
 
@@ -54,6 +79,11 @@ const OptionRule kOptions[] = {
        o.fullscreen = true;
        return true;
      }},
+    {"--key-bar", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
+       o.keyBar = true;
+       return true;
+     }},
+    {"--size", Takes::Value, storeSize},
 };
 
 // Options that make sense only with --headless, or only without it.
@@ -68,11 +98,16 @@ bool checkCombination(const Options& options, std::string& error) {
       error = "--fullscreen is for the window, not for --headless";
       return false;
     }
+    if (options.width > 0 && options.scale > 0) {
+      error = "--size and --scale both set the picture's size; give one of them";
+      return false;
+    }
     return true;
   }
   const char* headlessOnly = !options.keys.empty()       ? "--keys"
                              : !options.logCalls.empty() ? "--log-calls"
                              : !options.png.empty()      ? "--png"
+                             : options.width > 0         ? "--size"
                                                          : nullptr;
   if (headlessOnly) {
     error = std::string(headlessOnly) + " needs --headless";
@@ -124,8 +159,9 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options,
 
 std::string helpText() {
   return
-      "Usage: zukei [--scale N] [--fullscreen]\n"
-      "       zukei --headless --keys SCRIPT [--log-calls FILE] [--png FILE] [--scale N]\n"
+      "Usage: zukei [--scale N] [--fullscreen] [--key-bar]\n"
+      "       zukei --headless --keys SCRIPT [--log-calls FILE] [--png FILE]\n"
+      "             [--scale N | --size WxH] [--key-bar]\n"
       "\n"
       "An interactive geometry proof lesson. Without --headless it opens a window.\n"
       "\n"
@@ -136,16 +172,21 @@ std::string helpText() {
       "                      window: default the largest that fits the screen;\n"
       "                      headless: the PNG's scale, default 1\n"
       "  --fullscreen        start the window in full screen (F11 or Alt+Enter toggles)\n"
+      "  --key-bar           show the bar of buttons for every key from the start\n"
+      "                      (the window shows it on the first touch; F2 toggles);\n"
+      "                      headless: the PNG shows it beside the picture\n"
       "  --headless          run without a window, keys and mouse from a key script\n"
       "  --keys SCRIPT       the key script of a headless run\n"
       "  --log-calls FILE    write every console operation of the run to FILE (- for\n"
       "                      standard output)\n"
       "  --png FILE          write the screen at the end of the run to FILE (- for\n"
       "                      standard output)\n"
+      "  --size WxH          headless: the PNG is a screen of WxH pixels, laid out as a\n"
+      "                      window of that size (instead of --scale)\n"
       "\n"
       "Key script tokens: right left up down space hash none, any single printable\n"
-      "character (a key), move X Y, press, release; # starts a comment. See\n"
-      "docs/headless.md.\n"
+      "character (a key), move X Y, press, release, touch X Y, lift; # starts a\n"
+      "comment. See docs/headless.md.\n"
       "\n"
       "Exit status: the lesson's own at key 1 (0), 0 when the key script runs out,\n"
       "1 after a fault, 2 for a bad command line, script or output file, 128 + N when\n"

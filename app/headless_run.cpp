@@ -103,10 +103,9 @@ bool prepareOutputs(const Options& options, Outputs& outputs, StopFlag stop,
   return true;
 }
 
-bool writePicture(const Options& options, const Screen& screen, Output& png,
-                  std::string& error) {
+bool writePicture(HeadlessConsole& console, Output& png, std::string& error) {
   Image image;
-  screen.compose(options.scale > 0 ? options.scale : kDefaultScale, image);
+  console.composeOutput(image);
   std::vector<unsigned char> bytes;
   if (!encodePng(image, bytes)) {
     error = png.failure("the picture cannot be encoded");
@@ -165,7 +164,12 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
     return stopped(stop) ? stoppedBySignal(err, stop) : fail(err, error);
   if (stopped(stop)) return stoppedBySignal(err, stop);
 
-  HeadlessConsole headless(std::move(script));
+  HeadlessOutput output;
+  output.scale = options.scale > 0 ? options.scale : kDefaultScale;
+  output.width = options.width;
+  output.height = options.height;
+  output.keyBar = options.keyBar;
+  HeadlessConsole headless(std::move(script), output);
   headless.stopWhen(stop);
   std::optional<OutputStream> logStream;
   std::optional<LoggingConsole> logging;
@@ -193,7 +197,7 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   }
   // A log that could not be written fails the run before the picture is made.
   if (outputs.log.file.failed()) return fail(err, outputs.log.failure(outputs.log.file.reason()));
-  if (outputs.png.wanted && !writePicture(options, headless.screen(), outputs.png, error))
+  if (outputs.png.wanted && !writePicture(headless, outputs.png, error))
     return stopped(stop) ? stoppedBySignal(err, stop) : fail(err, error);
   switch (commitOutputs(wanted({&outputs.log, &outputs.png}), stop, error)) {
     case Commit::Done: return status;

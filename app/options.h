@@ -13,6 +13,9 @@ struct Options {
   std::string png;       // --png FILE (headless)
   double scale = 0;      // --scale N; 0: headless 1, window the largest that fits
   bool fullscreen = false;  // --fullscreen (window)
+  bool keyBar = false;      // --key-bar: show the key bar from the start
+  int width = 0;            // --size WxH (headless): the screen the PNG shows; 0: none
+  int height = 0;
 };
 
 }  // namespace zukei

@@ -9,6 +9,7 @@ int runWindow(const Options& options) {
   WindowSettings settings;
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
+  settings.keyBar = options.keyBar;
   return runInWindow(settings, runLesson);
 }
 

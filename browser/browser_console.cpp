@@ -1,5 +1,7 @@
 #include "browser_console.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -22,7 +24,12 @@ std::string lessonKey(const std::string& text) {
 
 }  // namespace
 
-BrowserConsole::BrowserConsole(Page& page) : page_(page) { lastYield_ = page_.now(); }
+BrowserConsole::BrowserConsole(Page& page)
+    : page_(page),
+      bar_(page.coarsePointer() ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {
+  lastYield_ = page_.now();
+  relayout();
+}
 
 // One pointer event per pass: a drag leaves a marker circle at every position the page
 // reported and on the path between them, however quickly the events arrived, and the
@@ -31,7 +38,7 @@ std::string BrowserConsole::PfINKEY24(int32_t) {
   takePageEvents();
   if (input_.empty()) {
     // Nothing in the lesson changes without an event, so an empty pass may sleep until one.
-    sleepUntilInput();
+    sleepUntilInput(sleepMs());
     takePageEvents();
   }
   return input_.takePass(lastCircleRadius());
@@ -41,7 +48,7 @@ std::string BrowserConsole::PfINPUT241(int32_t, int32_t) {
   for (;;) {
     takePageEvents();
     if (auto key = input_.takeKey()) return *key;
-    sleepUntilInput();
+    sleepUntilInput(sleepMs());
   }
 }
 
@@ -62,16 +69,59 @@ void BrowserConsole::PbCheckTrapMsg() {
   lastYield_ = page_.now();
 }
 
+void BrowserConsole::relayout() {
+  int width = 0;
+  int height = 0;
+  page_.outputSize(width, height);
+  if (width > 0 && height > 0) {
+    bar_.resize(width, height, page_.density());
+  } else {
+    // A page far larger than any screen (or a size not yet known) still gets a picture.
+    const double asked = page_.displayScale();
+    bar_.fixScale(asked >= kMinComposeScale
+                      ? (asked <= kMaxComposeScale ? asked : kMaxComposeScale)
+                      : kMinComposeScale,
+                  page_.density());
+  }
+}
+
+// The output: whole when it is new or laid out anew; else only the part of the picture the
+// lesson drew over, only the changed buttons after a press, where the page can show parts.
 void BrowserConsole::present() {
-  // A page far larger than any screen (or a size not yet known) still gets a picture.
-  const double asked = page_.displayScale();
-  const double scale = asked >= kMinComposeScale
-                           ? (asked <= kMaxComposeScale ? asked : kMaxComposeScale)
-                           : kMinComposeScale;
-  if (!presentation_.due(screen(), scale)) return;
-  const PixelRect changed = screen().update(scale, image_);
-  page_.show(image_, changed, scale);
+  relayout();
+  const FrameLayout& layout = bar_.layout();
+  const double scale = layout.picture.scale;
+  const bool whole = !presentation_.shownOnce() || bar_.layoutRevision() != shownLayout_;
+  const bool pictureDue = presentation_.due(screen(), scale);
+  const bool barDue = bar_.revision() != shownBar_;
+  if (!whole && !pictureDue && !barDue) return;
+  bool shown = !whole;
+  if (shown && pictureDue) {
+    const PixelRect changed = screen().update(scale, picture_);
+    if (!changed.empty()) {
+      shown = page_.showPart(picture_, layout.picture.x, layout.picture.y,
+                             {changed.left, changed.top, changed.right - changed.left,
+                              changed.bottom - changed.top});
+    }
+  }
+  if (shown && barDue) {
+    const Image& panel = composer_.bar(layout, bar_.look());
+    const PixelBox& changed = composer_.barChange();
+    if (!changed.empty())
+      shown = page_.showPart(panel, layout.bar.x, layout.bar.y,
+                             {changed.x - layout.bar.x, changed.y - layout.bar.y, changed.width,
+                              changed.height});
+  }
+  if (!shown) {
+    composer_.compose(screen(), layout, bar_.look(), image_);
+    page_.show(image_);
+    // The picture kept for the parts is brought up to date too, so that the next part is
+    // only what changes after this.
+    screen().update(scale, picture_);
+  }
   presentation_.shown(screen(), scale);
+  shownBar_ = bar_.revision();
+  shownLayout_ = bar_.layoutRevision();
   for (int row = 0; row < kTextRows; ++row) {
     std::string text = textRow(screen(), row);
     if (text == shownRows_[size_t(row)]) continue;
@@ -83,31 +133,100 @@ void BrowserConsole::present() {
 void BrowserConsole::takePageEvents() {
   PageEvent event;
   while (page_.takeEvent(event)) {
-    if (event.kind == PageEvent::Kind::Pointer) {
-      input_.pushPointer(pointerState(event));
-    } else if (std::string key = lessonKey(event.text); !key.empty()) {
-      input_.pushKey(std::move(key));
+    switch (event.kind) {
+      case PageEvent::Kind::Pointer:
+        takePointer(event);
+        break;
+      case PageEvent::Kind::Key:
+        if (std::string key = lessonKey(event.text); !key.empty()) input_.pushKey(std::move(key));
+        break;
+      case PageEvent::Kind::ToggleKeyBar:
+        bar_.toggle();
+        break;
+      case PageEvent::Kind::Save:
+        saveBoard();
+        break;
+    }
+  }
+  const bool waiting = input_.hasKey();
+  bar_.tick(page_.now(), waiting);
+  runBarCommands();
+}
+
+// A press, move or lift of the left button goes to the bar when it is the bar's, else to
+// the pen; the pointer's place is in pixels of the output as last shown.
+void BrowserConsole::takePointer(const PageEvent& event) {
+  const FrameLayout& layout = bar_.layout();
+  const double x = event.x * layout.width;
+  const double y = event.y * layout.height;
+  const bool pressed = event.left && !pageLeft_;
+  const bool lifted = !event.left && pageLeft_;
+  pageLeft_ = event.left;
+  const double now = page_.now();
+  bool mine = false;
+  if (pressed) {
+    // The touch that brings up a bar never shown does nothing else: the picture may move
+    // under the finger as the bar takes its place.
+    if (event.touch && bar_.showForTouch()) {
+      swallowing_ = true;
+    } else {
+      mine = bar_.press(x, y, now);
+      runBarCommands();
+    }
+  } else if (lifted) {
+    mine = bar_.lift(now);
+  } else {
+    mine = bar_.move(x, y, now);
+  }
+  if (swallowing_) {
+    if (lifted) swallowing_ = false;
+    return;
+  }
+  if (!mine) input_.pushPointer(pointerState(x, y, event));
+}
+
+void BrowserConsole::runBarCommands() {
+  for (KeyBarCommand& command : bar_.takeCommands()) {
+    switch (command.kind) {
+      case KeyBarCommand::Kind::Key:
+        input_.pushKey(std::move(command.key));
+        break;
+      case KeyBarCommand::Kind::FullScreen:
+        page_.toggleFullScreen();
+        break;
+      case KeyBarCommand::Kind::Save:
+        saveBoard();
+        break;
     }
   }
 }
 
-PointerState BrowserConsole::pointerState(const PageEvent& event) const {
-  // The same units and edge clamping as the window console's, on the picture as last shown.
-  const double scale = presentation_.shownOnce() ? presentation_.scale() : 1.0;
-  Viewport picture;
-  picture.width = Screen::imageWidth(scale);
-  picture.height = Screen::imageHeight(scale);
-  picture.scale = scale;
+// The board as it stands, pen marks and all, at the scale it is shown at.
+void BrowserConsole::saveBoard() {
+  Image board;
+  screen().compose(bar_.layout().picture.scale, board);
+  page_.saveImage(board);
+}
+
+int BrowserConsole::sleepMs() const {
+  const double due = bar_.nextDue();
+  if (!std::isfinite(due)) return kNoTimeout;
+  // Far-off times are capped to keep the sleep in int range; a wake-up only sleeps again.
+  return int(std::clamp(std::ceil(due - page_.now()), 1.0, 1e6));
+}
+
+PointerState BrowserConsole::pointerState(double x, double y, const PageEvent& event) const {
+  // The same units and edge clamping as the window console's.
   PointerState state;
-  state.position = pointerUnits(picture, event.x * picture.width, event.y * picture.height);
+  state.position = pointerUnits(bar_.layout().picture, x, y);
   state.left = event.left;
   state.right = event.right;
   return state;
 }
 
-void BrowserConsole::sleepUntilInput() {
+void BrowserConsole::sleepUntilInput(int timeoutMs) {
   present();
-  page_.waitForEvent();
+  page_.waitForEvent(timeoutMs);
   lastYield_ = page_.now();
 }
 

@@ -36,6 +36,18 @@ const NamedToken kNamedTokens[] = {
     {"none", ScriptToken::Kind::None, kNoKey},
     {"press", ScriptToken::Kind::Press, kNoKey},
     {"release", ScriptToken::Kind::Release, kNoKey},
+    {"lift", ScriptToken::Kind::Lift, kNoKey},
+};
+
+// The tokens followed by two coordinates.
+struct PointToken {
+  std::string_view word;
+  ScriptToken::Kind kind;
+};
+
+constexpr PointToken kPointTokens[] = {
+    {"move", ScriptToken::Kind::Move},
+    {"touch", ScriptToken::Kind::Touch},
 };
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -91,21 +103,22 @@ std::string shown(std::string_view token) {
   return quoted(token.substr(0, cut)) + "...";
 }
 
-std::optional<int16_t> parseCoordinate(std::string_view word, std::string& problem) {
+std::optional<int16_t> parseCoordinate(std::string_view token, std::string_view word,
+                                       std::string& problem) {
   const char* first = word.data();
   const char* last = word.data() + word.size();
   const bool digitsOnly =
       !word.empty() && (word[0] == '-' || (word[0] >= '0' && word[0] <= '9')) &&
       word.find_first_not_of("0123456789", 1) == std::string_view::npos && word != "-";
   if (!digitsOnly) {
-    problem = "\"move\" needs two whole numbers, found " + shown(word);
+    problem = quoted(token) + " needs two whole numbers, found " + shown(word);
     return std::nullopt;
   }
   int64_t value = 0;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (ec != std::errc() || end != last || value < kScriptCoordinateMin ||
       value > kScriptCoordinateMax) {
-    problem = "\"move\" coordinate " + shown(word) + " is out of range (" +
+    problem = quoted(token) + " coordinate " + shown(word) + " is out of range (" +
               std::to_string(kScriptCoordinateMin) + " to " +
               std::to_string(kScriptCoordinateMax) + ")";
     return std::nullopt;
@@ -142,17 +155,18 @@ bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& scr
         break;
       }
     }
-    if (!known && word->text == "move") {
-      token.kind = ScriptToken::Kind::Move;
+    for (const PointToken& point : kPointTokens) {
+      if (known || word->text != point.word) continue;
+      token.kind = point.kind;
       int16_t* coordinates[] = {&token.x, &token.y};
       for (int16_t* coordinate : coordinates) {
         const auto number = reader.next();
-        // Reported where the "move" stands, not where the file ends.
+        // Reported where the "move" or "touch" stands, not where the file ends.
         if (!number)
-          return fail(word->line,
-                      "\"move\" needs two whole numbers, found the end of the script");
+          return fail(word->line, quoted(point.word) +
+                                      " needs two whole numbers, found the end of the script");
         std::string problem;
-        const auto value = parseCoordinate(number->text, problem);
+        const auto value = parseCoordinate(point.word, number->text, problem);
         if (!value) return fail(number->line, problem);
         *coordinate = *value;
       }

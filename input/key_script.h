@@ -6,6 +6,9 @@
 //   a single character   that key, for any printable ASCII character 0x21..0x7E
 //   move X Y             the pointer moves to (X, Y): whole numbers -32768..32767
 //   press release        the left mouse button goes down / up
+//   touch X Y            a finger goes down at (X, Y) of the screen: on a key bar button
+//                        that button's key, elsewhere the pen
+//   lift                 the finger goes up
 //
 // Tokens are separated by white space; a "#" at the start of a line or after white space
 // begins a comment that runs to the end of the line. A UTF-8 byte-order mark is skipped.
@@ -35,15 +38,16 @@ constexpr size_t kMaxScriptTokens = 10'000'000;
 
 // Six bytes: a key is one character, a coordinate fits 16 bits.
 struct ScriptToken {
-  enum class Kind : uint8_t { Key, None, Move, Press, Release };
+  enum class Kind : uint8_t { Key, None, Move, Press, Release, Touch, Lift };
   Kind kind = Kind::None;
   char key = 0;           // Key: its one character
-  int16_t x = 0, y = 0;   // Move: the pointer's new place
+  int16_t x = 0, y = 0;   // Move: the pointer's new place; Touch: where the finger lands
 
   bool isKey() const { return kind == Kind::Key; }
   bool isMouse() const {
     return kind == Kind::Move || kind == Kind::Press || kind == Kind::Release;
   }
+  bool isTouch() const { return kind == Kind::Touch || kind == Kind::Lift; }
   // The key as the console gives it: its one-character text, "" for any other token.
   std::string keyText() const { return isKey() ? std::string(1, key) : std::string(); }
 };

@@ -4,41 +4,71 @@
 
 namespace zukei {
 
-void ScriptInput::apply(const ScriptToken& token) {
+TouchOutcome ScriptInput::touchOutcome(const ScriptToken& token) {
+  const bool touch = token.kind == ScriptToken::Kind::Touch;
+  if (touches_) return touch ? touches_->touch(token.x, token.y) : touches_->lift();
+  TouchOutcome pen;
+  pen.kind = TouchOutcome::Kind::Pen;
+  pen.x = touch ? token.x : x_;
+  pen.y = touch ? token.y : y_;
+  pen.down = touch;
+  return pen;
+}
+
+ScriptInput::Played ScriptInput::play(const ScriptToken& token, std::string& key) {
   switch (token.kind) {
+    case ScriptToken::Kind::Key:
+      key = token.keyText();
+      return Played::Key;
+    case ScriptToken::Kind::None:
+      return Played::None;
     case ScriptToken::Kind::Move:
       x_ = token.x;
       y_ = token.y;
-      break;
+      return Played::Pointer;
     case ScriptToken::Kind::Press:
       leftDown_ = true;
-      break;
+      return Played::Pointer;
     case ScriptToken::Kind::Release:
       leftDown_ = false;
-      break;
-    case ScriptToken::Kind::Key:
-    case ScriptToken::Kind::None:
-      break;
+      return Played::Pointer;
+    case ScriptToken::Kind::Touch:
+    case ScriptToken::Kind::Lift: {
+      TouchOutcome outcome = touchOutcome(token);
+      if (outcome.kind == TouchOutcome::Kind::Key) {
+        key = std::move(outcome.key);
+        return Played::Key;
+      }
+      if (outcome.kind == TouchOutcome::Kind::Pen) {
+        x_ = outcome.x;
+        y_ = outcome.y;
+        leftDown_ = outcome.down;
+      }
+      return Played::Pointer;
+    }
   }
+  return Played::Pointer;
 }
 
 std::string ScriptInput::pollKey() {
   while (next_ < script_.size()) {
-    const ScriptToken& token = script_[next_++];
-    if (token.isMouse()) {
-      apply(token);
-      continue;
+    std::string key;
+    switch (play(script_[next_++], key)) {
+      case Played::Key:
+        return key;
+      case Played::None:
+        return {};
+      case Played::Pointer:
+        break;
     }
-    return token.keyText();  // the empty text for "none"
   }
   throw RunEnded{0};
 }
 
 std::string ScriptInput::waitKey() {
   while (next_ < script_.size()) {
-    const ScriptToken& token = script_[next_++];
-    apply(token);
-    if (token.isKey()) return token.keyText();
+    std::string key;
+    if (play(script_[next_++], key) == Played::Key) return key;
   }
   throw RunEnded{0};
 }

@@ -9,12 +9,33 @@
 
 namespace zukei {
 
+// What a finger does where it lands: a key bar button's key, the pen, or nothing for the
+// lesson (the bar's handle, its panel, its own buttons).
+struct TouchOutcome {
+  enum class Kind { Key, Pen, Nothing } kind = Kind::Nothing;
+  std::string key;      // Key
+  int32_t x = 0, y = 0; // Pen: the pointer in the units PfMOUSE1 gives
+  bool down = false;    // Pen: the button after the event
+};
+
+// Decides what the script's touches do; the headless console asks its key bar.
+class ScriptTouches {
+ public:
+  virtual ~ScriptTouches() = default;
+  virtual TouchOutcome touch(int32_t x, int32_t y) = 0;
+  virtual TouchOutcome lift() = 0;
+};
+
 class ScriptInput {
  public:
   explicit ScriptInput(KeyScript script) : script_(std::move(script)) {}
 
+  // Where "touch" and "lift" go. Without one a touch is the pen at (X, Y) in the picture's
+  // units: "touch X Y" is "move X Y press", "lift" is "release".
+  void setTouches(ScriptTouches* touches) { touches_ = touches; }
+
   // PfINKEY24: applies the mouse tokens up to the next key or "none" and takes that token:
-  // its key, or the empty text for "none".
+  // its key, or the empty text for "none". A touch on a bar button counts as its key.
   std::string pollKey();
   // PfINPUT241: applies mouse tokens and passes over "none" up to the next key, and gives it.
   std::string waitKey();
@@ -28,13 +49,18 @@ class ScriptInput {
   size_t remaining() const { return script_.size() - next_; }
 
  private:
-  void apply(const ScriptToken& token);
+  // Plays one token: gives Key with its text for a key (or a touch that is one), Pointer
+  // for a token that moved the mouse or did nothing, None for "none".
+  enum class Played { Key, Pointer, None };
+  Played play(const ScriptToken& token, std::string& key);
+  TouchOutcome touchOutcome(const ScriptToken& token);
 
   KeyScript script_;
   size_t next_ = 0;
   int32_t x_ = 0;
   int32_t y_ = 0;
   bool leftDown_ = false;
+  ScriptTouches* touches_ = nullptr;
 };
 
 }  // namespace zukei

@@ -12,6 +12,7 @@ struct Viewport {
   int width = 0;
   int height = 0;
   double scale = 1;  // pixels per horizontal world unit
+  bool operator==(const Viewport&) const = default;
 };
 
 // The largest picture that fits an output of width x height pixels, centred in it.

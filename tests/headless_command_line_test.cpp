@@ -14,6 +14,8 @@ std::string describe(const Options& o) {
   if (!o.png.empty()) s += "png=" + o.png + " ";
   if (o.scale != 0) s += "scale=" + std::to_string(o.scale) + " ";
   if (o.fullscreen) s += "fullscreen ";
+  if (o.keyBar) s += "key-bar ";
+  if (o.width) s += "size=" + std::to_string(o.width) + "x" + std::to_string(o.height) + " ";
   return s;
 }
 
@@ -36,6 +38,10 @@ TEST(CommandLine, ReadsEveryOption) {
        "headless keys=a.keys log=out.log png=out.png scale=3.000000 "},
       {{"--headless", "--keys", "a", "--keys", "b"}, "headless keys=b "},  // the last counts
       {{"--headless", "--help"}, "help headless "},  // help needs no --keys
+      {{"--key-bar"}, "key-bar "},
+      {{"--headless", "--keys", "a", "--key-bar", "--size", "1920x1080"},
+       "headless keys=a key-bar size=1920x1080 "},
+      {{"--headless", "--keys", "a", "--size=240x7680"}, "headless keys=a size=240x7680 "},
   };
   for (const Case& c : cases) {
     Options options;
@@ -67,6 +73,11 @@ TEST(CommandLine, BadArgumentsAreNamed) {
       {{"--scale", "2x"}, "--scale needs a number from 0.25 to 10, not \"2x\""},
       {{"--scale", "1e1"}, "--scale needs a number from 0.25 to 10, not \"1e1\""},
       {{"--scale", "nan"}, "--scale needs a number from 0.25 to 10, not \"nan\""},
+      {{"--key-bar=1"}, "--key-bar takes no value"},
+      {{"--size"}, "--size needs a value"},
+      {{"--size", "1024x768"}, "--size needs --headless"},
+      {{"--headless", "--keys", "a", "--size", "1024x768", "--scale", "2"},
+       "--size and --scale both set the picture's size; give one of them"},
   };
   for (const Case& c : cases) {
     Options options;
@@ -76,11 +87,24 @@ TEST(CommandLine, BadArgumentsAreNamed) {
   }
 }
 
+TEST(CommandLine, BadSizesAreNamed) {
+  for (const char* size : {"1024", "1024x", "x768", "1024x768x2", "1024X768", "-1024x768",
+                           "+1024x768", "1024x+768", "239x768", "1024x7681", "1024.5x768",
+                           "1024 x768", "99999999999x768"}) {
+    Options options;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine({"--headless", "--keys", "a", "--size", size}, options, error))
+        << size;
+    EXPECT_EQ(error, std::string("--size needs WIDTHxHEIGHT in pixels, each from 240 to 7680, "
+                                 "not \"") + size + "\"");
+  }
+}
+
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = helpText();
   for (const char* option :
        {"--help", "--headless", "--keys SCRIPT", "--log-calls FILE", "--png FILE",
-        "--scale N", "--fullscreen"})
+        "--scale N", "--fullscreen", "--key-bar", "--size WxH", "touch X Y", "lift"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -20,7 +20,8 @@ namespace {
 
 using Kind = ScriptToken::Kind;
 
-// A token written compactly for comparison: "key:a", "none", "move:3,-4", "press", "release".
+// A token written compactly for comparison: "key:a", "none", "move:3,-4", "press", "release",
+// "touch:3,-4", "lift".
 std::string describe(const ScriptToken& token) {
   switch (token.kind) {
     case Kind::Key: return "key:" + token.keyText();
@@ -28,6 +29,8 @@ std::string describe(const ScriptToken& token) {
     case Kind::Move: return "move:" + std::to_string(token.x) + "," + std::to_string(token.y);
     case Kind::Press: return "press";
     case Kind::Release: return "release";
+    case Kind::Touch: return "touch:" + std::to_string(token.x) + "," + std::to_string(token.y);
+    case Kind::Lift: return "lift";
   }
   return "?";
 }
@@ -66,6 +69,7 @@ TEST(KeyScriptParser, EveryTokenKind) {
       {"move -5 0 move 32767 -32768", {"move:-5,0", "move:32767,-32768"}},
       {"move 007 10", {"move:7,10"}},
       {"press release", {"press", "release"}},
+      {"touch 700 40 lift touch -1 0", {"touch:700,40", "lift", "touch:-1,0"}},
       {"", {}},
       {"\xEF\xBB\xBF" "a", {"key:a"}},  // a byte-order mark is skipped
   };
@@ -115,6 +119,11 @@ TEST(KeyScriptParser, ErrorsNameTheLineAndTheToken) {
       {"move +1 2", "t.keys:1: \"move\" needs two whole numbers, found \"+1\""},
       {"move - 2", "t.keys:1: \"move\" needs two whole numbers, found \"-\""},
       {"move 1\n0x10", "t.keys:2: \"move\" needs two whole numbers, found \"0x10\""},
+      {"touch 1", "t.keys:1: \"touch\" needs two whole numbers, found the end of the script"},
+      {"touch lift 2", "t.keys:1: \"touch\" needs two whole numbers, found \"lift\""},
+      {"touch 0 40000",
+       "t.keys:1: \"touch\" coordinate \"40000\" is out of range (-32768 to 32767)"},
+      {"Touch 1 2", "t.keys:1: unknown token \"Touch\""},
       {"move 32768 0",
        "t.keys:1: \"move\" coordinate \"32768\" is out of range (-32768 to 32767)"},
       {"move 0 -99999999999999999999",

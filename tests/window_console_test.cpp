@@ -12,6 +12,7 @@
 #include "screen.h"
 #include "window_console.h"
 #include "window_session.h"
+#include "window_test_events.h"
 
 namespace zukei {
 namespace {
@@ -24,56 +25,12 @@ class CountingObserver : public WindowObserver {
   int frames = 0;
 };
 
-void pushText(const char* utf8) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
-  SDL_PushEvent(&event);
-}
-
-void pushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  SDL_PushEvent(&event);
-}
-
-void pushWakeUp() {
-  SDL_Event event{};
-  event.type = SDL_USEREVENT;
-  SDL_PushEvent(&event);
-}
-
-void pushButton(Uint32 type, int x, int y) {
-  SDL_Event event{};
-  event.type = type;
-  event.button.type = type;
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.button.x = x;
-  event.button.y = y;
-  SDL_PushEvent(&event);
-}
-
-void pushMotion(int x, int y, bool leftDown) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEMOTION;
-  event.motion.type = SDL_MOUSEMOTION;
-  event.motion.state = leftDown ? SDL_BUTTON_LMASK : 0;
-  event.motion.x = x;
-  event.motion.y = y;
-  SDL_PushEvent(&event);
-}
-
-void pushWindowEvent(SDL_WindowEventID id) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = id;
-  SDL_PushEvent(&event);
-}
+using test::pushButton;
+using test::pushKey;
+using test::pushMotion;
+using test::pushText;
+using test::pushWakeUp;
+using test::pushWindowEvent;
 
 class WindowConsoleTest : public testing::Test {
  protected:

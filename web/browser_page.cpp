@@ -11,8 +11,8 @@
 // Each function hands over to web/page.js (the global Zukei), which owns the DOM.
 
 // The two sleeps return to the browser's event loop; they are listed in ASYNCIFY_IMPORTS.
-EM_JS(void, zukei_page_wait, (), {
-  Asyncify.handleSleep(function(wakeUp) { Zukei.wait(wakeUp); });
+EM_JS(void, zukei_page_wait, (int timeout_ms), {
+  Asyncify.handleSleep(function(wakeUp) { Zukei.wait(timeout_ms, wakeUp); });
 });
 
 EM_JS(void, zukei_page_yield, (), {
@@ -20,17 +20,20 @@ EM_JS(void, zukei_page_yield, (), {
 });
 
 // 0: nothing queued; 1: a key, its text in text; 2: a pointer event, its position in
-// position[0..1] and its buttons (bit 0 left, bit 1 right) in buttons[0].
+// position[0..1] and its buttons (bit 0 left, bit 1 right, bit 2 a finger) in
+// buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the board.
 EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* text, int size), {
   var event = Zukei.takeEvent();
   if (!event) return 0;
+  if (event.command === 'toggle-bar') return 3;
+  if (event.command === 'save') return 4;
   if (event.key !== undefined) {
     stringToUTF8(event.key, text, size);
     return 1;
   }
   HEAPF64[position >> 3] = event.x;
   HEAPF64[(position >> 3) + 1] = event.y;
-  HEAP32[buttons >> 2] = event.buttons;
+  HEAP32[buttons >> 2] = event.buttons | (event.touch ? 4 : 0);
   return 2;
 });
 
@@ -41,12 +44,21 @@ EM_JS(int, zukei_page_query, (char* text, int size), {
 });
 EM_JS(int, zukei_page_width, (), { return Zukei.availableWidth(); });
 EM_JS(int, zukei_page_height, (), { return Zukei.availableHeight(); });
+EM_JS(double, zukei_page_density, (), { return window.devicePixelRatio || 1; });
+EM_JS(int, zukei_page_coarse_pointer, (), { return Zukei.coarsePointer() ? 1 : 0; });
+EM_JS(void, zukei_page_toggle_full_screen, (), { Zukei.toggleFullScreen(); });
+EM_JS(void, zukei_page_save, (const uint8_t* rgba, int width, int height), {
+  Zukei.save(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+});
 
-// The rectangle (left, top, right, bottom) of the image that changed since it was last shown.
-EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height, int left, int top,
-                              int right, int bottom, double scale), {
-  Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
-             [left, top, right, bottom], scale);
+EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height), {
+  Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+});
+
+EM_JS(void, zukei_page_show_part, (const uint8_t* rgba, int width, int height, int x, int y,
+                                   int left, int top, int part_width, int part_height), {
+  Zukei.showPart(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
+                 x, y, left, top, part_width, part_height);
 });
 
 EM_JS(void, zukei_page_show_text_row, (int row, const char* text), {
@@ -91,13 +103,22 @@ bool BrowserPage::takeEvent(PageEvent& event) {
       event.y = position[1];
       event.left = (buttons & 1) != 0;
       event.right = (buttons & 2) != 0;
+      event.touch = (buttons & 4) != 0;
+      return true;
+    case 3:
+      event = PageEvent{};
+      event.kind = PageEvent::Kind::ToggleKeyBar;
+      return true;
+    case 4:
+      event = PageEvent{};
+      event.kind = PageEvent::Kind::Save;
       return true;
     default:
       return false;
   }
 }
 
-void BrowserPage::waitForEvent() { zukei_page_wait(); }
+void BrowserPage::waitForEvent(int timeoutMs) { zukei_page_wait(timeoutMs); }
 
 void BrowserPage::yieldBriefly() { zukei_page_yield(); }
 
@@ -108,9 +129,30 @@ double BrowserPage::displayScale() {
   return largestScale(std::max(1, zukei_page_width()), std::max(1, zukei_page_height()));
 }
 
-void BrowserPage::show(const Image& image, const PixelRect& changed, double scale) {
-  zukei_page_show(image.rgba.data(), image.width, image.height, changed.left, changed.top,
-                  changed.right, changed.bottom, scale);
+bool BrowserPage::showPart(const Image& image, int x, int y, const PixelBox& area) {
+  zukei_page_show_part(image.rgba.data(), image.width, image.height, x, y, area.x, area.y,
+                       area.width, area.height);
+  return true;
+}
+
+void BrowserPage::outputSize(int& width, int& height) {
+  // A fixed scale gives the picture its own size; else the canvas fills the page.
+  width = fixedScale_ > 0 ? 0 : std::max(1, zukei_page_width());
+  height = fixedScale_ > 0 ? 0 : std::max(1, zukei_page_height());
+}
+
+double BrowserPage::density() { return zukei_page_density(); }
+
+bool BrowserPage::coarsePointer() { return zukei_page_coarse_pointer() != 0; }
+
+void BrowserPage::toggleFullScreen() { zukei_page_toggle_full_screen(); }
+
+void BrowserPage::saveImage(const Image& image) {
+  zukei_page_save(image.rgba.data(), image.width, image.height);
+}
+
+void BrowserPage::show(const Image& image) {
+  zukei_page_show(image.rgba.data(), image.width, image.height);
 }
 
 void BrowserPage::showTextRow(int row, const std::string& text) {

@@ -14,11 +14,17 @@ class BrowserPage : public Page {
   BrowserPage();
 
   bool takeEvent(PageEvent& event) override;
-  void waitForEvent() override;
+  void waitForEvent(int timeoutMs) override;
   void yieldBriefly() override;
   double now() override;
   double displayScale() override;
-  void show(const Image& image, const PixelRect& changed, double scale) override;
+  void outputSize(int& width, int& height) override;
+  double density() override;
+  bool coarsePointer() override;
+  void show(const Image& image) override;
+  bool showPart(const Image& image, int x, int y, const PixelBox& area) override;
+  void toggleFullScreen() override;
+  void saveImage(const Image& image) override;
   void showTextRow(int row, const std::string& text) override;
 
   // Replaces the picture with the end-of-run page.

@@ -43,6 +43,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zukei_fatal_text() {
   return text.c_str();
 }
 
+// Where the picture lies on the canvas: its scale, and the canvas pixel of its top-left
+// corner (0 before a run), for tests that point at the picture.
+extern "C" EMSCRIPTEN_KEEPALIVE double zukei_picture_scale() {
+  return runningConsole != nullptr ? runningConsole->picturePlace().scale : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int zukei_picture_x() {
+  return runningConsole != nullptr ? runningConsole->picturePlace().x : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int zukei_picture_y() {
+  return runningConsole != nullptr ? runningConsole->picturePlace().y : 0;
+}
+
 // Called by the end page's button once a run has ended.
 extern "C" EMSCRIPTEN_KEEPALIVE void zukei_run_again() { runOnce(); }
 

@@ -31,7 +31,7 @@ var Zukei = (function () {
   // What the page shows of the run; a test reads it to know when the lesson has caught up.
   const status = {
     waiting: false, firstPictureMs: null, ended: false, failed: false, received: 0, taken: 0,
-    runs: 1, scale: 0, wakeUps: 0,
+    runs: 1, wakeUps: 0,
   };
 
   function wake() {
@@ -44,6 +44,14 @@ var Zukei = (function () {
     wake();
   }
 
+  // What only the console's key bar and the page do: F2 shows and hides the bar, Ctrl+S
+  // saves the board.
+  function pushCommand(command) {
+    ++status.received;
+    queue.push({ command: command });
+    wake();
+  }
+
   function pushPointer(event, buttons) {
     const box = canvas.getBoundingClientRect();
     if (box.width === 0 || box.height === 0) return;
@@ -51,10 +59,13 @@ var Zukei = (function () {
       x: (event.clientX - box.left) / box.width,
       y: (event.clientY - box.top) / box.height,
       buttons: buttons,
+      // A finger: the first one brings up the key bar. A pen draws at once, as a mouse does.
+      touch: event.pointerType === 'touch',
     };
     // With no button held, only the last position matters to the lesson.
     const last = queue[queue.length - 1];
-    const mergeable = last && last.key === undefined && last.buttons === buttons;
+    const mergeable = last && last.key === undefined && last.command === undefined &&
+      last.buttons === buttons && last.touch === item.touch;
     if (mergeable && (buttons === 0 || queue.length >= queueLimit)) {
       queue[queue.length - 1] = item;
     } else {
@@ -84,6 +95,17 @@ var Zukei = (function () {
   window.addEventListener('keydown', function (event) {
     if (status.ended || status.failed) return;
     if (event.isComposing || event.keyCode === 229) return;
+    if (event.key === 'F2' && !event.repeat) {
+      event.preventDefault();
+      pushCommand('toggle-bar');
+      return;
+    }
+    if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey &&
+        event.key.toLowerCase() === 's') {
+      event.preventDefault();  // the board, not the page
+      if (!event.repeat) pushCommand('save');
+      return;
+    }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     const text = arrowTexts[event.key] ||
       keyFor(event.key);
@@ -179,25 +201,17 @@ var Zukei = (function () {
     if (resume) resume();
   };
 
-  // rgba: a Uint8ClampedArray view of the composed image; changed: [left, top, right,
-  // bottom], the part of it that changed since it was last shown, which alone is put on the
-  // canvas. A canvas given a new size is blank, so it gets the whole image.
-  function show(rgba, width, height, changed, scale) {
-    let [left, top, right, bottom] = changed;
+  // rgba: a Uint8ClampedArray view of the composed image.
+  function show(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      [left, top, right, bottom] = [0, 0, width, height];
     }
     // One canvas pixel on one device pixel: sharp on high-density screens.
     const ratio = window.devicePixelRatio || 1;
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
-    status.scale = scale;
-    if (right > left && bottom > top) {
-      context.putImageData(new ImageData(rgba, width, height), 0, 0, left, top, right - left,
-        bottom - top);
-    }
+    context.putImageData(new ImageData(rgba, width, height), 0, 0);
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
       setTimeout(registerServiceWorker, 0);
@@ -207,6 +221,13 @@ var Zukei = (function () {
 
   // The text grid's rows as text, one element a row; empty rows are hidden, so the text
   // reads as one line per row that holds something.
+  // Part of an image put where it goes on the canvas as last shown: after a key only the
+  // picture, after a press only the buttons that changed.
+  function showPart(rgba, width, height, x, y, left, top, partWidth, partHeight) {
+    context.putImageData(new ImageData(rgba, width, height), x, y, left, top, partWidth,
+      partHeight);
+  }
+
   function showTextRow(row, text) {
     while (textRows.children.length <= row) {
       const line = document.createElement('p');
@@ -216,6 +237,37 @@ var Zukei = (function () {
     const line = textRows.children[row];
     line.textContent = text;
     line.hidden = text === '';
+  }
+
+  // The board as a PNG download, named for the moment it was saved.
+  function save(rgba, width, height) {
+    const board = document.createElement('canvas');
+    board.width = width;
+    board.height = height;
+    board.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    const now = new Date();
+    const two = function (n) { return String(n).padStart(2, '0'); };
+    const name = 'zukei-' + now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) +
+      '-' + two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.png';
+    board.toBlob(function (blob) {
+      if (!blob) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    }, 'image/png');
+  }
+
+  // Full screen on and off; a browser that refuses (no recent touch, not allowed) keeps the
+  // page as it is.
+  function toggleFullScreen() {
+    const request = document.fullscreenElement
+      ? document.exitFullscreen && document.exitFullscreen()
+      : document.documentElement.requestFullscreen && document.documentElement.requestFullscreen();
+    if (request && request.catch) request.catch(function () {});
   }
 
   function showEnded() {
@@ -275,29 +327,40 @@ var Zukei = (function () {
       if (event) ++status.taken;
       return event;
     },
-    // Sleeps until an event or a new size wakes it: no timer, so an idle lesson leaves
-    // the page nothing to do.
-    wait: function (wakeUp) {
+    // Sleeps until an event or a new size wakes it, or the timeout passes; a negative
+    // timeout (nothing but an event is due) sets no timer, so an idle lesson leaves the page
+    // nothing to do.
+    wait: function (timeoutMs, wakeUp) {
       if (queue.length > 0) {
         wakeUp();
         return;
       }
+      const timer = timeoutMs >= 0 ? setTimeout(finish, timeoutMs) : null;
       status.waiting = true;
-      wakeSleeper = function () {
+      wakeSleeper = finish;
+      function finish() {
+        if (timer !== null) clearTimeout(timer);
         wakeSleeper = null;
         status.waiting = false;
         ++status.wakeUps;
         wakeUp();
-      };
+      }
     },
     yieldBriefly: function (wakeUp) {
       afterYield = wakeUp;
       channel.port2.postMessage(0);
     },
     show: show,
+    showPart: showPart,
     showTextRow: showTextRow,
     ended: showEnded,
     fail: fail,
+    // A device whose main pointer is a finger shows the key bar from the start.
+    coarsePointer: function () {
+      return !!(window.matchMedia && matchMedia('(pointer: coarse)').matches);
+    },
+    toggleFullScreen: toggleFullScreen,
+    save: save,
   };
 })();
 

@@ -34,6 +34,16 @@ bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
   return sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
 }
 
+bool isKeyBarToggle(const SDL_KeyboardEvent& key) {
+  return key.type == SDL_KEYDOWN && !key.repeat && key.keysym.sym == SDLK_F2;
+}
+
+bool isSaveShortcut(const SDL_KeyboardEvent& key) {
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+  const bool others = (key.keysym.mod & (KMOD_ALT | KMOD_GUI | KMOD_SHIFT)) != 0;
+  return key.type == SDL_KEYDOWN && !key.repeat && ctrl && !others && key.keysym.sym == SDLK_s;
+}
+
 std::vector<std::string> lessonKeys(const SDL_Event& event) {
   switch (event.type) {
     case SDL_TEXTINPUT:

@@ -20,6 +20,12 @@ std::string keyFromKeyDown(const SDL_Keysym& keysym);
 // F11 or Alt+Enter, pressed (not repeated): switch between window and full screen.
 bool isFullScreenToggle(const SDL_KeyboardEvent& key);
 
+// F2, pressed: hide or show the key bar (no key of the lesson).
+bool isKeyBarToggle(const SDL_KeyboardEvent& key);
+
+// Ctrl+S, pressed: save the board as a picture, as the key bar's 保存 does.
+bool isSaveShortcut(const SDL_KeyboardEvent& key);
+
 // The lesson keys an event gives: keysFromText for text events, keyFromKeyDown for key
 // presses (held keys repeat), nothing for anything else.
 std::vector<std::string> lessonKeys(const SDL_Event& event);

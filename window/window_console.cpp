@@ -2,10 +2,16 @@
 
 #include <SDL.h>
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <clocale>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 
+#include "board_saving.h"
 #include "fatal_error.h"
 #include "program_title.h"
 #include "key_mapping.h"
@@ -22,6 +28,8 @@ constexpr int kFrameAllowanceY = 48;
 // Longest sleep of an idle wait; a wake-up only loops back to waiting.
 constexpr int kIdleWaitMs = 500;
 constexpr int kDefaultRefreshHz = 60;
+// How long the title bar says where the board was saved.
+constexpr double kTitleMessageMs = 4000;
 
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
@@ -42,6 +50,17 @@ void setHints() {
   SDL_SetHint(SDL_HINT_APP_NAME, "zukei");
 }
 
+// SDL's X11 backend converts the window's title through the C library's character set, and
+// in the "C" locale a program starts in it drops a title with a character outside ASCII
+// (the em dash of the title, the Japanese of a message) from the UTF-8 name a window
+// manager shows, or keeps an old one. Only the character type category changes: numbers
+// are still written the C way.
+void useUtf8Characters() {
+  if (std::setlocale(LC_CTYPE, "") != nullptr && std::string_view(nl_langinfo(CODESET)) == "UTF-8")
+    return;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 void openVideo() {
   // Without a driver named, SDL falls back to an off-screen one when there is no display
   // and the run would go on invisibly: refuse instead.
@@ -50,6 +69,7 @@ void openVideo() {
     throw WindowUnavailable("no display to open a window on (DISPLAY is not set)");
   }
   setHints();
+  useUtf8Characters();
   // With only DISPLAY set, only X11 is tried: the Wayland library would add a complaint of
   // its own on standard error, and a failed X11 would read as "only an off-screen driver".
   const bool x11Only = !driverNamed && !envSet("WAYLAND_DISPLAY");
@@ -67,22 +87,40 @@ void openVideo() {
   }
 }
 
-double fittingScale() {
+// The window's size for a picture at scale, with the key bar beside it when it is shown.
+SDL_Point windowSize(double scale, bool keyBar) {
+  const FrameLayout frame = layoutFrameAtScale(
+      scale, 1, keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent);
+  return {frame.width, frame.height};
+}
+
+double fittingScale(bool keyBar) {
   SDL_Rect usable{0, 0, 1024, 768};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  return largestScale(usable.w - kFrameAllowanceX, usable.h - kFrameAllowanceY);
+  const int width = usable.w - kFrameAllowanceX;
+  const int height = usable.h - kFrameAllowanceY;
+  double scale = largestScale(width, height);
+  // The bar takes some of the width: the largest scale whose picture and bar both fit.
+  while (keyBar && scale > kMinComposeScale) {
+    const SDL_Point size = windowSize(scale, true);
+    if (size.x <= width && size.y <= height) break;
+    scale = std::max(kMinComposeScale, scale - 1.0 / 64);
+  }
+  return scale;
 }
 
 }  // namespace
 
-WindowConsole::WindowConsole(const WindowSettings& settings) {
+WindowConsole::WindowConsole(const WindowSettings& settings)
+    : bar_(settings.keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {
   openVideo();
-  const double scale = settings.scale > 0 ? settings.scale : fittingScale();
+  const double scale = settings.scale > 0 ? settings.scale : fittingScale(settings.keyBar);
   fullscreen_ = settings.fullscreen;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const SDL_Point size = windowSize(scale, settings.keyBar);
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             Screen::imageWidth(scale), Screen::imageHeight(scale), flags);
+                             size.x, size.y, flags);
   if (window_ == nullptr) {
     const std::string reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -113,6 +151,10 @@ WindowConsole::~WindowConsole() {
 }
 
 uint64_t WindowConsole::nowTicks() const { return SDL_GetPerformanceCounter(); }
+
+double WindowConsole::nowMs() const {
+  return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
+}
 
 void WindowConsole::showFatalError(const std::string& text) const {
   // The report ends with CR LF; a message box shows lines, not line ends.
@@ -163,6 +205,7 @@ bool WindowConsole::handlePendingEvents() {
     any = true;
   }
   if (quit_) throw RunEnded{0};
+  tickTimers();
   return any;
 }
 
@@ -175,6 +218,9 @@ void WindowConsole::handle(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           quit_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          bar_.cancel();  // a finger lifted elsewhere must not leave a button repeating
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           relayout();
@@ -191,22 +237,41 @@ void WindowConsole::handle(const SDL_Event& event) {
         toggleFullscreen();
         return;
       }
+      if (isKeyBarToggle(event.key)) {
+        bar_.toggle();
+        followBarLayout();
+        return;
+      }
+      if (isSaveShortcut(event.key)) {
+        saveBoard();
+        return;
+      }
       [[fallthrough]];
     case SDL_TEXTINPUT:
       for (std::string& key : lessonKeys(event)) {
         if (input_.pushKey(std::move(key)) && observer_) observer_->keyArrived();
       }
       return;
-    case SDL_MOUSEMOTION:
-      reported_.position = pointerUnits(viewport_, event.motion.x, event.motion.y);
+    case SDL_MOUSEMOTION: {
+      // The centre of the pixel the pointer is on, in window pixels.
+      const double x = (event.motion.x + 0.5) * density_;
+      const double y = (event.motion.y + 0.5) * density_;
+      if (barMove(x, y)) return;
+      reported_.position = pointerUnits(viewport_, x, y);
       reported_.left = (event.motion.state & SDL_BUTTON_LMASK) != 0;
       reported_.right = (event.motion.state & SDL_BUTTON_RMASK) != 0;
       input_.pushPointer(reported_);
       return;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      reported_.position = pointerUnits(viewport_, event.button.x, event.button.y);
+      const double x = (event.button.x + 0.5) * density_;
+      const double y = (event.button.y + 0.5) * density_;
+      // The left button, a finger or a pen: the bar's when it lands on the bar.
+      if (event.button.button == SDL_BUTTON_LEFT && (down ? barPress(event, x, y) : barLift()))
+        return;
+      reported_.position = pointerUnits(viewport_, x, y);
       if (event.button.button == SDL_BUTTON_LEFT) reported_.left = down;
       if (event.button.button == SDL_BUTTON_RIGHT) reported_.right = down;
       input_.pushPointer(reported_);
@@ -219,7 +284,7 @@ void WindowConsole::handle(const SDL_Event& event) {
 
 void WindowConsole::waitForEvent() {
   for (;;) {
-    int timeoutMs = kIdleWaitMs;
+    int timeoutMs = std::min(kIdleWaitMs, msUntilTimers());
     if (pictureDue()) {
       const uint64_t now = nowTicks();
       const uint64_t due = lastPresent_ + frameTicks_;
@@ -228,7 +293,8 @@ void WindowConsole::waitForEvent() {
         continue;
       }
       const uint64_t frequency = SDL_GetPerformanceFrequency();
-      timeoutMs = int(std::max<uint64_t>(1, ((due - now) * 1000 + frequency - 1) / frequency));
+      timeoutMs = std::min(timeoutMs, int(std::max<uint64_t>(
+                                          1, ((due - now) * 1000 + frequency - 1) / frequency)));
     }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeoutMs)) {
@@ -237,15 +303,19 @@ void WindowConsole::waitForEvent() {
       presentIfDue();
       return;
     }
+    if (tickTimers()) return;  // a held button's repeat
   }
 }
 
 bool WindowConsole::pictureDue() const {
-  return presentation_.due(screen(), viewport_.scale);
+  return presentation_.due(screen(), viewport_.scale) || bar_.revision() != presentedBar_;
 }
 
 bool WindowConsole::presentIfDue() {
   if (!pictureDue()) return true;
+  // A bar button lit by the press that sent the waiting key goes out with the lesson's
+  // answer to that key, in one frame, not a frame ahead of it.
+  if (input_.hasKey() && !presentation_.due(screen(), viewport_.scale)) return true;
   if (presentation_.shownOnce() && nowTicks() - lastPresent_ < frameTicks_) return false;
   present();
   return true;
@@ -274,19 +344,33 @@ void WindowConsole::present() {
   // A new surface (after a resize) holds nothing of the picture.
   const bool wholeWindow = presentation_.wholeOutputDue() || surface != surface_;
   if (wholeWindow) {
-    viewport_ = fitPicture(surface->w, surface->h);
+    bar_.resize(surface->w, surface->h, density_);
+    barLayoutSeen_ = bar_.layoutRevision();
+    viewport_ = bar_.layout().picture;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     surface_ = surface;
   }
-  const PixelRect changed = drawInto(surface, wholeWindow);
+  // Only what changed: the part of the picture the lesson drew over, the bar after a press.
+  SDL_Rect places[2];
+  int changed = 0;
+  if (wholeWindow || presentation_.due(screen(), viewport_.scale)) {
+    const PixelRect picture = drawInto(surface, wholeWindow);
+    if (!picture.empty()) {
+      places[changed++] = {viewport_.x + picture.left, viewport_.y + picture.top,
+                           picture.right - picture.left, picture.bottom - picture.top};
+    }
+  }
+  if (wholeWindow || bar_.revision() != presentedBar_) {
+    const SDL_Rect place = blitBar(surface, wholeWindow);
+    if (place.w > 0 && place.h > 0) places[changed++] = place;
+  }
   if (wholeWindow) {
     SDL_UpdateWindowSurface(window_);
-  } else if (!changed.empty()) {
-    const SDL_Rect place{viewport_.x + changed.left, viewport_.y + changed.top,
-                         changed.right - changed.left, changed.bottom - changed.top};
-    SDL_UpdateWindowSurfaceRects(window_, &place, 1);
+  } else if (changed > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, places, changed);
   }
   presentation_.shown(screen(), viewport_.scale);
+  presentedBar_ = bar_.revision();
   lastPresent_ = nowTicks();
   if (observer_) observer_->framePresented();
 }
@@ -324,18 +408,126 @@ PixelRect WindowConsole::drawInto(SDL_Surface* surface, bool whole) {
 }
 
 void WindowConsole::reshow() {
-  // The surface still holds the last picture presented (nothing is drawn into it between
-  // presents); the window only needs it again.
+  // The surface still holds the picture and the bar last presented (nothing is drawn into
+  // it between presents); the window only needs them again.
   if (presentation_.wholeOutputDue() || SDL_GetWindowSurface(window_) != surface_) return;
   SDL_UpdateWindowSurface(window_);
+}
+
+SDL_Rect WindowConsole::blitBar(SDL_Surface* surface, bool whole) {
+  const FrameLayout& layout = bar_.layout();
+  const Image& panel = barImages_.bar(layout, bar_.look());
+  // After a press only the buttons whose look changed go out, not the whole panel.
+  const PixelBox area = whole ? layout.bar : barImages_.barChange();
+  if (panel.width == 0 || panel.height == 0 || area.empty()) return SDL_Rect{0, 0, 0, 0};
+  SDL_Rect place{area.x, area.y, area.width, area.height};
+  SDL_Rect source{area.x - layout.bar.x, area.y - layout.bar.y, area.width, area.height};
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(panel.rgba.data()), panel.width, panel.height, 32, panel.width * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (image == nullptr) return place;
+  SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(image, &source, surface, &place);
+  SDL_FreeSurface(image);
+  return place;
 }
 
 void WindowConsole::relayout() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSizeInPixels(window_, &width, &height);
-  viewport_ = fitPicture(width, height);
+  int pointsWide = 0;
+  int pointsHigh = 0;
+  SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+  density_ = pointsWide > 0 && width > 0 ? double(width) / pointsWide : 1;
+  bar_.resize(width, height, density_);
+  barLayoutSeen_ = bar_.layoutRevision();
+  viewport_ = bar_.layout().picture;
   presentation_.invalidate();
+}
+
+void WindowConsole::followBarLayout() {
+  if (bar_.layoutRevision() == barLayoutSeen_) return;
+  barLayoutSeen_ = bar_.layoutRevision();
+  viewport_ = bar_.layout().picture;
+  presentation_.invalidate();
+}
+
+bool WindowConsole::barPress(const SDL_Event& event, double x, double y) {
+  // The touch that brings up a bar never shown does nothing else: the picture may move
+  // under the finger as the bar takes its place.
+  if (event.button.which == SDL_TOUCH_MOUSEID && bar_.showForTouch()) {
+    swallowing_ = true;
+    followBarLayout();
+    return true;
+  }
+  const bool mine = bar_.press(x, y, nowMs());
+  followBarLayout();
+  runBarCommands();
+  return mine;
+}
+
+bool WindowConsole::barMove(double x, double y) {
+  if (swallowing_) return true;
+  return bar_.move(x, y, nowMs());
+}
+
+bool WindowConsole::barLift() {
+  if (swallowing_) {
+    swallowing_ = false;
+    return true;
+  }
+  return bar_.lift(nowMs());
+}
+
+void WindowConsole::runBarCommands() {
+  for (KeyBarCommand& command : bar_.takeCommands()) {
+    switch (command.kind) {
+      case KeyBarCommand::Kind::Key:
+        if (input_.pushKey(std::move(command.key)) && observer_) observer_->keyArrived();
+        break;
+      case KeyBarCommand::Kind::FullScreen:
+        toggleFullscreen();
+        break;
+      case KeyBarCommand::Kind::Save:
+        saveBoard();
+        break;
+    }
+  }
+}
+
+bool WindowConsole::tickTimers() {
+  const double now = nowMs();
+  if (titleUntil_ > 0 && now >= titleUntil_) {
+    titleUntil_ = 0;
+    SDL_SetWindowTitle(window_, kWindowTitle);
+  }
+  const bool waiting = input_.hasKey();
+  bar_.tick(now, waiting);
+  runBarCommands();
+  return !waiting && input_.hasKey();
+}
+
+int WindowConsole::msUntilTimers() const {
+  double due = bar_.nextDue();
+  if (titleUntil_ > 0) due = std::min(due, titleUntil_);
+  if (!std::isfinite(due)) return kIdleWaitMs;
+  const double ms = std::ceil(due - nowMs());
+  return int(std::clamp(ms, 1.0, double(kIdleWaitMs)));
+}
+
+// The board as it stands, pen marks and all, at the scale it is shown at.
+void WindowConsole::saveBoard() {
+  Image board;
+  screen().compose(viewport_.scale, board);
+  std::string path;
+  std::string error;
+  const std::string message =
+      zukei::saveBoard(board, picturesFolder(), std::time(nullptr), path, error)
+          ? "保存しました: " + path
+          : "保存できませんでした: " + error;
+  SDL_SetWindowTitle(window_, message.c_str());
+  titleUntil_ = nowMs() + kTitleMessageMs;
 }
 
 void WindowConsole::toggleFullscreen() {

@@ -4,9 +4,10 @@
 // most once per display refresh.
 //
 // Supports: typed keys (main keys, keypad, full-width characters of an input method) and the
-// arrows; mouse, touch and pen as the left button; full screen (F11, Alt+Enter); a message
-// box for a fault. SDL's types are only named here, so what includes this compiles
-// without SDL.
+// arrows; mouse, touch and pen as the left button; full screen (F11, Alt+Enter); the key bar
+// (shown by the first touch, --key-bar or F2; its buttons pressed by finger or mouse); the
+// board saved as a picture (保存, Ctrl+S); a message box for a fault. SDL's types are only
+// named here, so what includes this compiles without SDL.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,15 @@
 #include <string>
 
 #include "drawing_console.h"
+#include "key_bar_frame.h"
+#include "key_bar_painter.h"
 #include "presentation.h"
 #include "window_geometry.h"
 #include "input_queue.h"
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace zukei {
@@ -27,6 +31,7 @@ namespace zukei {
 struct WindowSettings {
   double scale = 0;  // pixels per horizontal world unit; 0: the largest that fits the screen
   bool fullscreen = false;
+  bool keyBar = false;  // show the key bar from the start
 };
 
 // No window could be opened (no display, no video driver): what() is one line to show.
@@ -51,6 +56,7 @@ class WindowConsole : public DrawingConsole {
 
   SDL_Window* window() const { return window_; }
   const Viewport& viewport() const { return viewport_; }
+  const FrameLayout& frameLayout() const { return bar_.layout(); }
   bool fullscreen() const { return fullscreen_; }
   void setObserver(WindowObserver* observer) { observer_ = observer; }
 
@@ -78,6 +84,23 @@ class WindowConsole : public DrawingConsole {
   void toggleFullscreen();
   bool pictureDue() const;
   uint64_t nowTicks() const;
+  double nowMs() const;
+
+  // The key bar: pointer events in window pixels, true when they were the bar's.
+  bool barPress(const SDL_Event& event, double x, double y);
+  bool barMove(double x, double y);
+  bool barLift();
+  // Carries out what the bar asked for: keys into the queue, full screen, saving.
+  void runBarCommands();
+  // Takes a new layout after the bar was shown or put away.
+  void followBarLayout();
+  // The bar's repeats and question, and the title's message, brought up to now; true when
+  // a key came.
+  bool tickTimers();
+  int msUntilTimers() const;  // how long an idle wait may sleep for them
+  // The bar into its place, whole or only what changed since it last went out.
+  SDL_Rect blitBar(SDL_Surface* surface, bool whole);
+  void saveBoard();
 
   SDL_Window* window_ = nullptr;
   Viewport viewport_;
@@ -87,6 +110,13 @@ class WindowConsole : public DrawingConsole {
   SDL_Surface* surface_ = nullptr;  // the window surface the picture was last drawn into
   Image fallback_;                 // the picture, for a surface the screen cannot draw into
   Presentation presentation_;
+  KeyBarFrame bar_;
+  FrameComposer barImages_;
+  uint64_t presentedBar_ = 0;     // bar_.revision() when the bar was last presented
+  uint64_t barLayoutSeen_ = 0;
+  bool swallowing_ = false;       // the touch that brought up the bar, until it lifts
+  double density_ = 1;            // window pixels per point
+  double titleUntil_ = 0;         // nowMs() when a message in the title bar goes; 0: none
   bool fullscreen_ = false;
   bool quit_ = false;
   uint64_t lastPresent_ = 0;      // performance-counter ticks

@@ -108,12 +108,15 @@ async function measure(url, isLesson) {
         const wakeUp = parts.pop();
         return wait.apply(this, [...parts, () => { ++window.wakeUps; wakeUp(); }]);
       };
-      const show = Zukei.show;
-      Zukei.show = function (...parts) {
-        show.apply(this, parts);
-        if (pressed !== null) window.drawn.push(performance.now() - pressed);
-        pressed = null;
-      };
+      // The page shows whole images (at the start, for a new layout) and parts of them.
+      for (const name of ['show', 'showPart']) {
+        const show = Zukei[name];
+        Zukei[name] = function (...parts) {
+          show.apply(this, parts);
+          if (pressed !== null) window.drawn.push(performance.now() - pressed);
+          pressed = null;
+        };
+      }
     });
   }
   // Settle after the start (the service worker fetches the site meanwhile).

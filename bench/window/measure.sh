@@ -6,6 +6,8 @@
 #     (goal: median under 6 ms, worst under one frame, 16.7 ms)
 #   - start to first frame (goal: under 150 ms), median of 5 starts
 #   - peak memory, VmHWM of zukei after the keys (goal: under 40 MB)
+#   - a press on the key bar's ▶ / ◀ to the frame presented, beside the typed keys' figure
+#     (goal: the budget of a key, median under 6 ms)
 # Usage: bench/window/measure.sh [BUILD_DIR]   (default build)
 set -uo pipefail
 
@@ -13,9 +15,10 @@ build=${1:-build}
 zukei=$build/app/zukei
 latency=$build/bench/zukei_window_latency
 helper=$build/tests/zukei_x11_helper
+places=$build/tests/zukei-key-bar-places
 name=measure
 source "$(dirname "$0")/xvfb_session.sh"
-require_programs "$zukei" "$latency" "$helper"
+require_programs "$zukei" "$latency" "$helper" "$places"
 require_tools Xvfb xdotool
 start_xvfb 1920x1080
 
@@ -61,6 +64,18 @@ keys
 stop
 key_line=$(grep '^key_to_frame_ms' "$work/out")
 
+# Button press to frame: the same lesson with the key bar, ▶ and ◀ clicked in turn.
+start "$latency" --key-bar
+sleep 0.5
+right=$("$places" 1920 1080 | awk '$1 == "button" && $3 == "▶" { print $5, $6 }')
+left=$("$places" 1920 1080 | awk '$1 == "button" && $3 == "◀" { print $5, $6 }')
+for _ in $(seq 100); do
+  xdotool mousemove --window "$window" $right click 1; sleep 0.04
+  xdotool mousemove --window "$window" $left click 1; sleep 0.04
+done
+stop
+press_line=$(grep '^key_to_frame_ms' "$work/out")
+
 # Start to first frame.
 firsts=()
 for _ in 1 2 3 4 5; do
@@ -72,5 +87,9 @@ first=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 3p)
 
 echo "idle CPU over 10 s:        $idle % of one core"
 echo "key to frame (ms):         ${key_line#key_to_frame_ms }"
+echo "bar press to frame (ms):   ${press_line#key_to_frame_ms }"
+key_median=$(awk '{ print $3 }' <<<"$key_line")
+press_median=$(awk '{ print $3 }' <<<"$press_line")
+awk -v p="$press_median" -v k="$key_median" 'BEGIN { printf "bar press / typed key:     %.2f (medians)\n", p / k }'
 echo "start to first frame:      $first ms (median of 5: ${firsts[*]})"
 echo "peak memory (VmHWM):       $peak MB"

@@ -1,6 +1,7 @@
 // Runs the lesson in its window like zukei does, and on the way out prints what a teacher
-// would feel: the time from start to the first frame, and from each key's arrival to the
-// frame that shows it. Driven by measure.sh under Xvfb.
+// would feel: the time from start to the first frame, and from each key's arrival (typed, or
+// pressed on the key bar) to the frame that shows it. Driven by measure.sh under Xvfb.
+//   zukei_window_latency [--fullscreen] [--key-bar]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -55,7 +56,10 @@ class LatencyObserver : public zukei::WindowObserver {
 int main(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   zukei::WindowSettings settings;
-  settings.fullscreen = argc > 1 && std::string(argv[1]) == "--fullscreen";
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--fullscreen") settings.fullscreen = true;
+    if (std::string(argv[i]) == "--key-bar") settings.keyBar = true;
+  }
   LatencyObserver observer(start);
   const int status = zukei::runInWindow(settings, [&](zukei::Console& console) {
     static_cast<zukei::WindowConsole&>(console).setObserver(&observer);

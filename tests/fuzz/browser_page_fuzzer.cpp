@@ -45,7 +45,7 @@ class FuzzPage : public zukei::Page {
     queue_.pop_front();
     return true;
   }
-  void waitForEvent() override {
+  void waitForEvent(int) override {
     // While the console waits, more input may come; twice nothing in a row ends the run.
     if (data_.remaining_bytes() > 0 && data_.ConsumeBool()) queueEvent();
     if (queue_.empty() && ++emptyWaits_ > 1) throw OutOfInput{};
@@ -53,11 +53,7 @@ class FuzzPage : public zukei::Page {
   void yieldBriefly() override {}
   double now() override { return clock_ += 3; }
   double displayScale() override { return scale_; }
-  void show(const zukei::Image& image, const zukei::PixelRect& changed, double) override {
-    // What changed lies in the picture.
-    if (!changed.empty() && (changed.left < 0 || changed.top < 0 ||
-                             changed.right > image.width || changed.bottom > image.height))
-      std::abort();
+  void show(const zukei::Image& image) override {
     const bool composable = [&] {
       for (double scale : kPageScales) {
         const double used = std::isnan(scale) || scale < zukei::kMinComposeScale
@@ -71,6 +67,15 @@ class FuzzPage : public zukei::Page {
     }();
     if (!composable || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
       std::abort();
+  }
+
+  // A part shown lies inside its image and is not empty.
+  bool showPart(const zukei::Image& image, int, int, const zukei::PixelBox& area) override {
+    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
+        area.x + area.width > image.width || area.y + area.height > image.height ||
+        image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
+      std::abort();
+    return true;
   }
 
   void showTextRow(int row, const std::string& text) override {

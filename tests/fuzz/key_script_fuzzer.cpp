@@ -20,6 +20,8 @@ std::string canonical(const zukei::ScriptToken& token) {
     case Kind::Press: return "press";
     case Kind::Release: return "release";
     case Kind::Move: return "move " + std::to_string(token.x) + " " + std::to_string(token.y);
+    case Kind::Touch: return "touch " + std::to_string(token.x) + " " + std::to_string(token.y);
+    case Kind::Lift: return "lift";
     case Kind::Key:
       switch (token.key) {
         case '\x1c': return "right";

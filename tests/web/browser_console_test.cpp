@@ -40,11 +40,10 @@ class FakePage : public Page {
   double clock = 0;
   double scale = 2;
   int waits = 0;
+  int lastTimeout = 0;
   int yields = 0;
   int shown = 0;
   int shownWidth = 0;
-  PixelRect lastChanged{0, 0, 0, 0};
-  Image lastImage;
   int shownHeight = 0;
 
   bool takeEvent(PageEvent& event) override {
@@ -53,8 +52,9 @@ class FakePage : public Page {
     queue.pop_front();
     return true;
   }
-  void waitForEvent() override {
+  void waitForEvent(int timeoutMs) override {
     ++waits;
+    lastTimeout = timeoutMs;
     if (duringWait) {
       duringWait();
       duringWait = nullptr;
@@ -63,13 +63,23 @@ class FakePage : public Page {
   void yieldBriefly() override { ++yields; }
   double now() override { return clock; }
   double displayScale() override { return scale; }
-  void show(const Image& image, const PixelRect& changed, double) override {
+  void show(const Image& image) override {
     ++shown;
     shownWidth = image.width;
-    lastChanged = changed;
-    lastImage = image;
     shownHeight = image.height;
   }
+  // Only when the test lets it: otherwise the page shows whole images.
+  bool showPart(const Image& image, int, int, const PixelBox& area) override {
+    if (!parts) return false;
+    ++shownParts;
+    lastPart = area;
+    lastPartImage = image;
+    return true;
+  }
+  bool parts = false;
+  int shownParts = 0;
+  PixelBox lastPart{};
+  Image lastPartImage;
   void showTextRow(int row, const std::string& text) override {
     textRows.push_back({row, text});
   }
@@ -103,6 +113,7 @@ TEST_F(BrowserConsoleTest, TypedCharactersAreFoldedToTheLessonsKeys) {
 TEST_F(BrowserConsoleTest, EmptyPassSleepsOnceAndTakesWhatArrives) {
   EXPECT_EQ(console.PfINKEY24(0), "");
   EXPECT_EQ(page.waits, 1);
+  EXPECT_EQ(page.lastTimeout, BrowserConsole::kNoTimeout);  // only an event wakes it
 
   page.duringWait = [&] { page.queue.push_back(key("a")); };
   EXPECT_EQ(console.PfINKEY24(0), "a");
@@ -182,33 +193,43 @@ TEST_F(BrowserConsoleTest, TrapCheckYieldsOnlyAfterTheIntervalAndLeavesInputQueu
   EXPECT_EQ(page.waits, 0);
 }
 
-// The whole picture at first and at a new scale; after that only the rectangle that changed.
 TEST_F(BrowserConsoleTest, PictureIsShownAgainOnlyWhenItOrTheScaleChanged) {
-  const auto picture = [&](double scale) {
-    Image image;
-    console.screen().compose(scale, image);
-    return image.rgba;
-  };
   console.PfINKEY24(0);
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 1);
   EXPECT_EQ(page.shownWidth, 1280);
-  EXPECT_EQ(page.lastChanged, (PixelRect{0, 0, 1280, 890}));
 
-  console.screen().box(10, 100, 50, 120, 15);  // pixels 20..101 x 222..270 at scale 2
+  console.screen().box(10, 100, 50, 120, 15);
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 2);
-  const PixelRect& box = page.lastChanged;
-  EXPECT_TRUE(box.left <= 20 && box.top <= 222 && box.right >= 102 && box.bottom >= 270);
-  EXPECT_TRUE(box.right <= 110 && box.bottom <= 280);
-  EXPECT_EQ(page.lastImage.rgba, picture(2));
 
   page.scale = 1;
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 3);
   EXPECT_EQ(page.shownWidth, 640);
-  EXPECT_EQ(page.lastChanged, (PixelRect{0, 0, 640, 445}));
-  EXPECT_EQ(page.lastImage.rgba, picture(1));
+}
+
+// Where the page can show parts, a change puts only its rectangle of the picture there.
+TEST_F(BrowserConsoleTest, OnlyTheChangedPartOfThePictureIsShown) {
+  page.parts = true;
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.shown, 1);  // the first picture is whole
+  console.screen().box(10, 100, 50, 120, 15);  // pixels 20..101 x 222..268 at scale 2
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.shown, 1);
+  EXPECT_EQ(page.shownParts, 1);
+  const PixelBox& part = page.lastPart;
+  EXPECT_TRUE(part.x <= 20 && part.y <= 222 && part.x + part.width >= 102 &&
+              part.y + part.height >= 269);
+  EXPECT_TRUE(part.x + part.width <= 110 && part.y + part.height <= 280);
+  Image picture;
+  console.screen().compose(2, picture);
+  EXPECT_EQ(page.lastPartImage.rgba, picture.rgba);
+
+  console.screen().text(1, 1, "A", 7);  // nothing but the text changed: its cell
+  console.PfINKEY24(0);
+  EXPECT_EQ(page.shownParts, 2);
+  EXPECT_LT(page.lastPart.width, 40);
 }
 
 // The page's size may ask for any scale (a huge canvas, a size not known yet): the picture

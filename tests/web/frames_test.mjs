@@ -1,6 +1,6 @@
-// The canvas shows the headless picture after every step of a short script, whole picture
-// compared: the page puts only the changed rectangle on the canvas, so a changed region
-// missed shows as stale pixels here. The script draws a pen trail over the problem text and
+// The canvas shows the headless screen of its size after every step of a short script,
+// whole canvas compared: the page puts only the changed rectangle on the canvas, so a
+// changed region missed shows as stale pixels here. The script draws a pen trail over the problem text and
 // the figure, resizes the page in the middle of it (a new scale, composed anew), redraws the
 // figure, prints the hint and enters the transition.
 import assert from 'node:assert/strict';
@@ -25,12 +25,16 @@ function zigzag(x, y, n, h) {
 test('every step of a trail, a resize, a redraw and the transition leaves the exact picture', async () => {
   const { page, errors, context } = await openPage('', { width: 1400, height: 1000 });
   const lines = [];
-  const scale = () => page.evaluate(() => Zukei.status.scale);
+  const scale = () => page.evaluate(() => Module._zukei_picture_scale());
+  const size = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return `${canvas.width}x${canvas.height}`;
+  });
   let step = 0;
   const check = async (name) => {
     await settle(page);
     const label = `${++step}-${name}`;
-    const reference = headlessPicture(`frames-${step}`, lines, await scale());
+    const reference = headlessPicture(`frames-${step}`, lines, ['--size', await size()]);
     // The canvas's own pixels, for a look beside the headless picture.
     const canvasPng = await page.evaluate(() => document.getElementById('screen').toDataURL());
     fs.writeFileSync(path.join(work, `frames-${step}-canvas.png`),
@@ -49,8 +53,10 @@ test('every step of a trail, a resize, a redraw and the transition leaves the ex
   const stroke = async (points) => {
     const box = await page.locator('#screen').boundingBox();
     const s = await scale();
+    const [left, top] = await page.evaluate(() => [Module._zukei_picture_x(), Module._zukei_picture_y()]);
     // The pixel nearest the unit's centre, well inside the unit at any scale from 1 up.
-    const at = ([x, y]) => [box.x + Math.round((x + 0.5) * s), box.y + Math.round((y + 0.5) * s)];
+    const at = ([x, y]) => [box.x + left + Math.round((x + 0.5) * s),
+      box.y + top + Math.round((y + 0.5) * s)];
     await page.mouse.move(...at(points[0]));
     lines.push(`move ${points[0][0]} ${points[0][1]} none`);
     await settle(page);
@@ -73,7 +79,7 @@ test('every step of a trail, a resize, a redraw and the transition leaves the ex
   await check('first half of the trail');
   const before = await scale();
   await page.setViewportSize({ width: 1100, height: 760 });
-  await page.waitForFunction((old) => Zukei.status.scale !== old, before);
+  await page.waitForFunction((old) => Module._zukei_picture_scale() !== old, before);
   await check('resized in the middle of the trail');
   await stroke(zigzag(100, 20, 100, 40));
   await stroke(zigzag(60, 200, 100, 120));
@@ -99,9 +105,9 @@ test('the idle lesson sleeps until an event: a resize and the pointer wake it, t
   await page.waitForTimeout(700);  // the former safety-net timeout woke it every 250 ms
   assert.equal(await wakeUps(), asleep, 'woken with nothing happening');
 
-  const scale = await page.evaluate(() => Zukei.status.scale);
+  const scale = await page.evaluate(() => Module._zukei_picture_scale());
   await page.setViewportSize({ width: 900, height: 700 });
-  await page.waitForFunction((old) => Zukei.status.scale !== old, scale);
+  await page.waitForFunction((old) => Module._zukei_picture_scale() !== old, scale);
   await settle(page);
   assert.ok(await wakeUps() > asleep, 'a resize wakes it and the picture is composed anew');
 

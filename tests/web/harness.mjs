@@ -91,13 +91,14 @@ export function dragScript(points = drag) {
   return lines;
 }
 
-// The headless run of a key script at the test scale (or another): its last picture as a
-// data: URL, which a page can load with no network (the offline tests) and in any engine.
-export function headlessPicture(name, lines, scale = kScale) {
+// The headless run of a key script at the test scale (or as a screen of another size,
+// ['--size', 'WxH']): its last picture as a data: URL, which a page can load with no
+// network (the offline tests) and in any engine.
+export function headlessPicture(name, lines, size = ['--scale', String(kScale)]) {
   const keys = path.join(work, `${name}.keys`);
   const png = path.join(work, `${name}-headless.png`);
   fs.writeFileSync(keys, lines.join('\n') + '\n');
-  execFileSync(zukei, ['--headless', '--keys', keys, '--png', png, '--scale', String(scale)],
+  execFileSync(zukei, ['--headless', '--keys', keys, '--png', png, ...size],
     { stdio: 'inherit' });
   return 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
 }

@@ -27,13 +27,13 @@ class QueuedPage : public Page {
     queue.pop_front();
     return true;
   }
-  void waitForEvent() override {
+  void waitForEvent(int) override {
     if (queue.empty()) throw RunEnded{0};
   }
   void yieldBriefly() override {}
   double now() override { return 0; }
   double displayScale() override { return 1; }
-  void show(const Image&, const PixelRect&, double) override {}
+  void show(const Image&) override {}
   void showTextRow(int, const std::string&) override {}
 };
 

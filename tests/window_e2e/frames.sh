@@ -12,9 +12,15 @@ set -uo pipefail
 zukei=$1 imgdiff=$2 work=$3
 timeout_s=60
 
-name="window frames"
-source "$(dirname "$0")/session.sh"
-require_tools Xvfb xdotool xwd convert
+fail() { echo "window frames: FAIL: $*" >&2; exit 1; }
+note() { echo "window frames: $*"; }
+
+for tool in Xvfb xdotool xwd convert; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
+done
+rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+source "$(dirname "$0")/xvfb_session.sh"
+
 start_xvfb 1600x1200
 
 "$zukei" --scale 2 >"$work/app.out" 2>"$work/app.err" &

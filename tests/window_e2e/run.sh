@@ -18,12 +18,19 @@ channel_tolerance=8
 max_differing_fraction=0.0002
 timeout_s=60
 
-name="window e2e"
-source "$(dirname "$0")/session.sh"
-require_tools Xvfb xdotool xwd convert
+fail() { echo "window e2e: FAIL: $*" >&2; exit 1; }
+note() { echo "window e2e: $*"; }
+
+for tool in Xvfb xdotool xwd convert; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
+done
 [[ -x $zukei && -x $probe && -x $x11_helper && -x $imgdiff && -x $pointer_path ]] || fail "programs not built"
+
+rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+source "$(dirname "$0")/xvfb_session.sh"
+
+# --- A private X server.
 start_xvfb 1600x1200
-note "Xvfb on $DISPLAY"
 "$x11_helper" bind UFF0B || fail "could not put ＋ on the keyboard"
 
 # Starts $@ in the background and waits for its visible window; sets $app_pid, $window.

@@ -1,17 +1,7 @@
-# Sourced by the window's end-to-end scripts: messages, the processes started (ended on
-# exit), waiting for a condition, and a private Xvfb for SDL's X11 driver. The script sets
-# $name (the messages' prefix), $work (its scratch folder) and $timeout_s first.
+# Sourced by the window end-to-end tests: their own Xvfb and the helpers around it. The
+# caller defines fail() and note() and sets $work (an empty scratch folder) and $timeout_s.
 
-fail() { echo "$name: FAIL: $*" >&2; exit 1; }
-note() { echo "$name: $*"; }
-
-require_tools() {
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
-  done
-}
-
-rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+# Every background process started here or by the caller goes when the script ends.
 children=()
 cleanup() {
   for pid in "${children[@]}"; do kill "$pid" 2>/dev/null; done
@@ -38,8 +28,8 @@ wait_exit() {
   exit_status=$?
 }
 
-# A private X server of size $1 (WIDTHxHEIGHT); -displayfd tells its number once it accepts
-# clients.
+# A private X server of the given screen size (WxH); -displayfd tells its number once it
+# accepts clients. Sets DISPLAY and points SDL at it.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   children+=($!)
@@ -49,4 +39,5 @@ start_xvfb() {
   # Sanitizer builds: system libraries' own leaks are not the program's.
   export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   unset WAYLAND_DISPLAY
+  note "Xvfb on $DISPLAY"
 }

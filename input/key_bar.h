@@ -1,0 +1,91 @@
+// What the key bar does with a finger or a mouse: a press on a button is that button's key,
+// given to the console to put in the same queue as a typed key; a held arrow, "+" or "-"
+// repeats like a held key, never faster than the lesson takes the keys; 終了 asks once
+// before it sends "1". Times are milliseconds on any steady clock the console keeps, so
+// tests can drive it with a clock of their own.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "key_bar_layout.h"
+
+namespace zukei {
+
+// What the console is to do for the bar.
+struct KeyBarCommand {
+  enum class Kind { Key, FullScreen, Save } kind = Kind::Key;
+  std::string key;  // Key: the key's text, as the keyboard gives it
+
+  bool operator==(const KeyBarCommand&) const = default;
+};
+
+// How the bar looks at a moment.
+struct KeyBarLook {
+  KeyBarVisibility visibility = KeyBarVisibility::Absent;
+  int pressed = -1;           // the button held down, or -1
+  bool handlePressed = false;
+  bool confirming = false;    // the ConfirmedKey button asks for its second press
+
+  bool operator==(const KeyBarLook&) const = default;
+};
+
+class KeyBar {
+ public:
+  static constexpr double kRepeatDelayMs = 400;        // a held button's first repeat
+  static constexpr double kRepeatIntervalMs = 1000.0 / 15;
+  static constexpr double kConfirmMs = 3000;           // how long 終了 waits for its second press
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
+
+  explicit KeyBar(KeyBarVisibility visibility = KeyBarVisibility::Absent)
+      : visibility_(visibility) {}
+
+  KeyBarVisibility visibility() const { return visibility_; }
+  // F2 and the handle: shows a bar that is hidden or was never shown, hides a shown one.
+  void toggle();
+  // The first touch brings up a bar that was never shown; one put away stays away. Gives
+  // whether the bar appeared.
+  bool showForTouch();
+
+  // A pointer goes down, moves, goes up, at (x, y) in the output's pixels as `layout` lays
+  // them out (the layout of the bar's present visibility). Each gives whether the event was
+  // the bar's: a press on a button, the handle or the bar's panel, and the moves and the
+  // lift of such a press. Any other event belongs to the pen.
+  bool press(const FrameLayout& layout, double x, double y, double now);
+  bool move(const FrameLayout& layout, double x, double y, double now);
+  bool lift(double now);
+  // The press ends without a lift (the window lost the pointer).
+  void cancel();
+
+  // Brings the bar up to `now`: a held button repeats when its time has come and no key
+  // waits for the lesson (keysWaiting), and the question of 終了 lapses after kConfirmMs.
+  void tick(double now, bool keysWaiting);
+  // When tick next has something to do; kNever when nothing is due.
+  double nextDue() const;
+
+  // The commands since the last call, in order.
+  std::vector<KeyBarCommand> takeCommands();
+
+  KeyBarLook look() const;
+  // Changes whenever look() does.
+  uint64_t revision() const { return revision_; }
+
+ private:
+  enum class Hold { None, Button, Handle, Panel };
+  void release();
+  void changed() { ++revision_; }
+  void activate(int button, double now);
+
+  KeyBarVisibility visibility_;
+  Hold hold_ = Hold::None;
+  int held_ = -1;                 // Hold::Button: the button's row
+  double nextRepeat_ = kNever;    // when a held repeating button sends its key again
+  double confirmUntil_ = -kNever;  // 終了 is asking until then
+  bool confirming_ = false;
+  std::vector<KeyBarCommand> commands_;
+  uint64_t revision_ = 0;
+};
+
+}  // namespace zukei

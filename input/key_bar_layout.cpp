@@ -1,0 +1,414 @@
+#include "key_bar_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "key_bar_table.h"
+#include "screen.h"
+#include "text_encoding.h"
+
+namespace zukei {
+namespace {
+
+using M = KeyBarMetrics;
+
+// A box in bar units, from the top-left corner of the bar's panel.
+struct UnitBox {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// The bar's contents in bar units, before they are put on pixels.
+struct BarPlan {
+  double thickness = 0;  // across its side: a column's width, a row's height
+  double length = 0;     // along it: the height a column needs, the width a row has
+  UnitBox handle;
+  std::vector<UnitBox> buttons;
+};
+
+// The width of a text of full-width characters em units across, its widest line.
+double textWidth(std::string_view text, double em) {
+  double widest = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line(text.substr(start, end - start));
+    widest = std::max(widest, textColumns(line) * em / 2);
+    start = end + 1;
+  }
+  return widest;
+}
+
+double naturalWidth(const KeyBarButton& button) {
+  const double padding = 2 * M::kButtonPadding;
+  double width = std::max({M::kTarget, textWidth(button.label, keyBarLabelEm(button.label)) + padding,
+                           textWidth(button.keyName, M::kKeyNameEm) + padding});
+  if (button.action == KeyBarAction::ConfirmedKey)
+    width = std::max(width, textWidth(keyBarConfirmLabel(), M::kConfirmEm) + padding);
+  return width;
+}
+
+std::vector<double> naturalWidths() {
+  std::vector<double> widths;
+  for (const KeyBarButton& button : keyBarButtons()) widths.push_back(naturalWidth(button));
+  return widths;
+}
+
+// The runs of buttons of one group, in table order: [first, last).
+struct GroupRun {
+  size_t first;
+  size_t last;
+};
+
+std::vector<GroupRun> groupRuns() {
+  const auto buttons = keyBarButtons();
+  std::vector<GroupRun> runs;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (runs.empty() || buttons[i].group != buttons[runs.back().first].group) {
+      runs.push_back({i, i + 1});
+    } else {
+      runs.back().last = i + 1;
+    }
+  }
+  return runs;
+}
+
+// One line of buttons, stretched to fill `width` from x: every button gets the same share
+// of what the line has to spare. gapBefore[i] is the gap in front of the line's i-th button.
+void stretchLine(const std::vector<size_t>& line, const std::vector<double>& gapBefore,
+                 const std::vector<double>& natural, double x, double y, double width,
+                 std::vector<UnitBox>& boxes) {
+  if (line.empty()) return;
+  double used = 0;
+  for (size_t i = 0; i < line.size(); ++i) used += natural[line[i]] + (i ? gapBefore[i] : 0);
+  const double extra = std::max(0.0, (width - used) / double(line.size()));
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (i) x += gapBefore[i];
+    const double buttonWidth = natural[line[i]] + extra;
+    boxes[line[i]] = {x, y, buttonWidth, M::kTarget};
+    x += buttonWidth;
+  }
+}
+
+// A column: the handle alone on the first line, at the outer corner; then each group on
+// lines of its own, as many buttons to a line as fit `perLine` of the widest.
+BarPlan columnPlan(int perLine) {
+  const std::vector<double> natural = naturalWidths();
+  const double widest = *std::max_element(natural.begin(), natural.end());
+  const double inner = perLine * widest + (perLine - 1) * M::kGap;
+  BarPlan plan;
+  plan.thickness = inner + 2 * M::kEdge;
+  plan.buttons.resize(natural.size());
+  plan.handle = {M::kEdge + inner - M::kTarget, M::kEdge, M::kTarget, M::kTarget};
+  double y = M::kEdge + M::kTarget + M::kGroupGap;
+  const std::vector<GroupRun> runs = groupRuns();
+  for (size_t g = 0; g < runs.size(); ++g) {
+    std::vector<size_t> line;
+    std::vector<double> gaps;
+    double used = 0;
+    for (size_t i = runs[g].first; i < runs[g].last; ++i) {
+      if (!line.empty() && used + M::kGap + natural[i] > inner) {
+        stretchLine(line, gaps, natural, M::kEdge, y, inner, plan.buttons);
+        y += M::kTarget + M::kGap;
+        line.clear();
+        gaps.clear();
+        used = 0;
+      }
+      used += (line.empty() ? 0 : M::kGap) + natural[i];
+      gaps.push_back(line.empty() ? 0 : M::kGap);
+      line.push_back(i);
+    }
+    stretchLine(line, gaps, natural, M::kEdge, y, inner, plan.buttons);
+    y += M::kTarget + (g + 1 < runs.size() ? M::kGroupGap : 0);
+  }
+  plan.length = y + M::kEdge;
+  return plan;
+}
+
+// The best way to put the groups, whole, on `lines` lines no wider than `inner`: the one
+// whose widest line is narrowest, so the lines come out alike. Gives, for each line, the
+// index of its first group; empty when the groups do not go on so few lines.
+std::vector<size_t> balancedBreaks(const std::vector<double>& groupWidths, size_t lines,
+                                   double inner) {
+  std::vector<size_t> best;
+  double bestWidest = 0;
+  std::vector<size_t> starts{0};
+  // Tries every line start for the lines after the first, in order.
+  const auto search = [&](const auto& self, size_t nextGroup, double widest) -> void {
+    const size_t groups = groupWidths.size();
+    if (starts.size() == lines) {
+      double width = 0;
+      for (size_t g = starts.back(); g < groups; ++g)
+        width += groupWidths[g] + (g > starts.back() ? M::kGroupGap : 0);
+      widest = std::max(widest, width);
+      if (width <= inner && (best.empty() || widest < bestWidest)) {
+        best = starts;
+        bestWidest = widest;
+      }
+      return;
+    }
+    double width = 0;
+    for (size_t end = nextGroup; end < groups; ++end) {
+      width += groupWidths[end] + (end > nextGroup ? M::kGroupGap : 0);
+      if (width > inner) break;
+      starts.push_back(end + 1);
+      if (end + 1 < groups) self(self, end + 1, std::max(widest, width));
+      starts.pop_back();
+    }
+  };
+  search(search, 0, 0);
+  return best;
+}
+
+// A row `length` units long: the handle at the left, at the outer corner; the groups after
+// it on as few lines as hold them, each group kept on one line when it fits one and the
+// lines as alike in width as the groups allow.
+BarPlan rowPlan(double length) {
+  const std::vector<double> natural = naturalWidths();
+  const double left = M::kEdge + M::kTarget + M::kGroupGap;
+  const double inner = std::max(M::kTarget, length - left - M::kEdge);
+  const std::vector<GroupRun> runs = groupRuns();
+  std::vector<double> groupWidths;
+  for (const GroupRun& run : runs) {
+    double width = 0;
+    for (size_t i = run.first; i < run.last; ++i) width += natural[i] + (i > run.first ? M::kGap : 0);
+    groupWidths.push_back(width);
+  }
+
+  // First as many groups on each line as fit, a group too long for any line split.
+  std::vector<std::vector<size_t>> lines(1);
+  std::vector<std::vector<double>> gaps(1);
+  double used = 0;
+  const auto newLine = [&] {
+    lines.emplace_back();
+    gaps.emplace_back();
+    used = 0;
+  };
+  const auto place = [&](size_t i, double gap) {
+    if (!lines.back().empty() && used + gap + natural[i] > inner) newLine();
+    const double before = lines.back().empty() ? 0 : gap;
+    used += before + natural[i];
+    lines.back().push_back(i);
+    gaps.back().push_back(before);
+  };
+  for (size_t g = 0; g < runs.size(); ++g) {
+    if (!lines.back().empty() && groupWidths[g] <= inner &&
+        used + M::kGroupGap + groupWidths[g] > inner)
+      newLine();
+    for (size_t i = runs[g].first; i < runs[g].last; ++i)
+      place(i, i > runs[g].first ? M::kGap : M::kGroupGap);
+  }
+  // Then the same number of lines, evened out.
+  const std::vector<size_t> starts = balancedBreaks(groupWidths, lines.size(), inner);
+  if (!starts.empty()) {
+    lines.assign(starts.size(), {});
+    gaps.assign(starts.size(), {});
+    for (size_t l = 0; l < starts.size(); ++l) {
+      const size_t end = l + 1 < starts.size() ? starts[l + 1] : runs.size();
+      for (size_t g = starts[l]; g < end; ++g) {
+        for (size_t i = runs[g].first; i < runs[g].last; ++i) {
+          gaps[l].push_back(lines[l].empty() ? 0 : (i > runs[g].first ? M::kGap : M::kGroupGap));
+          lines[l].push_back(i);
+        }
+      }
+    }
+  }
+
+  BarPlan plan;
+  plan.buttons.resize(natural.size());
+  for (size_t l = 0; l < lines.size(); ++l)
+    stretchLine(lines[l], gaps[l], natural, left, M::kEdge + double(l) * (M::kTarget + M::kGap),
+                inner, plan.buttons);
+  const double count = double(lines.size());
+  plan.thickness = count * M::kTarget + (count - 1) * M::kGap + 2 * M::kEdge;
+  plan.length = length;
+  plan.handle = {M::kEdge, plan.thickness - M::kEdge - M::kTarget, M::kTarget, M::kTarget};
+  return plan;
+}
+
+// A bar put away: the handle alone, at the corner where the shown bar keeps it.
+BarPlan hiddenPlan() {
+  BarPlan plan;
+  plan.thickness = M::kTarget + 2 * M::kEdge;
+  plan.length = plan.thickness;
+  plan.handle = {M::kEdge, M::kEdge, M::kTarget, M::kTarget};
+  return plan;
+}
+
+double startingUnit(int width, int height, double density) {
+  const double shortSide = std::min(width, height) / density;
+  return density * std::clamp(shortSide / M::kShortSideForUnit, 1.0, M::kLargestUnit);
+}
+
+int pixels(double units, double unit) { return int(std::lround(units * unit)); }
+
+// The bar's plan and unit for a side: the largest unit, from the starting one down, at which
+// the bar fits the output (a column within its height, a row within half of it).
+struct SidePlan {
+  BarPlan plan;
+  double unit = 1;
+};
+
+SidePlan fitColumn(int height, double startUnit, double density) {
+  SidePlan fitted;
+  for (double unit = startUnit;; unit *= 0.9) {
+    const bool last = unit * 0.9 < M::kSmallestUnit * density;
+    for (int perLine = 2; perLine <= 3; ++perLine) {
+      BarPlan plan = columnPlan(perLine);
+      if (pixels(plan.length, unit) <= height || (last && perLine == 3)) {
+        fitted.plan = std::move(plan);
+        fitted.unit = unit;
+        return fitted;
+      }
+    }
+  }
+}
+
+SidePlan fitRow(int width, int height, double startUnit, double density) {
+  SidePlan fitted;
+  for (double unit = startUnit;; unit *= 0.9) {
+    const bool last = unit * 0.9 < M::kSmallestUnit * density;
+    BarPlan plan = rowPlan(width / unit);
+    if (pixels(plan.thickness, unit) * 2 <= height || last) {
+      fitted.plan = std::move(plan);
+      fitted.unit = unit;
+      return fitted;
+    }
+  }
+}
+
+// The bar's place on the output: along the output's outer edge on its side.
+PixelBox barBox(KeyBarSide side, int width, int height, int thickness) {
+  if (side == KeyBarSide::Right) return {std::max(0, width - thickness), 0, std::min(width, thickness), height};
+  return {0, std::max(0, height - thickness), width, std::min(height, thickness)};
+}
+
+// A box of a plan on pixels. Across the bar it is measured from the output's outer edge, so
+// the handle stands on the same pixels whether the bar is shown or put away.
+PixelBox toPixels(const UnitBox& box, KeyBarSide side, int width, int height, double thickness,
+                  double unit) {
+  if (side == KeyBarSide::Right) {
+    const int left = width - pixels(thickness - box.x, unit);
+    const int top = pixels(box.y, unit);
+    return {left, top, width - pixels(thickness - box.x - box.width, unit) - left,
+            pixels(box.y + box.height, unit) - top};
+  }
+  const int left = pixels(box.x, unit);
+  const int top = height - pixels(thickness - box.y, unit);
+  return {left, top, pixels(box.x + box.width, unit) - left,
+          height - pixels(thickness - box.y - box.height, unit) - top};
+}
+
+void placeBar(FrameLayout& layout, const BarPlan& plan) {
+  const int thickness = pixels(plan.thickness, layout.unit);
+  layout.bar = barBox(layout.side, layout.width, layout.height, thickness);
+  const auto onPixels = [&](const UnitBox& box) {
+    return toPixels(box, layout.side, layout.width, layout.height, plan.thickness, layout.unit);
+  };
+  layout.handle = onPixels(plan.handle);
+  layout.buttons.clear();
+  if (layout.visibility == KeyBarVisibility::Shown) {
+    for (const UnitBox& box : plan.buttons) layout.buttons.push_back(onPixels(box));
+  }
+}
+
+// Lays the bar along its side and the picture in the rest of the output.
+FrameLayout place(int width, int height, double density, KeyBarVisibility visibility,
+                  KeyBarSide side, const SidePlan& fitted) {
+  FrameLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.density = density;
+  layout.visibility = visibility;
+  layout.side = side;
+  layout.unit = fitted.unit;
+  placeBar(layout, visibility == KeyBarVisibility::Shown ? fitted.plan : hiddenPlan());
+  Viewport& picture = layout.picture;
+  if (side == KeyBarSide::Right) {
+    picture.scale = largestScale(std::max(1, layout.bar.x), height);
+  } else {
+    picture.scale = largestScale(width, std::max(1, layout.bar.y));
+  }
+  picture.width = Screen::imageWidth(picture.scale);
+  picture.height = Screen::imageHeight(picture.scale);
+  // Centred on the output when there is room beside the bar, else pushed away from it.
+  picture.x = std::max(0, (width - picture.width) / 2);
+  picture.y = std::max(0, (height - picture.height) / 2);
+  if (side == KeyBarSide::Right) {
+    picture.x = std::max(0, std::min(picture.x, layout.bar.x - picture.width));
+  } else {
+    picture.y = std::max(0, std::min(picture.y, layout.bar.y - picture.height));
+  }
+  return layout;
+}
+
+}  // namespace
+
+double keyBarLabelEm(std::string_view label) {
+  char32_t first = 0;
+  const size_t length = decodeUtf8(label, 0, first);
+  return length > 0 && length == label.size() ? M::kSymbolEm : M::kLabelEm;
+}
+
+FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  density = density > 0 ? density : 1;
+  if (visibility == KeyBarVisibility::Absent) {
+    FrameLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.density = density;
+    layout.picture = fitPicture(width, height);
+    return layout;
+  }
+  const double unit = startingUnit(width, height, density);
+  const SidePlan column = fitColumn(height, unit, density);
+  const SidePlan row = fitRow(width, height, unit, density);
+  // The side that costs the picture least; on a tie the one the output's shape has to spare.
+  const double columnScale =
+      largestScale(std::max(1, width - pixels(column.plan.thickness, column.unit)), height);
+  const double rowScale =
+      largestScale(width, std::max(1, height - pixels(row.plan.thickness, row.unit)));
+  const bool wide = double(width) / height >= double(kWorldWidth) * kVerticalFactor / kWorldHeight;
+  const bool right = columnScale > rowScale || (columnScale == rowScale && wide);
+  return place(width, height, density, visibility, right ? KeyBarSide::Right : KeyBarSide::Bottom,
+               right ? column : row);
+}
+
+FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility visibility) {
+  density = density > 0 ? density : 1;
+  const int pictureWidth = Screen::imageWidth(scale);
+  const int height = Screen::imageHeight(scale);
+  FrameLayout layout;
+  layout.density = density;
+  layout.visibility = visibility;
+  layout.height = height;
+  layout.width = pictureWidth;
+  layout.picture = {0, 0, pictureWidth, height, scale};
+  if (visibility == KeyBarVisibility::Absent) return layout;
+  // The output is wider than high, so its height alone sets the unit.
+  const SidePlan column = fitColumn(height, startingUnit(height, height, density), density);
+  const BarPlan plan = visibility == KeyBarVisibility::Shown ? column.plan : hiddenPlan();
+  layout.unit = column.unit;
+  layout.side = KeyBarSide::Right;
+  layout.width = pictureWidth + pixels(plan.thickness, column.unit);
+  placeBar(layout, plan);
+  return layout;
+}
+
+FrameTarget hitTest(const FrameLayout& layout, double x, double y) {
+  if (layout.visibility == KeyBarVisibility::Absent) return {};
+  if (layout.handle.contains(x, y)) return {FrameTarget::Kind::Handle, -1};
+  for (size_t i = 0; i < layout.buttons.size(); ++i) {
+    if (layout.buttons[i].contains(x, y)) return {FrameTarget::Kind::Button, int(i)};
+  }
+  if (layout.bar.contains(x, y)) return {FrameTarget::Kind::Bar, -1};
+  return {};
+}
+
+}  // namespace zukei

@@ -1,0 +1,192 @@
+// The key bar's layout on the outputs a classroom has, from a 1024 x 768 iPad to a large
+// display, and what lies under a point of it.
+#include "key_bar_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "key_bar_table.h"
+#include "screen.h"
+
+namespace zukei {
+namespace {
+
+bool overlap(const PixelBox& a, const PixelBox& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+         b.y < a.y + a.height;
+}
+
+bool inside(const PixelBox& inner, const PixelBox& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+PixelBox pictureBox(const FrameLayout& layout) {
+  const Viewport& p = layout.picture;
+  return {p.x, p.y, p.width, p.height};
+}
+
+struct OutputCase {
+  const char* name;
+  int width, height;
+  double density;
+  KeyBarSide side;
+};
+
+// 16:9 and 16:10 screens have width to spare, 4:3 and portrait ones height.
+const OutputCase kOutputs[] = {
+    {"16:9 full HD board", 1920, 1080, 1, KeyBarSide::Right},
+    {"16:9 laptop", 1366, 768, 1, KeyBarSide::Right},
+    {"16:9 small", 1280, 720, 1, KeyBarSide::Right},
+    {"16:10 Chromebook", 1280, 800, 1, KeyBarSide::Right},
+    {"16:9 4K board at 200 %", 3840, 2160, 2, KeyBarSide::Right},
+    {"4:3 iPad", 1024, 768, 1, KeyBarSide::Bottom},
+    {"4:3 iPad retina", 2048, 1536, 2, KeyBarSide::Bottom},
+    {"portrait iPad", 768, 1024, 1, KeyBarSide::Bottom},
+    {"portrait phone", 390, 844, 1, KeyBarSide::Bottom},
+};
+
+TEST(KeyBarLayout, TakesTheSpareSideWithTargetsOfAtLeast48CssPixels) {
+  for (const OutputCase& c : kOutputs) {
+    SCOPED_TRACE(c.name);
+    const FrameLayout layout = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Shown);
+    EXPECT_EQ(layout.side, c.side);
+    ASSERT_EQ(layout.buttons.size(), keyBarButtons().size());
+    const PixelBox output{0, 0, c.width, c.height};
+    const PixelBox picture = pictureBox(layout);
+    EXPECT_TRUE(inside(picture, output));
+    EXPECT_TRUE(inside(layout.bar, output));
+    EXPECT_FALSE(overlap(layout.bar, picture)) << "the bar lies over the picture";
+    EXPECT_TRUE(inside(layout.handle, layout.bar));
+    for (size_t i = 0; i < layout.buttons.size(); ++i) {
+      const PixelBox& button = layout.buttons[i];
+      SCOPED_TRACE(std::string(keyBarButtons()[i].label));
+      EXPECT_GE(std::min(button.width, button.height), 48 * c.density);
+      EXPECT_TRUE(inside(button, layout.bar));
+      EXPECT_FALSE(overlap(button, layout.handle));
+      for (size_t j = i + 1; j < layout.buttons.size(); ++j)
+        EXPECT_FALSE(overlap(button, layout.buttons[j])) << keyBarButtons()[j].label;
+    }
+    EXPECT_GE(std::min(layout.handle.width, layout.handle.height), 48 * c.density);
+  }
+}
+
+// The picture keeps the largest scale that the output less the bar allows: it does not
+// shrink at all where the spare side holds the bar, and only as far as needed elsewhere.
+TEST(KeyBarLayout, ThePictureShrinksOnlyAsFarAsTheBarNeeds) {
+  for (const OutputCase& c : kOutputs) {
+    SCOPED_TRACE(c.name);
+    const FrameLayout layout = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Shown);
+    const double alone = fitPicture(c.width, c.height).scale;
+    const double room = layout.side == KeyBarSide::Right
+                            ? largestScale(c.width - layout.bar.width, c.height)
+                            : largestScale(c.width, c.height - layout.bar.height);
+    EXPECT_DOUBLE_EQ(layout.picture.scale, std::min(alone, room));
+  }
+  // Full HD has room for the column beside a picture as high as the screen.
+  const FrameLayout board = layoutFrame(1920, 1080, 1, KeyBarVisibility::Shown);
+  EXPECT_DOUBLE_EQ(board.picture.scale, fitPicture(1920, 1080).scale);
+  EXPECT_EQ(board.picture.height, 1080);
+}
+
+TEST(KeyBarLayout, AnAbsentBarLeavesThePictureAsAlone) {
+  const FrameLayout layout = layoutFrame(1600, 1200, 1, KeyBarVisibility::Absent);
+  const Viewport alone = fitPicture(1600, 1200);
+  EXPECT_EQ(layout.picture, alone);
+  EXPECT_TRUE(layout.bar.empty());
+  EXPECT_TRUE(layout.handle.empty());
+  EXPECT_TRUE(layout.buttons.empty());
+}
+
+// Put away, the bar leaves its handle on the very pixels it had, and gives the picture room.
+TEST(KeyBarLayout, AHiddenBarKeepsItsHandleWhereItWas) {
+  for (const OutputCase& c : kOutputs) {
+    SCOPED_TRACE(c.name);
+    const FrameLayout shown = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Shown);
+    const FrameLayout hidden = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Hidden);
+    EXPECT_EQ(hidden.handle, shown.handle);
+    EXPECT_EQ(hidden.side, shown.side);
+    EXPECT_TRUE(hidden.buttons.empty());
+    EXPECT_GE(hidden.picture.scale, shown.picture.scale);
+    EXPECT_FALSE(overlap(hidden.bar, pictureBox(hidden)));
+  }
+}
+
+// On the iPad's row the buttons read in the table's order, left to right and line by line,
+// and no group is split between lines.
+TEST(KeyBarLayout, TheRowKeepsTheOrderAndTheGroups) {
+  const FrameLayout layout = layoutFrame(1024, 768, 1, KeyBarVisibility::Shown);
+  const auto buttons = keyBarButtons();
+  for (size_t i = 1; i < layout.buttons.size(); ++i) {
+    const PixelBox& before = layout.buttons[i - 1];
+    const PixelBox& box = layout.buttons[i];
+    const bool sameLine = box.y == before.y;
+    EXPECT_TRUE(sameLine ? box.x > before.x : box.y > before.y) << buttons[i].label;
+    if (buttons[i].group == buttons[i - 1].group) {
+      EXPECT_TRUE(sameLine) << buttons[i].label << " is split from its group";
+    }
+  }
+}
+
+TEST(KeyBarLayout, AtAScaleThePictureIsExactAndTheBarBesideIt) {
+  for (const double scale : {1.0, 1.5, 2.0, 2.43}) {
+    SCOPED_TRACE(scale);
+    const FrameLayout layout = layoutFrameAtScale(scale, 1, KeyBarVisibility::Shown);
+    EXPECT_EQ(layout.picture, (Viewport{0, 0, Screen::imageWidth(scale), Screen::imageHeight(scale), scale}));
+    EXPECT_EQ(layout.height, layout.picture.height);
+    EXPECT_EQ(layout.bar.x, layout.picture.width);
+    EXPECT_EQ(layout.width, layout.picture.width + layout.bar.width);
+    ASSERT_EQ(layout.buttons.size(), keyBarButtons().size());
+    for (const PixelBox& button : layout.buttons) EXPECT_TRUE(inside(button, layout.bar));
+  }
+  const FrameLayout alone = layoutFrameAtScale(2, 1, KeyBarVisibility::Absent);
+  EXPECT_EQ(alone.width, 1280);
+  EXPECT_EQ(alone.height, Screen::imageHeight(2));
+}
+
+// Outputs too small for 48-pixel targets still get every button, inside the output.
+TEST(KeyBarLayout, TinyOutputsShrinkTheBarButKeepItWhole) {
+  for (const auto& [width, height] : {std::pair{320, 240}, {640, 200}, {240, 320}, {1, 1}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    const FrameLayout layout = layoutFrame(width, height, 1, KeyBarVisibility::Shown);
+    const PixelBox output{0, 0, layout.width, layout.height};
+    ASSERT_EQ(layout.buttons.size(), keyBarButtons().size());
+    EXPECT_TRUE(inside(layout.bar, output));
+    for (const PixelBox& button : layout.buttons) EXPECT_FALSE(button.empty());
+  }
+}
+
+TEST(KeyBarHitTest, FindsButtonsTheHandleThePanelAndThePicture) {
+  for (const OutputCase& c : kOutputs) {
+    SCOPED_TRACE(c.name);
+    const FrameLayout layout = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Shown);
+    for (size_t i = 0; i < layout.buttons.size(); ++i) {
+      const PixelBox& b = layout.buttons[i];
+      for (const auto& [x, y] : {std::pair{b.x + b.width / 2.0, b.y + b.height / 2.0},
+                                {b.x + 0.0, b.y + 0.0},
+                                {b.x + b.width - 0.5, b.y + b.height - 0.5}}) {
+        const FrameTarget target = hitTest(layout, x, y);
+        EXPECT_EQ(target.kind, FrameTarget::Kind::Button);
+        EXPECT_EQ(target.button, int(i));
+      }
+    }
+    const PixelBox& h = layout.handle;
+    EXPECT_EQ(hitTest(layout, h.x + h.width / 2.0, h.y + h.height / 2.0).kind,
+              FrameTarget::Kind::Handle);
+    // The bar's corner opposite the handle's line is panel.
+    EXPECT_EQ(hitTest(layout, layout.bar.x + 0.5, layout.bar.y + 0.5).kind, FrameTarget::Kind::Bar);
+    const Viewport& p = layout.picture;
+    EXPECT_EQ(hitTest(layout, p.x + p.width / 2.0, p.y + p.height / 2.0).kind,
+              FrameTarget::Kind::Picture);
+    // Just past a button's right edge it is no longer that button.
+    const PixelBox& first = layout.buttons.front();
+    const FrameTarget beside = hitTest(layout, first.x + first.width, first.y + 1);
+    EXPECT_FALSE(beside.kind == FrameTarget::Kind::Button && beside.button == 0);
+  }
+  const FrameLayout absent = layoutFrame(1920, 1080, 1, KeyBarVisibility::Absent);
+  EXPECT_EQ(hitTest(absent, 1900, 20).kind, FrameTarget::Kind::Picture);
+}
+
+}  // namespace
+}  // namespace zukei

@@ -1,0 +1,262 @@
+// What a press on the key bar does, driven by a clock the test moves by hand: keys, the
+// repeat of a held button and its pace, sliding off, 終了's question, the handle and F2.
+#include "key_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "key_bar_table.h"
+
+namespace zukei {
+namespace {
+
+// A button's row, failing the test when there is none.
+int buttonOf(std::string_view label, std::string_view key = {}) {
+  const int row = keyBarButtonIndex(label, key);
+  EXPECT_GE(row, 0) << "no button " << label;
+  return row < 0 ? 0 : row;
+}
+
+struct KeyBarTest : ::testing::Test {
+  FrameLayout layout = layoutFrame(1920, 1080, 1, KeyBarVisibility::Shown);
+  KeyBar bar{KeyBarVisibility::Shown};
+  double now = 0;
+
+  double centreX(int button) const {
+    const PixelBox& b = layout.buttons[size_t(button)];
+    return b.x + b.width / 2.0;
+  }
+  double centreY(int button) const {
+    const PixelBox& b = layout.buttons[size_t(button)];
+    return b.y + b.height / 2.0;
+  }
+  bool press(int button) { return bar.press(layout, centreX(button), centreY(button), now); }
+
+  // The keys given since the last call.
+  std::vector<std::string> keys() {
+    std::vector<std::string> out;
+    for (const KeyBarCommand& command : bar.takeCommands()) {
+      EXPECT_EQ(command.kind, KeyBarCommand::Kind::Key);
+      out.push_back(command.key);
+    }
+    return out;
+  }
+  // Moves the clock to `until` in steps of `step` ms, ticking at each, as a console's loop
+  // would; gives how many keys came.
+  int runUntil(double until, double step = 1, bool keysWaiting = false) {
+    int count = 0;
+    while (now + step <= until + 1e-9) {
+      now += step;
+      bar.tick(now, keysWaiting);
+      count += int(keys().size());
+    }
+    return count;
+  }
+};
+
+// Every button that is a key gives exactly the key the keyboard gives, once per press.
+TEST_F(KeyBarTest, APressIsTheKeyboardsKey) {
+  const auto buttons = keyBarButtons();
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const KeyBarButton& row = buttons[i];
+    if (row.action != KeyBarAction::Key && row.action != KeyBarAction::RepeatingKey) continue;
+    SCOPED_TRACE(std::string(row.label));
+    EXPECT_TRUE(press(int(i)));
+    EXPECT_EQ(keys(), std::vector<std::string>{std::string(row.key)});
+    EXPECT_TRUE(bar.lift(now));
+    EXPECT_TRUE(keys().empty());
+  }
+  // The arrows are the characters 28 to 31.
+  EXPECT_EQ(buttons[size_t(buttonOf("▶"))].key, "\x1c");
+  EXPECT_EQ(buttons[size_t(buttonOf("◀"))].key, "\x1d");
+  EXPECT_EQ(buttons[size_t(buttonOf("▲"))].key, "\x1e");
+  EXPECT_EQ(buttons[size_t(buttonOf("▼"))].key, "\x1f");
+}
+
+TEST_F(KeyBarTest, FullScreenAndSaveAreCommandsOfTheirOwn) {
+  press(buttonOf("全画面"));
+  EXPECT_EQ(bar.takeCommands(), (std::vector<KeyBarCommand>{{KeyBarCommand::Kind::FullScreen, {}}}));
+  bar.lift(now);
+  press(buttonOf("保存"));
+  EXPECT_EQ(bar.takeCommands(), (std::vector<KeyBarCommand>{{KeyBarCommand::Kind::Save, {}}}));
+}
+
+// Held for a second: the key at once, the first repeat after 0.4 s, then 15 a second.
+TEST_F(KeyBarTest, AHeldArrowRepeatsLikeAHeldKey) {
+  press(buttonOf("▶"));
+  EXPECT_EQ(keys().size(), 1u);
+  EXPECT_EQ(runUntil(399), 0);
+  EXPECT_EQ(runUntil(400), 1);
+  EXPECT_EQ(runUntil(990), 8);  // at 466.7, 533.3, ..., 933.3
+  bar.lift(now);
+  EXPECT_EQ(runUntil(3000), 0);
+  EXPECT_EQ(bar.nextDue(), KeyBar::kNever);
+}
+
+TEST_F(KeyBarTest, OnlyTheTurnsAndStepsRepeat) {
+  for (const char* label : {"▶", "◀", "▲", "▼", "＋", "－"}) {
+    now = 0;
+    press(buttonOf(label));
+    keys();
+    EXPECT_GT(runUntil(1000), 0) << label;
+    bar.lift(now);
+  }
+  for (const char* label : {"線分", "ヒント", "色", "大", "小", "やり直し"}) {
+    now = 0;
+    press(buttonOf(label));
+    keys();
+    EXPECT_EQ(runUntil(2000), 0) << label;
+    bar.lift(now);
+  }
+}
+
+// While the lesson has not taken the last key, no repeat is added: a slow lesson gets one
+// key at a time, and nothing is left over to act after the finger lifts.
+TEST_F(KeyBarTest, RepeatsNeverRunAheadOfTheLesson) {
+  press(buttonOf("▶"));
+  keys();
+  EXPECT_EQ(runUntil(1500, 1, /*keysWaiting=*/true), 0);
+  // The lesson takes its key at 1500: the overdue repeat comes at once, the next a whole
+  // interval later, not in a burst.
+  EXPECT_EQ(runUntil(1501), 1);
+  EXPECT_EQ(runUntil(1501 + 66), 0);
+  EXPECT_EQ(runUntil(1501 + 67), 1);
+  bar.lift(now);
+  EXPECT_EQ(runUntil(2000), 0);
+}
+
+// Ticks that come late (a busy console) still give one key a tick at most.
+TEST_F(KeyBarTest, LateTicksGiveNoBurst) {
+  press(buttonOf("＋"));
+  keys();
+  now = 2000;
+  bar.tick(now, false);
+  EXPECT_EQ(keys().size(), 1u);
+  bar.tick(now, false);
+  EXPECT_TRUE(keys().empty());
+  EXPECT_NEAR(bar.nextDue(), 2000 + KeyBar::kRepeatIntervalMs, 1e-9);
+}
+
+TEST_F(KeyBarTest, SlidingOffAButtonLetsItGo) {
+  const int right = buttonOf("▶");
+  press(right);
+  keys();
+  EXPECT_EQ(bar.look().pressed, right);
+  EXPECT_EQ(runUntil(500), 2);
+  const PixelBox& b = layout.buttons[size_t(right)];
+  EXPECT_TRUE(bar.move(layout, b.x + b.width / 2.0, b.y + 2, now));  // still on it
+  EXPECT_TRUE(bar.move(layout, b.x + b.width / 2.0, b.y - 3, now));  // off
+  EXPECT_EQ(bar.look().pressed, -1);
+  EXPECT_EQ(runUntil(1500), 0);
+  // Coming back onto the button does not press it again; the moves stay the bar's.
+  EXPECT_TRUE(bar.move(layout, centreX(right), centreY(right), now));
+  EXPECT_EQ(runUntil(2500), 0);
+  EXPECT_TRUE(bar.lift(now));
+  EXPECT_FALSE(bar.lift(now));
+}
+
+TEST_F(KeyBarTest, QuitAsksOnceAndEndsOnTheSecondPress) {
+  const int quit = buttonOf("終了");
+  press(quit);
+  bar.lift(now);
+  EXPECT_TRUE(keys().empty()) << "one press must not end the lesson";
+  EXPECT_TRUE(bar.look().confirming);
+  EXPECT_EQ(bar.nextDue(), KeyBar::kConfirmMs);
+  runUntil(2999);
+  EXPECT_TRUE(bar.look().confirming);
+  press(quit);
+  EXPECT_EQ(keys(), std::vector<std::string>{"1"});
+  EXPECT_FALSE(bar.look().confirming);
+}
+
+TEST_F(KeyBarTest, TheQuestionLapsesAfterThreeSeconds) {
+  const int quit = buttonOf("終了");
+  press(quit);
+  bar.lift(now);
+  const uint64_t asking = bar.revision();
+  runUntil(3000);
+  EXPECT_FALSE(bar.look().confirming);
+  EXPECT_NE(bar.revision(), asking);  // the button is drawn back as 終了
+  press(quit);
+  EXPECT_TRUE(keys().empty()) << "after the question lapsed, a press asks again";
+  EXPECT_TRUE(bar.look().confirming);
+}
+
+TEST_F(KeyBarTest, AnotherPressTakesTheQuestionBack) {
+  const int quit = buttonOf("終了");
+  press(quit);
+  bar.lift(now);
+  press(buttonOf("ヒント"));
+  EXPECT_EQ(keys(), std::vector<std::string>{"3"});
+  EXPECT_FALSE(bar.look().confirming);
+  bar.lift(now);
+  press(quit);
+  EXPECT_TRUE(keys().empty());
+}
+
+TEST_F(KeyBarTest, TheHandleAndF2HideAndShowTheBar) {
+  const PixelBox& h = layout.handle;
+  EXPECT_TRUE(bar.press(layout, h.x + 1, h.y + 1, now));
+  EXPECT_EQ(bar.visibility(), KeyBarVisibility::Hidden);
+  EXPECT_TRUE(bar.look().handlePressed);
+  EXPECT_TRUE(bar.lift(now));
+  EXPECT_FALSE(bar.look().handlePressed);
+  bar.toggle();  // F2
+  EXPECT_EQ(bar.visibility(), KeyBarVisibility::Shown);
+  bar.toggle();
+  EXPECT_EQ(bar.visibility(), KeyBarVisibility::Hidden);
+  EXPECT_TRUE(bar.takeCommands().empty());
+  // A touch does not bring back a bar that was put away.
+  EXPECT_FALSE(bar.showForTouch());
+  EXPECT_EQ(bar.visibility(), KeyBarVisibility::Hidden);
+}
+
+TEST(KeyBarVisibility, TheFirstTouchOrF2BringsUpABarNeverShown) {
+  KeyBar touched;
+  EXPECT_TRUE(touched.showForTouch());
+  EXPECT_EQ(touched.visibility(), KeyBarVisibility::Shown);
+  EXPECT_FALSE(touched.showForTouch());
+  KeyBar keyed;
+  keyed.toggle();
+  EXPECT_EQ(keyed.visibility(), KeyBarVisibility::Shown);
+}
+
+// The picture is the pen's; the panel between buttons is nobody's, to the end of the press.
+TEST_F(KeyBarTest, ThePictureIsThePensAndThePanelNobodys) {
+  const Viewport& p = layout.picture;
+  EXPECT_FALSE(bar.press(layout, p.x + 10, p.y + 10, now));
+  EXPECT_FALSE(bar.move(layout, p.x + 20, p.y + 20, now));
+  EXPECT_FALSE(bar.lift(now));
+  EXPECT_TRUE(bar.press(layout, layout.bar.x + 1, layout.bar.y + 1, now));
+  EXPECT_TRUE(bar.move(layout, p.x + 20, p.y + 20, now));
+  EXPECT_TRUE(bar.lift(now));
+  EXPECT_TRUE(bar.takeCommands().empty());
+  EXPECT_EQ(bar.look().pressed, -1);
+}
+
+TEST_F(KeyBarTest, ThePressedButtonShowsUntilTheLift) {
+  const uint64_t before = bar.revision();
+  const int colour = buttonOf("色");
+  press(colour);
+  EXPECT_EQ(bar.look().pressed, colour);
+  EXPECT_NE(bar.revision(), before);
+  const uint64_t pressed = bar.revision();
+  runUntil(1000);
+  EXPECT_EQ(bar.revision(), pressed);  // nothing to draw while it is held
+  bar.lift(now);
+  EXPECT_EQ(bar.look().pressed, -1);
+  EXPECT_NE(bar.revision(), pressed);
+}
+
+TEST_F(KeyBarTest, CancelEndsAHoldLikeALift) {
+  press(buttonOf("◀"));
+  keys();
+  bar.cancel();
+  EXPECT_EQ(runUntil(1000), 0);
+  EXPECT_EQ(bar.look().pressed, -1);
+}
+
+}  // namespace
+}  // namespace zukei

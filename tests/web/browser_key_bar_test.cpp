@@ -1,0 +1,222 @@
+// The key bar in the browser console, on a fake page with a clock the test moves: taps are
+// keys, the first touch brings up the bar, F2 and Ctrl+S, a held button's repeats while the
+// console sleeps, and what the page is given to show.
+#include "browser_console.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "key_bar_table.h"
+
+namespace zukei {
+namespace {
+
+class FakePage : public Page {
+ public:
+  std::deque<PageEvent> queue;
+  double clock = 0;
+  int width = 1280;
+  int height = 720;
+  bool coarse = true;
+  bool parts = true;
+  int wholes = 0;
+  std::vector<PixelBox> shownParts;
+  std::vector<Image> saved;
+  int fullScreens = 0;
+
+  bool takeEvent(PageEvent& event) override {
+    if (queue.empty()) return false;
+    event = queue.front();
+    queue.pop_front();
+    return true;
+  }
+  // Sleeping lets the time pass that it was asked to wait.
+  // A negative timeout waits for an event alone: no time passes here.
+  void waitForEvent(int timeoutMs) override { clock += std::max(timeoutMs, 0); }
+  void yieldBriefly() override {}
+  double now() override { return clock; }
+  double displayScale() override { return 2; }
+  void outputSize(int& w, int& h) override {
+    w = width;
+    h = height;
+  }
+  bool coarsePointer() override { return coarse; }
+  void show(const Image& image) override {
+    ++wholes;
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
+  }
+  bool showPart(const Image&, int x, int y, const PixelBox& area) override {
+    if (!parts) return false;
+    shownParts.push_back({x + area.x, y + area.y, area.width, area.height});
+    return true;
+  }
+  void showTextRow(int, const std::string&) override {}
+  void toggleFullScreen() override { ++fullScreens; }
+  void saveImage(const Image& image) override { saved.push_back(image); }
+};
+
+// A button's row, failing the test when there is none.
+int buttonOf(std::string_view label, std::string_view key = {}) {
+  const int row = keyBarButtonIndex(label, key);
+  EXPECT_GE(row, 0) << "no button " << label;
+  return row < 0 ? 0 : row;
+}
+
+PageEvent pointerAt(const FrameLayout& layout, double x, double y, bool down, bool touch = true) {
+  PageEvent event;
+  event.kind = PageEvent::Kind::Pointer;
+  event.x = x / layout.width;
+  event.y = y / layout.height;
+  event.left = down;
+  event.touch = touch;
+  return event;
+}
+
+struct BrowserKeyBarTest : ::testing::Test {
+  FakePage page;
+
+  // The layout the page shows, once the console has shown it.
+  FrameLayout layout(BrowserConsole& console) {
+    console.present();
+    return layoutFrame(page.width, page.height, 1,
+                       page.coarse ? KeyBarVisibility::Shown : KeyBarVisibility::Absent);
+  }
+  void tap(const FrameLayout& layout, std::string_view label) {
+    const PixelBox& b = layout.buttons[size_t(buttonOf(label))];
+    page.queue.push_back(pointerAt(layout, b.x + b.width / 2.0, b.y + b.height / 2.0, true));
+    page.queue.push_back(pointerAt(layout, b.x + b.width / 2.0, b.y + b.height / 2.0, false));
+  }
+  std::string keys(BrowserConsole& console, int passes) {
+    std::string out;
+    for (int i = 0; i < passes; ++i) out += console.PfINKEY24(0);
+    return out;
+  }
+};
+
+TEST_F(BrowserKeyBarTest, ATapOnAButtonIsItsKeyAndNotThePen) {
+  BrowserConsole console(page);
+  const FrameLayout shown = layout(console);
+  tap(shown, "▶");
+  tap(shown, "合同");
+  EXPECT_EQ(keys(console, 2), "\x1c" "a");
+  EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
+  // The picture is the pen's.
+  const Viewport& p = shown.picture;
+  page.queue.push_back(pointerAt(shown, p.x + 200.5 * p.scale, p.y + 300.5 * p.scale, true));
+  EXPECT_EQ(console.PfINKEY24(0), "");
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 200);
+  EXPECT_EQ(console.PfMOUSE1(0, 1), 300);
+  EXPECT_EQ(console.PfMOUSE2(0, 2, 0), -1);
+}
+
+TEST_F(BrowserKeyBarTest, WithAFineMainPointerTheFirstTouchBringsUpTheBarAndDrawsNothing) {
+  page.coarse = false;
+  BrowserConsole console(page);
+  const FrameLayout absent = layout(console);
+  EXPECT_TRUE(absent.buttons.empty());
+  // A mouse draws at once and brings up nothing.
+  page.queue.push_back(pointerAt(absent, 300, 300, true, false));
+  page.queue.push_back(pointerAt(absent, 300, 300, false, false));
+  keys(console, 2);
+  console.present();
+  EXPECT_EQ(page.wholes, 1);
+  // A finger brings it up; its own touch draws nothing.
+  page.queue.push_back(pointerAt(absent, 300, 300, true));
+  page.queue.push_back(pointerAt(absent, 320, 300, true));
+  page.queue.push_back(pointerAt(absent, 320, 300, false));
+  EXPECT_EQ(keys(console, 3), "");
+  EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
+  console.present();
+  EXPECT_EQ(page.wholes, 2) << "a new layout is shown whole";
+  const FrameLayout shown = layoutFrame(page.width, page.height, 1, KeyBarVisibility::Shown);
+  tap(shown, "ヒント");
+  EXPECT_EQ(keys(console, 1), "3");
+}
+
+TEST_F(BrowserKeyBarTest, F2AndCtrlSComeAsTheirOwnEvents) {
+  BrowserConsole console(page);
+  layout(console);
+  EXPECT_EQ(page.wholes, 1);
+  PageEvent toggle;
+  toggle.kind = PageEvent::Kind::ToggleKeyBar;
+  page.queue.push_back(toggle);
+  PageEvent save;
+  save.kind = PageEvent::Kind::Save;
+  page.queue.push_back(save);
+  EXPECT_EQ(keys(console, 1), "");
+  ASSERT_EQ(page.saved.size(), 1u);
+  // The board is the picture alone, at the scale it is shown at.
+  const FrameLayout hidden = layoutFrame(page.width, page.height, 1, KeyBarVisibility::Hidden);
+  EXPECT_EQ(page.saved[0].width, hidden.picture.width);
+  console.present();
+  EXPECT_EQ(page.wholes, 2) << "the bar put away is a new layout, shown whole";
+}
+
+TEST_F(BrowserKeyBarTest, FullScreenAndSaveButtonsAskThePage) {
+  BrowserConsole console(page);
+  const FrameLayout shown = layout(console);
+  tap(shown, "全画面");
+  tap(shown, "保存");
+  keys(console, 1);
+  EXPECT_EQ(page.fullScreens, 1);
+  ASSERT_EQ(page.saved.size(), 1u);
+  EXPECT_EQ(page.saved[0].width, shown.picture.width);
+  EXPECT_EQ(page.saved[0].height, shown.picture.height);
+}
+
+// Held: the console's sleeps end when the next repeat is due, so the keys come at the
+// bar's pace with nothing else happening; after the lift, none.
+TEST_F(BrowserKeyBarTest, AHeldButtonRepeatsWhileTheConsoleSleeps) {
+  BrowserConsole console(page);
+  const FrameLayout shown = layout(console);
+  const PixelBox& b = shown.buttons[size_t(buttonOf("▼"))];
+  page.queue.push_back(pointerAt(shown, b.x + 5, b.y + 5, true));
+  int repeats = 0;
+  while (page.clock < 1000) {
+    if (console.PfINKEY24(0) == "\x1f") ++repeats;
+  }
+  EXPECT_GE(repeats, 10);  // at 0, 400, then every 67 ms
+  EXPECT_LE(repeats, 11);
+  page.queue.push_back(pointerAt(shown, b.x + 5, b.y + 5, false));
+  EXPECT_EQ(keys(console, 20), "");
+}
+
+// After a key only the picture is put on the page, after a press only the button, where the
+// page can show parts; a page that cannot gets whole images.
+TEST_F(BrowserKeyBarTest, OnlyWhatChangedIsShown) {
+  BrowserConsole console(page);
+  const FrameLayout shown = layout(console);
+  EXPECT_EQ(page.wholes, 1);
+  console.screen().box(10, 100, 50, 120, 15);
+  console.present();
+  ASSERT_EQ(page.shownParts.size(), 1u);
+  // The box's part of the picture: inside the picture, holding the box, far from all of it.
+  const Viewport& p = shown.picture;
+  const PixelBox& part = page.shownParts[0];
+  const int left = p.x + int(10 * p.scale), top = p.y + int(100 * p.scale / kVerticalFactor);
+  EXPECT_TRUE(part.x >= p.x && part.y >= p.y && part.x + part.width <= p.x + p.width &&
+              part.y + part.height <= p.y + p.height);
+  EXPECT_TRUE(part.x <= left && part.y <= top && part.x + part.width >= p.x + 51 * p.scale);
+  EXPECT_LT(part.width * part.height, p.width * p.height / 10);
+  const int turn = buttonOf("◀");
+  const PixelBox& b = shown.buttons[size_t(turn)];
+  page.queue.push_back(pointerAt(shown, b.x + 5, b.y + 5, true));
+  console.PfINKEY24(0);
+  console.present();
+  ASSERT_EQ(page.shownParts.size(), 2u);
+  EXPECT_EQ(page.shownParts[1], b);
+  EXPECT_EQ(page.wholes, 1);
+
+  page.parts = false;
+  console.screen().box(10, 100, 60, 120, 15);
+  console.present();
+  EXPECT_EQ(page.wholes, 2);
+}
+
+}  // namespace
+}  // namespace zukei

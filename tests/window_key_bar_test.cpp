@@ -1,0 +1,300 @@
+// The key bar in the window console, on SDL's off-screen driver: events pushed into SDL's
+// queue stand for a mouse, a finger and the keyboard.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "image_compare.h"
+#include "key_bar_table.h"
+#include "png_reader.h"
+#include "screen.h"
+#include "window_console.h"
+#include "window_test_events.h"
+
+namespace zukei {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+using test::pushButton;
+using test::pushKey;
+using test::pushMotion;
+using test::pushWakeUp;
+
+void pushFocusLost() { test::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }
+
+// A button's row, failing the test when there is none.
+int buttonOf(std::string_view label, std::string_view key = {}) {
+  const int row = keyBarButtonIndex(label, key);
+  EXPECT_GE(row, 0) << "no button " << label;
+  return row < 0 ? 0 : row;
+}
+
+class WindowKeyBarTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+  void open(bool keyBar) {
+    WindowSettings settings;
+    settings.scale = 1;
+    settings.keyBar = keyBar;
+    console_.emplace(settings);
+  }
+  WindowConsole& console() { return *console_; }
+  // A window pixel at the middle of a button.
+  SDL_Point centre(std::string_view label) {
+    const PixelBox& box = console().frameLayout().buttons.at(size_t(buttonOf(label)));
+    return {box.x + box.width / 2, box.y + box.height / 2};
+  }
+  void click(std::string_view label) {
+    const SDL_Point at = centre(label);
+    pushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
+    pushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
+  }
+  // Passes of a polling loop until one gives no key (each wakes on an event pushed first).
+  std::string keysUntilIdle() {
+    std::string keys;
+    for (;;) {
+      pushWakeUp();
+      const std::string key = console().PfINKEY24(0);
+      if (key.empty()) return keys;
+      keys += key;
+    }
+  }
+  std::optional<WindowConsole> console_;
+};
+
+TEST_F(WindowKeyBarTest, WithKeyBarTheWindowHoldsThePictureAndTheBar) {
+  open(true);
+  const FrameLayout expected = layoutFrameAtScale(1, 1, KeyBarVisibility::Shown);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(console().window(), &width, &height);
+  EXPECT_EQ(width, expected.width);
+  EXPECT_EQ(height, expected.height);
+  EXPECT_EQ(console().viewport().scale, 1);
+  EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Shown);
+}
+
+// A click is the key, and the pen knows nothing of it: the pointer stays, nothing is drawn.
+TEST_F(WindowKeyBarTest, AClickOnAButtonIsItsKey) {
+  open(true);
+  click("▶");
+  click("線分");
+  click("＋");
+  EXPECT_EQ(keysUntilIdle(), "\x1c" "d+");
+  EXPECT_EQ(console().PfMOUSE1(0, 0), 0);
+  EXPECT_EQ(console().PfMOUSE2(0, 2, 0), 0);
+  // The picture is still the pen's.
+  pushButton(SDL_MOUSEBUTTONDOWN, 200, 300);
+  EXPECT_EQ(console().PfINKEY24(0), "");
+  EXPECT_EQ(console().PfMOUSE1(0, 0), 200);
+  EXPECT_EQ(console().PfMOUSE1(0, 1), 300);
+  EXPECT_EQ(console().PfMOUSE2(0, 2, 0), -1);
+}
+
+TEST_F(WindowKeyBarTest, TheFirstTouchBringsUpTheBarAndDoesNothingElse) {
+  open(false);
+  EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Absent);
+  const double alone = console().viewport().scale;
+  pushButton(SDL_MOUSEBUTTONDOWN, 200, 300, SDL_TOUCH_MOUSEID);
+  pushMotion(210, 310, true);
+  pushButton(SDL_MOUSEBUTTONUP, 210, 310, SDL_TOUCH_MOUSEID);
+  EXPECT_EQ(keysUntilIdle(), "");
+  EXPECT_EQ(console().PfMOUSE2(0, 2, 0), 0) << "the touch that showed the bar drew nothing";
+  EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Shown);
+  EXPECT_LT(console().viewport().scale, alone) << "the picture made room for the bar";
+  // From now on a touch is a touch: on a button its key, on the picture the pen.
+  const SDL_Point hint = centre("ヒント");
+  pushButton(SDL_MOUSEBUTTONDOWN, hint.x, hint.y, SDL_TOUCH_MOUSEID);
+  pushButton(SDL_MOUSEBUTTONUP, hint.x, hint.y, SDL_TOUCH_MOUSEID);
+  EXPECT_EQ(keysUntilIdle(), "3");
+  pushButton(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_TOUCH_MOUSEID);
+  EXPECT_EQ(console().PfINKEY24(0), "");
+  EXPECT_EQ(console().PfMOUSE2(0, 2, 0), -1);
+}
+
+// A mouse is no touch: its click on the picture marks at once and the bar stays away.
+TEST_F(WindowKeyBarTest, AMouseDoesNotBringUpTheBar) {
+  open(false);
+  pushButton(SDL_MOUSEBUTTONDOWN, 200, 300);
+  EXPECT_EQ(console().PfINKEY24(0), "");
+  EXPECT_EQ(console().PfMOUSE2(0, 2, 0), -1);
+  EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Absent);
+}
+
+TEST_F(WindowKeyBarTest, F2AndTheHandleHideAndShowTheBar) {
+  open(false);
+  pushKey(SDLK_F2);
+  EXPECT_EQ(keysUntilIdle(), "") << "F2 is no key of the lesson";
+  EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Shown);
+  pushKey(SDLK_F2);
+  keysUntilIdle();
+  EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Hidden);
+  const PixelBox handle = console().frameLayout().handle;
+  pushButton(SDL_MOUSEBUTTONDOWN, handle.x + 2, handle.y + 2);
+  pushButton(SDL_MOUSEBUTTONUP, handle.x + 2, handle.y + 2);
+  EXPECT_EQ(keysUntilIdle(), "");
+  EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Shown);
+  EXPECT_EQ(console().PfMOUSE2(0, 2, 0), 0);
+}
+
+TEST_F(WindowKeyBarTest, FullScreenButtonSwitchesLikeF11) {
+  open(true);
+  click("全画面");
+  keysUntilIdle();
+  EXPECT_TRUE(console().fullscreen());
+  click("全画面");
+  keysUntilIdle();
+  EXPECT_FALSE(console().fullscreen());
+}
+
+// Held for a second with a lesson that answers at once: the key, the first repeat after
+// 0.4 s and then about 15 a second; after the lift at most one more, already on its way.
+TEST_F(WindowKeyBarTest, AHeldArrowRepeatsAndStopsWithinOneRepeatOfTheLift) {
+  open(true);
+  const SDL_Point at = centre("▶");
+  pushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
+  const Clock::time_point start = Clock::now();
+  int held = 0;
+  while (Clock::now() - start < std::chrono::milliseconds(1000)) {
+    if (console().PfINKEY24(0) == "\x1c") ++held;
+  }
+  pushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
+  int after = 0;
+  const Clock::time_point lifted = Clock::now();
+  while (Clock::now() - lifted < std::chrono::milliseconds(500)) {
+    pushWakeUp();
+    if (console().PfINKEY24(0) == "\x1c") ++after;
+  }
+  EXPECT_GE(held, 9);
+  EXPECT_LE(held, 12);
+  EXPECT_LE(after, 1);
+}
+
+// A slow lesson: while it is busy no repeat piles up behind the one it has not taken.
+TEST_F(WindowKeyBarTest, RepeatsNeverPileUpBehindABusyLesson) {
+  open(true);
+  const SDL_Point at = centre("◀");
+  pushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
+  EXPECT_EQ(console().PfINKEY24(0), "\x1d");
+  for (int i = 0; i < 50; ++i) {  // a second of statements
+    SDL_Delay(20);
+    console().PbCheckTrapMsg();
+  }
+  EXPECT_EQ(console().PfINKEY24(0), "\x1d");  // the one repeat that waited
+  pushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
+  EXPECT_EQ(keysUntilIdle(), "") << "nothing was left over after the lift";
+}
+
+TEST_F(WindowKeyBarTest, LosingTheFocusLetsAHeldButtonGo) {
+  open(true);
+  const SDL_Point at = centre("▲");
+  pushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
+  EXPECT_EQ(console().PfINKEY24(0), "\x1e");
+  pushFocusLost();
+  const Clock::time_point start = Clock::now();
+  int repeats = 0;
+  while (Clock::now() - start < std::chrono::milliseconds(700)) {
+    pushWakeUp();
+    if (console().PfINKEY24(0) == "\x1e") ++repeats;
+  }
+  EXPECT_EQ(repeats, 0);
+}
+
+TEST_F(WindowKeyBarTest, QuitAsksOnceAndEndsOnTheSecondClick) {
+  open(true);
+  click("終了");
+  EXPECT_EQ(keysUntilIdle(), "") << "one click must not end the lesson";
+  click("終了");
+  EXPECT_EQ(keysUntilIdle(), "1");
+  // The keyboard's 1 is at once.
+  pushKey(SDLK_1);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.text[0] = '1';
+  SDL_PushEvent(&text);
+  EXPECT_EQ(keysUntilIdle(), "1");
+}
+
+// Saving: a scratch home and pictures folder, a stand-in xdg-user-dir naming the latter.
+class WindowSaveTest : public WindowKeyBarTest {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "zukei-save-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ / "bin");
+    fs::create_directories(root_ / "home");
+    fs::create_directories(root_ / "pictures");
+    const fs::path helper = root_ / "bin" / "xdg-user-dir";
+    std::ofstream(helper) << "#!/bin/sh\n[ \"$1\" = PICTURES ] && echo '" << (root_ / "pictures").string()
+                          << "'\n";
+    fs::permissions(helper, fs::perms::owner_all);
+    const char* path = getenv("PATH");
+    oldPath_ = path ? path : "";
+    const char* home = getenv("HOME");
+    oldHome_ = home ? std::optional<std::string>(home) : std::nullopt;
+    setenv("PATH", ((root_ / "bin").string() + ":" + oldPath_).c_str(), 1);
+    setenv("HOME", (root_ / "home").c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    if (oldHome_) setenv("HOME", oldHome_->c_str(), 1); else unsetenv("HOME");
+    console_.reset();
+    fs::remove_all(root_);
+  }
+  std::vector<fs::path> saved(const char* folder) const {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(root_ / folder)) files.push_back(entry.path());
+    return files;
+  }
+  fs::path root_;
+  std::string oldPath_;
+  std::optional<std::string> oldHome_;
+};
+
+TEST_F(WindowSaveTest, CtrlSAndTheSaveButtonWriteTheBoardIntoThePicturesFolder) {
+  open(true);
+  console().PsLINE(0, 0, 10, 100, 0, 600, 300, 0, 15, 0, 0, -1, 7);
+  console().PsCIRCLE(0, 0, 320, 200, 30, 11, 1.0f, 0, 0, 1, 0, 0, 1);  // a pen mark
+  pushKey(SDLK_s, KMOD_LCTRL);
+  EXPECT_EQ(keysUntilIdle(), "") << "Ctrl+S is no key of the lesson";
+  std::vector<fs::path> files = saved("pictures");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].filename().string().starts_with("zukei-"));
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(console().window())), "保存しました: " + files[0].string());
+
+  Image written;
+  std::string error;
+  ASSERT_TRUE(test::readPng(files[0].string(), written, error)) << error;
+  Image board;
+  console().screen().compose(console().viewport().scale, board);
+  const test::ImageDifference difference = test::compareImages(written, board, 0);
+  EXPECT_TRUE(difference.sameSize);
+  EXPECT_EQ(difference.differingFraction, 0);
+
+  // Within the same second, the button saves beside it, not over it.
+  click("保存");
+  keysUntilIdle();
+  files = saved("pictures");
+  EXPECT_GE(files.size(), 2u);
+}
+
+TEST_F(WindowSaveTest, WithoutAPicturesFolderTheBoardGoesHome) {
+  fs::remove_all(root_ / "pictures");
+  open(true);
+  click("保存");
+  keysUntilIdle();
+  EXPECT_EQ(saved("home").size(), 1u);
+}
+
+}  // namespace
+}  // namespace zukei
