@@ -77,10 +77,9 @@ void BrowserConsole::relayout() {
     bar_.resize(width, height, page_.density());
   } else {
     // A page far larger than any screen (or a size not yet known) still gets a picture.
+    // (Compared, not std::clamp: a scale that is not a number becomes the smallest.)
     const double asked = page_.displayScale();
-    bar_.fixScale(asked >= kMinComposeScale
-                      ? (asked <= kMaxComposeScale ? asked : kMaxComposeScale)
-                      : kMinComposeScale,
+    bar_.fixScale(asked >= kMinComposeScale ? std::min(asked, kMaxComposeScale) : kMinComposeScale,
                   page_.density());
   }
 }
@@ -165,22 +164,12 @@ void BrowserConsole::takePointer(const PageEvent& event) {
   const double now = page_.now();
   bool mine = false;
   if (pressed) {
-    // The touch that brings up a bar never shown does nothing else: the picture may move
-    // under the finger as the bar takes its place.
-    if (event.touch && bar_.showForTouch()) {
-      swallowing_ = true;
-    } else {
-      mine = bar_.press(x, y, now);
-      runBarCommands();
-    }
+    mine = bar_.press(x, y, now, event.touch);
+    runBarCommands();
   } else if (lifted) {
     mine = bar_.lift(now);
   } else {
     mine = bar_.move(x, y, now);
-  }
-  if (swallowing_) {
-    if (lifted) swallowing_ = false;
-    return;
   }
   if (!mine) input_.pushPointer(pointerState(x, y, event));
 }

@@ -119,7 +119,6 @@ class BrowserConsole : public DrawingConsole {
   uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last shown
   Image picture_;             // the picture alone, kept up to date where it changed
   bool pageLeft_ = false;  // the left button as the page's last pointer event had it
-  bool swallowing_ = false;  // the touch that brought up the bar, until it lifts
   double lastYield_ = 0;
   Image image_;
   std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow

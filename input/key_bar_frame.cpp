@@ -35,25 +35,32 @@ void KeyBarFrame::followVisibility() {
   if (layout_.visibility != bar_.visibility()) relayout();
 }
 
-bool KeyBarFrame::press(double x, double y, double now) {
+bool KeyBarFrame::press(double x, double y, double now, bool touch) {
+  if (touch && bar_.showForTouch()) {
+    swallowing_ = true;
+    followVisibility();
+    return true;
+  }
   const bool mine = bar_.press(layout_, x, y, now);
   followVisibility();
   return mine;
 }
 
-bool KeyBarFrame::move(double x, double y, double now) { return bar_.move(layout_, x, y, now); }
+bool KeyBarFrame::move(double x, double y, double now) {
+  return swallowing_ || bar_.move(layout_, x, y, now);
+}
 
-bool KeyBarFrame::lift(double now) { return bar_.lift(now); }
+bool KeyBarFrame::lift(double now) {
+  if (swallowing_) {
+    swallowing_ = false;
+    return true;
+  }
+  return bar_.lift(now);
+}
 
 void KeyBarFrame::toggle() {
   bar_.toggle();
   followVisibility();
-}
-
-bool KeyBarFrame::showForTouch() {
-  const bool shown = bar_.showForTouch();
-  followVisibility();
-  return shown;
 }
 
 }  // namespace zukei

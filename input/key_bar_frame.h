@@ -23,14 +23,16 @@ class KeyBarFrame {
   const FrameLayout& layout() const { return layout_; }
   KeyBarVisibility visibility() const { return bar_.visibility(); }
 
-  // Pointer events in the output's device pixels; true when the event was the bar's.
-  bool press(double x, double y, double now);
+  // Pointer events in the output's device pixels; true when the event was the bar's. A
+  // touch (touch: a finger, not a mouse or a pen) that brings up a bar never shown is the
+  // bar's, and so is everything until it lifts: the picture may move under the finger as
+  // the bar takes its place.
+  bool press(double x, double y, double now, bool touch = false);
   bool move(double x, double y, double now);
   bool lift(double now);
   void cancel() { bar_.cancel(); }
 
   void toggle();
-  bool showForTouch();
 
   void tick(double now, bool keysWaiting) { bar_.tick(now, keysWaiting); }
   double nextDue() const { return bar_.nextDue(); }
@@ -54,6 +56,7 @@ class KeyBarFrame {
   int height_ = 0;
   double density_ = 1;
   uint64_t layoutRevision_ = 0;
+  bool swallowing_ = false;  // the touch that brought up the bar, until it lifts
 };
 
 }  // namespace zukei

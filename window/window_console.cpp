@@ -256,7 +256,7 @@ void WindowConsole::handle(const SDL_Event& event) {
       // The centre of the pixel the pointer is on, in window pixels.
       const double x = (event.motion.x + 0.5) * density_;
       const double y = (event.motion.y + 0.5) * density_;
-      if (barMove(x, y)) return;
+      if (bar_.move(x, y, nowMs())) return;
       reported_.position = pointerUnits(viewport_, x, y);
       reported_.left = (event.motion.state & SDL_BUTTON_LMASK) != 0;
       reported_.right = (event.motion.state & SDL_BUTTON_RMASK) != 0;
@@ -269,8 +269,10 @@ void WindowConsole::handle(const SDL_Event& event) {
       const double x = (event.button.x + 0.5) * density_;
       const double y = (event.button.y + 0.5) * density_;
       // The left button, a finger or a pen: the bar's when it lands on the bar.
-      if (event.button.button == SDL_BUTTON_LEFT && (down ? barPress(event, x, y) : barLift()))
+      if (event.button.button == SDL_BUTTON_LEFT &&
+          (down ? barPress(event, x, y) : bar_.lift(nowMs()))) {
         return;
+      }
       reported_.position = pointerUnits(viewport_, x, y);
       if (event.button.button == SDL_BUTTON_LEFT) reported_.left = down;
       if (event.button.button == SDL_BUTTON_RIGHT) reported_.right = down;
@@ -454,30 +456,10 @@ void WindowConsole::followBarLayout() {
 }
 
 bool WindowConsole::barPress(const SDL_Event& event, double x, double y) {
-  // The touch that brings up a bar never shown does nothing else: the picture may move
-  // under the finger as the bar takes its place.
-  if (event.button.which == SDL_TOUCH_MOUSEID && bar_.showForTouch()) {
-    swallowing_ = true;
-    followBarLayout();
-    return true;
-  }
-  const bool mine = bar_.press(x, y, nowMs());
+  const bool mine = bar_.press(x, y, nowMs(), event.button.which == SDL_TOUCH_MOUSEID);
   followBarLayout();
   runBarCommands();
   return mine;
-}
-
-bool WindowConsole::barMove(double x, double y) {
-  if (swallowing_) return true;
-  return bar_.move(x, y, nowMs());
-}
-
-bool WindowConsole::barLift() {
-  if (swallowing_) {
-    swallowing_ = false;
-    return true;
-  }
-  return bar_.lift(nowMs());
 }
 
 void WindowConsole::runBarCommands() {

@@ -88,8 +88,6 @@ class WindowConsole : public DrawingConsole {
 
   // The key bar: pointer events in window pixels, true when they were the bar's.
   bool barPress(const SDL_Event& event, double x, double y);
-  bool barMove(double x, double y);
-  bool barLift();
   // Carries out what the bar asked for: keys into the queue, full screen, saving.
   void runBarCommands();
   // Takes a new layout after the bar was shown or put away.
@@ -114,7 +112,6 @@ class WindowConsole : public DrawingConsole {
   FrameComposer barImages_;
   uint64_t presentedBar_ = 0;     // bar_.revision() when the bar was last presented
   uint64_t barLayoutSeen_ = 0;
-  bool swallowing_ = false;       // the touch that brought up the bar, until it lifts
   double density_ = 1;            // window pixels per point
   double titleUntil_ = 0;         // nowMs() when a message in the title bar goes; 0: none
   bool fullscreen_ = false;
