@@ -46,9 +46,7 @@ double fixedScaleFromQuery(std::string_view query) {
     const std::string value =
         equals == std::string_view::npos ? std::string() : decoded(pair.substr(equals + 1));
     double scale = 0;
-    const bool composable = parseScaleText(value, scale) && scale >= kMinComposeScale &&
-                            scale <= kMaxComposeScale;
-    return composable ? scale : 0;
+    return parseScaleText(value, scale) && isComposableScale(scale) ? scale : 0;
   }
   return 0;
 }

@@ -23,8 +23,6 @@ PixelBuffer bufferOf(Image& image) {
           PixelFormat::rgbaBytes()};
 }
 
-bool inRange(double scale) { return scale >= kMinComposeScale && scale <= kMaxComposeScale; }
-
 PixelRect unite(const PixelRect& a, const PixelRect& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
@@ -76,7 +74,7 @@ bool wholeDue(const Screen::Impl& impl, double scale, const PixelBuffer& frame) 
 }  // namespace
 
 void Screen::compose(double scale, Image& out) const {
-  if (!inRange(scale)) {
+  if (!isComposableScale(scale)) {
     out = Image{};
     return;
   }
@@ -89,7 +87,7 @@ void Screen::compose(double scale, Image& out) const {
 }
 
 PixelRect Screen::dirtyRegion(double scale) const {
-  if (!inRange(scale)) return {0, 0, 0, 0};
+  if (!isComposableScale(scale)) return {0, 0, 0, 0};
   Impl& impl = *impl_;
   const int width = imageWidth(scale);
   const int height = imageHeight(scale);
@@ -107,7 +105,7 @@ PixelRect Screen::dirtyRegion(double scale) const {
 }
 
 PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
-  if (!inRange(scale) || frame.pixels == nullptr || frame.width != imageWidth(scale) ||
+  if (!isComposableScale(scale) || frame.pixels == nullptr || frame.width != imageWidth(scale) ||
       frame.height != imageHeight(scale)) {
     return {0, 0, 0, 0};
   }
@@ -140,7 +138,7 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
 }
 
 PixelRect Screen::update(double scale, Image& frame) {
-  if (!inRange(scale)) return {0, 0, 0, 0};
+  if (!isComposableScale(scale)) return {0, 0, 0, 0};
   const int width = imageWidth(scale);
   const int height = imageHeight(scale);
   const bool resized = frame.width != width || frame.height != height;

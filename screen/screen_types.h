@@ -24,6 +24,9 @@ constexpr double kRowHeight = double(kWorldHeight) / kTextRows;
 // compose() accepts scales in this range and gives an empty image outside it.
 constexpr double kMinComposeScale = 0.25;
 constexpr double kMaxComposeScale = 12.0;  // 7680 pixels across
+constexpr bool isComposableScale(double scale) {
+  return scale >= kMinComposeScale && scale <= kMaxComposeScale;
+}
 
 struct Rgba {
   uint8_t r, g, b, a;
