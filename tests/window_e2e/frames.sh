@@ -15,11 +15,9 @@ timeout_s=60
 fail() { echo "window frames: FAIL: $*" >&2; exit 1; }
 note() { echo "window frames: $*"; }
 
-for tool in Xvfb xdotool xwd convert; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
-done
-rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
 source "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool xwd convert
+rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
 
 start_xvfb 1600x1200
 

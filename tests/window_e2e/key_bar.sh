@@ -14,13 +14,11 @@ timeout_s=60
 fail() { echo "key bar e2e: FAIL: $*" >&2; exit 1; }
 note() { echo "key bar e2e: $*"; }
 
-for tool in Xvfb xdotool xwd convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
-done
+source "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool xwd convert compare
 [[ -x $zukei && -x $places_tool && -x $pointer_path ]] || fail "programs not built"
 
 rm -rf "$work" && mkdir -p "$work/bin" "$work/home" "$work/pictures" || fail "cannot make $work"
-source "$(dirname "$0")/xvfb_session.sh"
 start_xvfb 1920x1200
 # The pictures folder is the test's own: a stand-in xdg-user-dir names it, HOME is a
 # scratch folder.

@@ -21,13 +21,11 @@ timeout_s=60
 fail() { echo "window e2e: FAIL: $*" >&2; exit 1; }
 note() { echo "window e2e: $*"; }
 
-for tool in Xvfb xdotool xwd convert; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
-done
+source "$(dirname "$0")/xvfb_session.sh"
+require_tools Xvfb xdotool xwd convert
 [[ -x $zukei && -x $probe && -x $x11_helper && -x $imgdiff && -x $pointer_path ]] || fail "programs not built"
 
 rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
-source "$(dirname "$0")/xvfb_session.sh"
 
 # --- A private X server.
 start_xvfb 1600x1200

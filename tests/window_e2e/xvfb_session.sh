@@ -9,6 +9,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Fails unless every tool named is on PATH.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs it)"
+  done
+}
+
 # Runs a command until it succeeds, for at most $1 seconds.
 wait_for() {
   local seconds=$1 what=$2
