@@ -77,15 +77,20 @@ void BM_ComposeFromScratch(benchmark::State& state) {
 // Scales are given in hundredths.
 double scaleOf(const benchmark::State& state) { return double(state.range(0)) / 100; }
 
+// The lesson's first picture, and a console's frame of it at the scale.
+void showFigure(Screen& screen, double scale, zukei::Image& frame, bool overlays = false) {
+  printText(screen);
+  drawFigure(screen, 0, overlays);
+  screen.update(scale, frame);
+}
+
 // A key's redraw: the text printed again (no change), the figure area cleared, the figure
 // drawn turned by a step, and the console's frame brought up to date.
 void BM_FrameAfterRedraw(benchmark::State& state) {
   const double scale = scaleOf(state);
   Screen screen;
-  printText(screen);
-  drawFigure(screen, 0);
   zukei::Image frame;
-  screen.update(scale, frame);
+  showFigure(screen, scale, frame);
   int step = 0;
   for (auto _ : state) {
     printText(screen);
@@ -102,11 +107,8 @@ void BM_FrameAfterRedrawWithOverlays(benchmark::State& state) {
   const double scale = scaleOf(state);
   Screen plain, overlaid;
   zukei::Image plainFrame, overlaidFrame;
-  for (Screen* screen : {&plain, &overlaid}) {
-    printText(*screen);
-    drawFigure(*screen, 0, screen == &overlaid);
-    screen->update(scale, screen == &plain ? plainFrame : overlaidFrame);
-  }
+  showFigure(plain, scale, plainFrame);
+  showFigure(overlaid, scale, overlaidFrame, true);
   double plainSeconds = 0, overlaidSeconds = 0;
   int step = 0;
   for (auto _ : state) {
@@ -132,10 +134,8 @@ void BM_FrameAfterRedrawWithOverlays(benchmark::State& state) {
 void BM_FrameAfterPenMark(benchmark::State& state) {
   const double scale = scaleOf(state);
   Screen screen;
-  printText(screen);
-  drawFigure(screen, 0);
   zukei::Image frame;
-  screen.update(scale, frame);
+  showFigure(screen, scale, frame);
   int step = 0;
   for (auto _ : state) {
     ++step;
@@ -148,10 +148,8 @@ void BM_FrameAfterPenMark(benchmark::State& state) {
 void BM_FrameUnchanged(benchmark::State& state) {
   const double scale = scaleOf(state);
   Screen screen;
-  printText(screen);
-  drawFigure(screen, 0);
   zukei::Image frame;
-  screen.update(scale, frame);
+  showFigure(screen, scale, frame);
   for (auto _ : state) {
     printText(screen);
     benchmark::DoNotOptimize(screen.update(scale, frame));
