@@ -36,6 +36,11 @@ int stoppedBySignal(std::ostream& err, StopFlag stop) {
   return 128 + signal;
 }
 
+// A step that failed because a signal came gives the signal's status, else the error's.
+int failOrStopped(std::ostream& err, const std::string& error, StopFlag stop) {
+  return stopped(stop) ? stoppedBySignal(err, stop) : fail(err, error);
+}
+
 // One output of the run, named in messages as the option names it.
 struct Output {
   Output(const char* what, const char* option) : what(what), option(option) {}
@@ -158,10 +163,10 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   std::string error;
   KeyScript script;
   if (!loadKeyScript(options.keys, script, error, stop))
-    return stopped(stop) ? stoppedBySignal(err, stop) : fail(err, error);
+    return failOrStopped(err, error, stop);
   Outputs outputs;
   if (!prepareOutputs(options, outputs, stop, error))
-    return stopped(stop) ? stoppedBySignal(err, stop) : fail(err, error);
+    return failOrStopped(err, error, stop);
   if (stopped(stop)) return stoppedBySignal(err, stop);
 
   HeadlessOutput output;
@@ -198,7 +203,7 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   // A log that could not be written fails the run before the picture is made.
   if (outputs.log.file.failed()) return fail(err, outputs.log.failure(outputs.log.file.reason()));
   if (outputs.png.wanted && !writePicture(headless, outputs.png, error))
-    return stopped(stop) ? stoppedBySignal(err, stop) : fail(err, error);
+    return failOrStopped(err, error, stop);
   switch (commitOutputs(wanted({&outputs.log, &outputs.png}), stop, error)) {
     case Commit::Done: return status;
     case Commit::Failed: return fail(err, error);
