@@ -74,6 +74,10 @@ const OptionRule kOptions[] = {
        o.png = v;
        return true;
      }},
+    {"--save-record", Takes::Value, [](Options& o, const std::string& v, std::string&) {
+       o.saveRecord = v;
+       return true;
+     }},
     {"--scale", Takes::Value, storeScale},
     {"--fullscreen", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
        o.fullscreen = true;
@@ -107,6 +111,7 @@ bool checkCombination(const Options& options, std::string& error) {
   const char* headlessOnly = !options.keys.empty()       ? "--keys"
                              : !options.logCalls.empty() ? "--log-calls"
                              : !options.png.empty()      ? "--png"
+                             : !options.saveRecord.empty() ? "--save-record"
                              : options.width > 0         ? "--size"
                                                          : nullptr;
   if (headlessOnly) {
@@ -161,7 +166,7 @@ std::string helpText() {
   return
       "Usage: zukei [--scale N] [--fullscreen] [--key-bar]\n"
       "       zukei --headless --keys SCRIPT [--log-calls FILE] [--png FILE]\n"
-      "             [--scale N | --size WxH] [--key-bar]\n"
+      "             [--save-record FILE] [--scale N | --size WxH] [--key-bar]\n"
       "\n"
       "An interactive geometry proof lesson. Without --headless it opens a window.\n"
       "\n"
@@ -176,17 +181,20 @@ std::string helpText() {
       "                      (the window shows it on the first touch; F2 toggles);\n"
       "                      headless: the PNG shows it beside the picture\n"
       "  --headless          run without a window, keys and mouse from a key script\n"
-      "  --keys SCRIPT       the key script of a headless run\n"
+      "  --keys SCRIPT       the key script of a headless run, or a PNG zukei saved\n"
+      "                      (it carries the board's record)\n"
       "  --log-calls FILE    write every console operation of the run to FILE (- for\n"
       "                      standard output)\n"
       "  --png FILE          write the screen at the end of the run to FILE (- for\n"
+      "                      standard output), with the run's record in it\n"
+      "  --save-record FILE  write the run's record, a key script, to FILE (- for\n"
       "                      standard output)\n"
       "  --size WxH          headless: the PNG is a screen of WxH pixels, laid out as a\n"
       "                      window of that size (instead of --scale)\n"
       "\n"
       "Key script tokens: right left up down space hash none, any single printable\n"
-      "character (a key), move X Y, press, release, touch X Y, lift; # starts a\n"
-      "comment. See docs/headless.md.\n"
+      "character (a key), move X Y, press, release, touch X Y, lift, none*N, undo,\n"
+      "redo, step; # starts a comment. See docs/headless.md.\n"
       "\n"
       "Exit status: the lesson's own at key 1 (0), 0 when the key script runs out,\n"
       "1 after a fault, 2 for a bad command line, script or output file, 128 + N when\n"

@@ -12,6 +12,7 @@
 #include "output_target.h"
 #include "png_writer.h"
 #include "printable_text.h"
+#include "recording_console.h"
 #include "run_guard.h"
 
 namespace zukei {
@@ -58,6 +59,7 @@ struct Output {
 struct Outputs {
   Output log{"call log", "--log-calls"};
   Output png{"PNG", "--png"};
+  Output record{"record", "--save-record"};
 };
 
 // Finds where each output goes, refuses two names of one file (the second output would
@@ -65,9 +67,9 @@ struct Outputs {
 // streams: all before the lesson starts.
 bool prepareOutputs(const Options& options, Outputs& outputs, StopFlag stop,
                     std::string& error) {
-  Output* const all[] = {&outputs.log, &outputs.png};
-  const std::string* const names[] = {&options.logCalls, &options.png};
-  for (size_t i = 0; i < 2; ++i) {
+  Output* const all[] = {&outputs.log, &outputs.png, &outputs.record};
+  const std::string* const names[] = {&options.logCalls, &options.png, &options.saveRecord};
+  for (size_t i = 0; i < std::size(all); ++i) {
     if (names[i]->empty()) continue;
     all[i]->wanted = true;
     std::string reason;
@@ -76,13 +78,15 @@ bool prepareOutputs(const Options& options, Outputs& outputs, StopFlag stop,
       return false;
     }
   }
-  const auto sameFile = [](const Output& a, const Output& b) {
-    return a.wanted && b.wanted && a.target.identity.sameFile(b.target.identity);
-  };
-  if (sameFile(outputs.log, outputs.png)) {
-    error = "--log-calls " + options.logCalls + " and --png " + options.png +
-            " name the same file";
-    return false;
+  for (size_t i = 0; i < std::size(all); ++i) {
+    for (size_t j = i + 1; j < std::size(all); ++j) {
+      if (all[i]->wanted && all[j]->wanted &&
+          all[i]->target.identity.sameFile(all[j]->target.identity)) {
+        error = std::string(all[i]->option) + " " + *names[i] + " and " + all[j]->option +
+                " " + *names[j] + " name the same file";
+        return false;
+      }
+    }
   }
   FileIdentity script;
   if (identifyFile(options.keys, script)) {
@@ -108,11 +112,13 @@ bool prepareOutputs(const Options& options, Outputs& outputs, StopFlag stop,
   return true;
 }
 
-bool writePicture(HeadlessConsole& console, Output& png, std::string& error) {
+// The picture carries the run's record, so the PNG opens again as the same board.
+bool writePicture(HeadlessConsole& console, const std::string& record, Output& png,
+                  std::string& error) {
   Image image;
   console.composeOutput(image);
   std::vector<unsigned char> bytes;
-  if (!encodePng(image, bytes)) {
+  if (!encodePng(image, bytes, {{std::string(kRecordPngKeyword), record}})) {
     error = png.failure("the picture cannot be encoded");
     return false;
   }
@@ -176,17 +182,21 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   output.keyBar = options.keyBar;
   HeadlessConsole headless(std::move(script), output);
   headless.stopWhen(stop);
+  RecordingConsole recording(headless);
   std::optional<OutputStream> logStream;
   std::optional<LoggingConsole> logging;
   if (outputs.log.wanted) {
     logStream.emplace(outputs.log.file);
-    logging.emplace(headless, *logStream);
+    logging.emplace(recording, *logStream);
   }
-  Console& console = logging ? static_cast<Console&>(*logging) : headless;
+  // The call log shows every call the lesson made: after an undo, its start again too.
+  const LessonFunction logged = [&](Console& recorded) {
+    return lesson(logging ? static_cast<Console&>(*logging) : recorded);
+  };
 
   bool fault = false;
-  const int status =
-      runGuarded([&] { return lesson(console); }, [&](const char*) { fault = true; });
+  const int status = runGuarded([&] { return runRecorded(recording, logged); },
+                                [&](const char*) { fault = true; });
   if (logging) logging->flush();
   if (stopped(stop)) return stoppedBySignal(err, stop);  // the temporary files go with outputs
 
@@ -202,9 +212,12 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   }
   // A log that could not be written fails the run before the picture is made.
   if (outputs.log.file.failed()) return fail(err, outputs.log.failure(outputs.log.file.reason()));
-  if (outputs.png.wanted && !writePicture(headless, outputs.png, error))
+  const std::string record = recording.record().text();
+  if (outputs.png.wanted && !writePicture(headless, record, outputs.png, error))
     return failOrStopped(err, error, stop);
-  switch (commitOutputs(wanted({&outputs.log, &outputs.png}), stop, error)) {
+  if (outputs.record.wanted && !outputs.record.file.write(record.data(), record.size()))
+    return failOrStopped(err, outputs.record.failure(outputs.record.file.reason()), stop);
+  switch (commitOutputs(wanted({&outputs.log, &outputs.png, &outputs.record}), stop, error)) {
     case Commit::Done: return status;
     case Commit::Failed: return fail(err, error);
     case Commit::Stopped: return stoppedBySignal(err, stop);

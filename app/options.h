@@ -11,6 +11,7 @@ struct Options {
   std::string keys;      // --keys SCRIPT (headless)
   std::string logCalls;  // --log-calls FILE (headless)
   std::string png;       // --png FILE (headless)
+  std::string saveRecord;  // --save-record FILE (headless)
   double scale = 0;      // --scale N; 0: headless 1, window the largest that fits
   bool fullscreen = false;  // --fullscreen (window)
   bool keyBar = false;      // --key-bar: show the key bar from the start

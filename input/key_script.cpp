@@ -12,6 +12,7 @@
 
 #include "interruptible_io.h"
 #include "lesson_keys.h"
+#include "png_text.h"
 #include "quoted_text.h"
 
 namespace zukei {
@@ -37,7 +38,13 @@ const NamedToken kNamedTokens[] = {
     {"press", ScriptToken::Kind::Press, kNoKey},
     {"release", ScriptToken::Kind::Release, kNoKey},
     {"lift", ScriptToken::Kind::Lift, kNoKey},
+    {"undo", ScriptToken::Kind::Undo, kNoKey},
+    {"redo", ScriptToken::Kind::Redo, kNoKey},
+    {"step", ScriptToken::Kind::Step, kNoKey},
 };
+
+// An idle run as a record writes it: "none*N", N polls that find no key.
+constexpr std::string_view kRepeatedNone = "none*";
 
 // The tokens followed by two coordinates.
 struct PointToken {
@@ -126,7 +133,42 @@ std::optional<int16_t> parseCoordinate(std::string_view token, std::string_view 
   return static_cast<int16_t>(value);
 }
 
+// The N of "none*N": digits only, from 1 to kMaxScriptTokens; nullopt with the problem
+// otherwise.
+std::optional<size_t> parseRepeat(std::string_view word, std::string& problem) {
+  const std::string_view digits = word.substr(kRepeatedNone.size());
+  size_t count = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos ||
+      ec != std::errc() || end != digits.data() + digits.size() || count == 0 ||
+      count > kMaxScriptTokens) {
+    problem = shown(word) + " needs a count from 1 to " + std::to_string(kMaxScriptTokens) +
+              " after \"none*\"";
+    return std::nullopt;
+  }
+  return count;
+}
+
 }  // namespace
+
+std::string scriptWord(const ScriptToken& token) {
+  using Kind = ScriptToken::Kind;
+  switch (token.kind) {
+    case Kind::Move:
+    case Kind::Touch:
+      return std::string(token.kind == Kind::Move ? "move " : "touch ") +
+             std::to_string(token.x) + " " + std::to_string(token.y);
+    case Kind::Key:
+      for (const NamedToken& named : kNamedTokens)
+        if (named.kind == Kind::Key && named.key[0] == token.key) return std::string(named.word);
+      if (token.key >= 0x21 && token.key <= 0x7E) return token.keyText();
+      return "none";
+    default:
+      for (const NamedToken& named : kNamedTokens)
+        if (named.kind == token.kind) return std::string(named.word);
+  }
+  return "none";
+}
 
 bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& script,
                     std::string& error) {
@@ -140,11 +182,19 @@ bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& scr
     error = std::string(name) + ":" + std::to_string(line) + ": " + problem;
     return false;
   };
+  const std::string tooMany =
+      "more than " + std::to_string(kMaxScriptTokens) + " tokens, the most a script may hold";
 
   while (const auto word = reader.next()) {
-    if (script.size() == kMaxScriptTokens)
-      return fail(word->line, "more than " + std::to_string(kMaxScriptTokens) +
-                                  " tokens, the most a script may hold");
+    if (script.size() == kMaxScriptTokens) return fail(word->line, tooMany);
+    if (word->text.starts_with(kRepeatedNone)) {
+      std::string problem;
+      const auto count = parseRepeat(word->text, problem);
+      if (!count) return fail(word->line, problem);
+      if (*count > kMaxScriptTokens - script.size()) return fail(word->line, tooMany);
+      script.insert(script.end(), *count, ScriptToken{});
+      continue;
+    }
     ScriptToken token;
     bool known = false;
     for (const NamedToken& named : kNamedTokens) {
@@ -211,7 +261,17 @@ bool loadKeyScript(const std::string& path, KeyScript& script, std::string& erro
                               : std::string(std::strerror(failure)));
     return false;
   }
-  return parseKeyScript(content, path, script, error);
+  if (!looksLikePng(content)) return parseKeyScript(content, path, script, error);
+  // A saved board: the picture carries its record.
+  std::string record;
+  std::string problem;
+  if (readPngText(content, kRecordPngKeyword, kMaxScriptBytes, record, problem) !=
+      PngTextFound::Found) {
+    error = "cannot open " + path + ": " + problem;
+    return false;
+  }
+  content = std::string();
+  return parseKeyScript(record, path + " (record)", script, error);
 }
 
 }  // namespace zukei

@@ -9,6 +9,9 @@
 //   touch X Y            a finger goes down at (X, Y) of the screen: on a key bar button
 //                        that button's key, elsewhere the pen
 //   lift                 the finger goes up
+//   none*N               N polls that find no key (N from 1), as a record keeps idle runs
+//   undo redo            the record's last action taken back / put back again
+//   step                 ends a step of a prepared lesson here
 //
 // Tokens are separated by white space; a "#" at the start of a line or after white space
 // begins a comment that runs to the end of the line. A UTF-8 byte-order mark is skipped.
@@ -36,9 +39,12 @@ constexpr int32_t kScriptCoordinateMax = 32767;
 constexpr size_t kMaxScriptBytes = size_t(64) << 20;  // 64 MiB
 constexpr size_t kMaxScriptTokens = 10'000'000;
 
+// The keyword of the PNG text chunk that holds a saved board's record, a key script.
+constexpr std::string_view kRecordPngKeyword = "zukei-record";
+
 // Six bytes: a key is one character, a coordinate fits 16 bits.
 struct ScriptToken {
-  enum class Kind : uint8_t { Key, None, Move, Press, Release, Touch, Lift };
+  enum class Kind : uint8_t { Key, None, Move, Press, Release, Touch, Lift, Undo, Redo, Step };
   Kind kind = Kind::None;
   char key = 0;           // Key: its one character
   int16_t x = 0, y = 0;   // Move: the pointer's new place; Touch: where the finger lands
@@ -48,12 +54,20 @@ struct ScriptToken {
     return kind == Kind::Move || kind == Kind::Press || kind == Kind::Release;
   }
   bool isTouch() const { return kind == Kind::Touch || kind == Kind::Lift; }
+  // undo, redo and step: words for the lesson's record, not input for the lesson.
+  bool isRecordWord() const {
+    return kind == Kind::Undo || kind == Kind::Redo || kind == Kind::Step;
+  }
   // The key as the console gives it: its one-character text, "" for any other token.
   std::string keyText() const { return isKey() ? std::string(1, key) : std::string(); }
 };
 static_assert(sizeof(ScriptToken) == 6);
 
 using KeyScript = std::vector<ScriptToken>;
+
+// The word that stands for the token in a script: "right", "a", "move 3 4", ...; a key no
+// word names (never one the lesson is given) is "none".
+std::string scriptWord(const ScriptToken& token);
 
 // Parses a whole script. On a bad token gives false, leaves script empty and sets error to
 // one line naming the place: `NAME:LINE: unknown token "foo"`. Tokens are shown as they
@@ -63,7 +77,8 @@ bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& scr
                     std::string& error);
 
 // Reads the file at path and parses it; an unreadable file or one larger than
-// kMaxScriptBytes is an error too. Waiting for the file (a FIFO without a writer, a slow
+// kMaxScriptBytes is an error too. A PNG file is read for the record in its text chunk
+// (kRecordPngKeyword): a PNG without one, or with a damaged one, is an error. Waiting for the file (a FIFO without a writer, a slow
 // device) ends when *stop becomes non-zero: then it gives false with error "stopped".
 bool loadKeyScript(const std::string& path, KeyScript& script, std::string& error,
                    const volatile std::sig_atomic_t* stop = nullptr);

@@ -46,6 +46,10 @@ ScriptInput::Played ScriptInput::play(const ScriptToken& token, std::string& key
       }
       return Played::Pointer;
     }
+    case ScriptToken::Kind::Undo:
+    case ScriptToken::Kind::Redo:
+    case ScriptToken::Kind::Step:
+      throw RecordWordMet{token.kind};
   }
   return Played::Pointer;
 }

@@ -26,6 +26,13 @@ class ScriptTouches {
   virtual TouchOutcome lift() = 0;
 };
 
+// Thrown by the input operations when the script's next token is undo, redo or step: words
+// for the lesson's record (record/recording_console.h acts on them), so the input operation
+// stops there and is asked again once the word has been handled. The token is taken.
+struct RecordWordMet {
+  ScriptToken::Kind word;
+};
+
 class ScriptInput {
  public:
   explicit ScriptInput(KeyScript script) : script_(std::move(script)) {}
@@ -39,7 +46,8 @@ class ScriptInput {
   std::string pollKey();
   // PfINPUT241: applies mouse tokens and passes over "none" up to the next key, and gives it.
   std::string waitKey();
-  // Both throw RunEnded{0} when no token is left to take.
+  // Both throw RunEnded{0} when no token is left to take, and RecordWordMet at an undo,
+  // redo or step.
 
   // PfMOUSE1: axis 0 x, 1 y; PfMOUSE2: button 0 (left) -1 while down, else 0.
   int32_t pointer(int32_t axis) const;

@@ -14,25 +14,14 @@
 #include <memory>
 #include <vector>
 
+#include "png_chunk.h"
+
 namespace zukei {
 
 namespace {
 
 constexpr uint8_t kFilterUp = 2;
 constexpr uint8_t kFilterPaeth = 4;
-
-void appendBigEndian(std::vector<unsigned char>& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
-}
-
-void appendChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data,
-                 size_t size) {
-  appendBigEndian(out, uint32_t(size));
-  const size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data, data + size);
-  appendBigEndian(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
 
 // Row filters over RGBA bytes; each gives the sum of its output taken as signed bytes, the
 // usual measure of how well a filtered row will compress.
@@ -123,7 +112,8 @@ class Compressor {
 // An 8-bit RGBA PNG. A screen is large areas of one colour and rows that repeat the one
 // above: each row is filtered with Up, or with Paeth (for the edges of shapes and glyphs)
 // when that leaves less to compress.
-bool encodeRgbaPng(const Image& image, std::vector<unsigned char>& out) {
+bool encodeRgbaPng(const Image& image, const std::vector<PngText>& texts,
+                   std::vector<unsigned char>& out) {
   static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.assign(std::begin(kSignature), std::end(kSignature));
   std::vector<unsigned char> header;
@@ -131,6 +121,8 @@ bool encodeRgbaPng(const Image& image, std::vector<unsigned char>& out) {
   appendBigEndian(header, uint32_t(image.height));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filters, no interlace
   appendChunk(out, "IHDR", header.data(), header.size());
+  for (const PngText& text : texts)
+    if (!appendPngText(text, out)) return false;
 
   auto compressor = std::make_unique<Compressor>(out);
   if (!compressor->ok()) return false;
@@ -183,18 +175,20 @@ bool wellFormed(const Image& image) {
 
 }  // namespace
 
-bool encodePng(const Image& image, std::vector<unsigned char>& png) {
+bool encodePng(const Image& image, std::vector<unsigned char>& png,
+               const std::vector<PngText>& texts) {
   png.clear();
-  return wellFormed(image) && encodeRgbaPng(image, png);
+  return wellFormed(image) && encodeRgbaPng(image, texts, png);
 }
 
-bool writePng(const Image& image, const std::string& path, std::string& error) {
+bool writePng(const Image& image, const std::string& path, std::string& error,
+              const std::vector<PngText>& texts) {
   if (!wellFormed(image)) {
     error = "cannot write " + path + ": the image is empty or malformed";
     return false;
   }
   std::vector<unsigned char> png;
-  if (!encodePng(image, png)) {
+  if (!encodePng(image, png, texts)) {
     error = "cannot write " + path + ": PNG encoding failed";
     return false;
   }

@@ -31,6 +31,9 @@ std::string describe(const ScriptToken& token) {
     case Kind::Release: return "release";
     case Kind::Touch: return "touch:" + std::to_string(token.x) + "," + std::to_string(token.y);
     case Kind::Lift: return "lift";
+    case Kind::Undo: return "undo";
+    case Kind::Redo: return "redo";
+    case Kind::Step: return "step";
   }
   return "?";
 }
@@ -70,6 +73,8 @@ TEST(KeyScriptParser, EveryTokenKind) {
       {"move 007 10", {"move:7,10"}},
       {"press release", {"press", "release"}},
       {"touch 700 40 lift touch -1 0", {"touch:700,40", "lift", "touch:-1,0"}},
+      {"undo redo step", {"undo", "redo", "step"}},
+      {"none*3 a none*1", {"none", "none", "none", "key:a", "none"}},
       {"", {}},
       {"\xEF\xBB\xBF" "a", {"key:a"}},  // a byte-order mark is skipped
   };
@@ -124,6 +129,15 @@ TEST(KeyScriptParser, ErrorsNameTheLineAndTheToken) {
       {"touch 0 40000",
        "t.keys:1: \"touch\" coordinate \"40000\" is out of range (-32768 to 32767)"},
       {"Touch 1 2", "t.keys:1: unknown token \"Touch\""},
+      {"Undo", "t.keys:1: unknown token \"Undo\""},
+      {"a\nnone*0",
+       "t.keys:2: \"none*0\" needs a count from 1 to 10000000 after \"none*\""},
+      {"a none*10000000", "t.keys:1: more than 10000000 tokens, the most a script may hold"},
+      {"none*", "t.keys:1: \"none*\" needs a count from 1 to 10000000 after \"none*\""},
+      {"none*-2", "t.keys:1: \"none*-2\" needs a count from 1 to 10000000 after \"none*\""},
+      {"none*1x", "t.keys:1: \"none*1x\" needs a count from 1 to 10000000 after \"none*\""},
+      {"none*10000001",
+       "t.keys:1: \"none*10000001\" needs a count from 1 to 10000000 after \"none*\""},
       {"move 32768 0",
        "t.keys:1: \"move\" coordinate \"32768\" is out of range (-32768 to 32767)"},
       {"move 0 -99999999999999999999",

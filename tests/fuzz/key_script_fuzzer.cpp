@@ -13,29 +13,6 @@
 
 namespace {
 
-std::string canonical(const zukei::ScriptToken& token) {
-  using Kind = zukei::ScriptToken::Kind;
-  switch (token.kind) {
-    case Kind::None: return "none";
-    case Kind::Press: return "press";
-    case Kind::Release: return "release";
-    case Kind::Move: return "move " + std::to_string(token.x) + " " + std::to_string(token.y);
-    case Kind::Touch: return "touch " + std::to_string(token.x) + " " + std::to_string(token.y);
-    case Kind::Lift: return "lift";
-    case Kind::Key:
-      switch (token.key) {
-        case '\x1c': return "right";
-        case '\x1d': return "left";
-        case '\x1e': return "up";
-        case '\x1f': return "down";
-        case ' ': return "space";
-        case '#': return "hash";
-        default: return token.keyText();
-      }
-  }
-  std::abort();
-}
-
 bool same(const zukei::ScriptToken& a, const zukei::ScriptToken& b) {
   return a.kind == b.kind && a.key == b.key && a.x == b.x && a.y == b.y;
 }
@@ -53,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   std::string written;
-  for (const zukei::ScriptToken& token : script) written += canonical(token) + "\n";
+  for (const zukei::ScriptToken& token : script) written += zukei::scriptWord(token) + "\n";
   zukei::KeyScript again;
   if (!zukei::parseKeyScript(written, "f.keys", again, error) || again.size() != script.size())
     std::abort();
@@ -64,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t polls = 0;
   try {
     for (;;) {
-      input.pollKey();
+      try {
+        input.pollKey();
+      } catch (const zukei::RecordWordMet&) {
+        // undo, redo and step are the record's; the next poll goes on after them
+      }
       if (++polls > again.size()) std::abort();
     }
   } catch (const zukei::RunEnded& ended) {
