@@ -166,6 +166,11 @@ std::vector<Output*> wanted(std::initializer_list<Output*> outputs) {
 
 int runHeadless(const Options& options, const LessonFunction& lesson, std::ostream& err,
                 StopFlag stop) {
+  return runHeadless(options, fromStart(lesson), err, stop);
+}
+
+int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostream& err,
+                StopFlag stop) {
   std::string error;
   KeyScript script;
   if (!loadKeyScript(options.keys, script, error, stop))
@@ -183,6 +188,7 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
   HeadlessConsole headless(std::move(script), output);
   headless.stopWhen(stop);
   RecordingConsole recording(headless);
+  recording.keepSnapshots(headless);
   std::optional<OutputStream> logStream;
   std::optional<LoggingConsole> logging;
   if (outputs.log.wanted) {
@@ -190,12 +196,10 @@ int runHeadless(const Options& options, const LessonFunction& lesson, std::ostre
     logging.emplace(recording, *logStream);
   }
   // The call log shows every call the lesson made: after an undo, its start again too.
-  const LessonFunction logged = [&](Console& recorded) {
-    return lesson(logging ? static_cast<Console&>(*logging) : recorded);
-  };
+  Console& top = logging ? static_cast<Console&>(*logging) : recording;
 
   bool fault = false;
-  const int status = runGuarded([&] { return runRecorded(recording, logged); },
+  const int status = runGuarded([&] { return runRecorded(recording, top, lesson); },
                                 [&](const char*) { fault = true; });
   if (logging) logging->flush();
   if (stopped(stop)) return stoppedBySignal(err, stop);  // the temporary files go with outputs

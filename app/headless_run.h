@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "options.h"
+#include "recording_console.h"
 #include "stop_signals.h"
 
 namespace zukei {
@@ -20,6 +21,11 @@ using LessonFunction = std::function<int(Console&)>;
 // The outputs are put in place together when both are complete, or neither is. While
 // *stop holds a signal number the run stops, puts no output in place and gives
 // 128 + that number; a signal wins until the outputs are in place.
+// The run keeps the lesson's record (an undo in the script replays it); the lesson runs as
+// a RecordedLesson, one that can only start from its start-up when given as a
+// LessonFunction.
+int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostream& err,
+                StopFlag stop = nullptr);
 int runHeadless(const Options& options, const LessonFunction& lesson, std::ostream& err,
                 StopFlag stop = nullptr);
 

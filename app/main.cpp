@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "lesson.h"
+#include "lesson_runner.h"
 #include "zukei_main.h"
 #if ZUKEI_HAVE_WINDOW
 #include "run_window.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
   zukei::Program program;
   program.lesson = zukei::runLesson;
+  program.recordedLesson = zukei::runLessonResumable;
 #if ZUKEI_HAVE_WINDOW
   program.window = zukei::runWindow;
 #endif

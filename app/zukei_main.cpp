@@ -19,6 +19,7 @@ int zukeiMain(const std::vector<std::string>& args, const Program& program, std:
   }
   if (options.headless) {
     const StopFlag stop = program.catchSignals ? catchStopSignals() : nullptr;
+    if (program.recordedLesson) return runHeadless(options, program.recordedLesson, err, stop);
     return runHeadless(options, program.lesson, err, stop);
   }
   if (!program.window) {

@@ -13,6 +13,9 @@ namespace zukei {
 
 struct Program {
   LessonFunction lesson;
+  // The same lesson as a recorded run starts it, from a snapshot after an undo; when empty,
+  // an undo replays `lesson` from its start.
+  RecordedLesson recordedLesson;
   // Runs the window; empty when the window console is not built.
   std::function<int(const Options&)> window;
   // Let the terminating signals stop a headless run cleanly (off in tests).

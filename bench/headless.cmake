@@ -14,3 +14,9 @@ file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/zukei_bench_script_memory
   CONTENT "#!/bin/sh\nexec ${CMAKE_CURRENT_SOURCE_DIR}/script_memory.sh $<TARGET_FILE:zukei>\n"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                    WORLD_EXECUTE)
+
+# Undo after a whole lesson's record beside one turning key, and the size of a record:
+# zukei_bench_undo.
+find_package(Threads REQUIRED)
+add_executable(zukei_bench_undo undo_bench.cpp)
+target_link_libraries(zukei_bench_undo PRIVATE zukei_record Threads::Threads)

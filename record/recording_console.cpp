@@ -15,12 +15,20 @@ int16_t pointerWord(int32_t value) {
 
 }  // namespace
 
+void RecordingConsole::keepSnapshots(DrawingConsole& drawing, size_t every, size_t most) {
+  drawing_ = &drawing;
+  snapshotEvery_ = std::max<size_t>(every, 1);
+  snapshotsKept_ = std::max<size_t>(most, 1);
+}
+
 void RecordingConsole::replay(const LessonRecord& record) {
   record_ = record;
+  snapshots_.clear();
+  resume_ = nullptr;
   pass_ = LessonPass{};
   live_ = false;
   recorded_ = false;
-  replayFrom(0);
+  replayFrom({});
 }
 
 LessonRecord RecordingConsole::record() const {
@@ -29,10 +37,17 @@ LessonRecord RecordingConsole::record() const {
   return record;
 }
 
-void RecordingConsole::replayFrom(size_t run) {
-  next_ = run;
-  repeated_ = 0;
+void RecordingConsole::replayFrom(Position position) {
+  next_ = position.run;
+  repeated_ = position.given;
   replayEnd_ = record_.runs().size();
+}
+
+RecordingConsole::Position RecordingConsole::position() const {
+  if (next_ < replayEnd_) return {next_, repeated_};
+  // Live: all of the record, its last run as far as it goes now (an idle run may grow).
+  if (record_.runs().empty()) return {};
+  return {record_.runs().size() - 1, record_.runs().back().count};
 }
 
 void RecordingConsole::finishPass() {
@@ -40,18 +55,52 @@ void RecordingConsole::finishPass() {
   live_ = false;
 }
 
+void RecordingConsole::takeSnapshot() {
+  if (!drawing_ || !place_) return;
+  const Position at = position();
+  const auto& starts = record_.actionStarts();
+  const size_t actions = size_t(std::upper_bound(starts.begin(), starts.end(), at.run) -
+                                starts.begin());
+  const size_t last = snapshots_.empty() ? 0 : snapshots_.back().actions;
+  if (actions < last + snapshotEvery_) return;
+  const std::optional<LessonPoint> point = place_->here();
+  if (!point) return;  // in the middle of a section: it cannot be entered there
+  if (snapshots_.size() == snapshotsKept_) snapshots_.erase(snapshots_.begin());
+  snapshots_.push_back({at, actions, pass_, *point, drawing_->drawing()});
+}
+
+void RecordingConsole::restart() {
+  // Snapshots past the end of what is left are of actions taken back.
+  const size_t runs = record_.runs().size();
+  while (!snapshots_.empty()) {
+    const Position at = snapshots_.back().position;
+    if (at.run < runs || (at.run == runs && at.given == 0)) break;
+    snapshots_.pop_back();
+  }
+  recorded_ = false;
+  if (snapshots_.empty()) {
+    // The fresh lesson starts from the pointer a record starts from.
+    resume_ = nullptr;
+    pass_ = LessonPass{};
+    replayFrom({});
+  } else {
+    const Snapshot& snapshot = snapshots_.back();
+    drawing_->restore(*snapshot.drawing);
+    resume_ = &snapshot.point;
+    pass_ = snapshot.pass;
+    replayFrom(snapshot.position);
+  }
+  throw LessonRestart{};
+}
+
 void RecordingConsole::handle(ScriptToken::Kind word) {
   switch (word) {
     case ScriptToken::Kind::Undo:
-      if (!record_.undo()) return;  // nothing left to take back
-      // The fresh lesson starts from the pointer a record starts from.
-      pass_ = LessonPass{};
-      recorded_ = false;
-      replayFrom(0);
-      throw LessonRestart{};
+      if (record_.undo()) restart();
+      return;  // nothing left to take back
     case ScriptToken::Kind::Redo: {
       size_t from = 0;
-      if (record_.redo(from)) replayFrom(from);
+      if (record_.redo(from)) replayFrom({from, 0});
       return;
     }
     case ScriptToken::Kind::Step:
@@ -65,14 +114,15 @@ void RecordingConsole::handle(ScriptToken::Kind word) {
 template <class Take>
 std::string RecordingConsole::takePass(Take&& take, bool waits) {
   finishPass();
+  takeSnapshot();
   for (;;) {
+    while (next_ < replayEnd_ && repeated_ >= record_.runs()[next_].count) {
+      ++next_;
+      repeated_ = 0;
+    }
     if (next_ < replayEnd_) {
-      const LessonRecord::Run& run = record_.runs()[next_];
-      pass_ = run.pass;
-      if (++repeated_ >= run.count) {
-        ++next_;
-        repeated_ = 0;
-      }
+      pass_ = record_.runs()[next_].pass;
+      ++repeated_;
       recorded_ = true;
       // A read that waits for a key passes over passes without one, as a script's does.
       if (waits && pass_.key == 0) continue;
@@ -113,21 +163,34 @@ int32_t RecordingConsole::PfMOUSE2(int32_t w1, int32_t w2, int32_t button) {
   return value;
 }
 
+void RecordingConsole::PbCheckTrapMsg() {
+  ++checks_;
+  inner_.PbCheckTrapMsg();
+}
+
 // Everything else passes straight on.
 #define ZUKEI_PASS_ON(Result, Name, Parameters, Arguments) \
   Result RecordingConsole::Name Parameters { return inner_.Name Arguments; }
 ZUKEI_OUTPUT_OPERATIONS(ZUKEI_PASS_ON)
-ZUKEI_SERVICE_OPERATIONS(ZUKEI_PASS_ON)
+ZUKEI_PASS_ON(std::string, PfCHR24, (int32_t words, int32_t code), (words, code))
+ZUKEI_PASS_ON(void, PsEND, (int32_t w1), (w1))
+ZUKEI_PASS_ON(void, PbSetCurLineDbg, (int32_t statement), (statement))
+ZUKEI_PASS_ON(void, PbSetMcbMain, (const ModuleDescription& module), (module))
+ZUKEI_PASS_ON(void, PbSetMcb, (const ModuleDescription& module), (module))
 #undef ZUKEI_PASS_ON
 
-int runRecorded(RecordingConsole& console, const std::function<int(Console&)>& lesson) {
+int runRecorded(RecordingConsole& recording, Console& top, const RecordedLesson& lesson) {
   for (;;) {
     try {
-      return lesson(console);
+      return lesson(top, recording);
     } catch (const LessonRestart&) {
       // Undo: the lesson starts again and is given the record that is left.
     }
   }
+}
+
+RecordedLesson fromStart(std::function<int(Console&)> lesson) {
+  return [lesson = std::move(lesson)](Console& top, RecordingConsole&) { return lesson(top); };
 }
 
 }  // namespace zukei

@@ -16,9 +16,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "console.h"
+#include "drawing_console.h"
 #include "key_script.h"
+#include "lesson_program.h"
 #include "lesson_record.h"
 
 namespace zukei {
@@ -26,9 +31,37 @@ namespace zukei {
 // Unwinds the lesson so that it can be started again; only runRecorded catches it.
 struct LessonRestart {};
 
+// A point at which the lesson can be started again: its state as it entered a section.
+struct LessonPoint {
+  LessonState state;
+  Section section = Section::StartUp;
+};
+
+// Tells the recording console where the lesson stands (lesson_runner.h): the point it is
+// at while it has done nothing yet in the section it entered, else none.
+class LessonPlace {
+ public:
+  virtual ~LessonPlace() = default;
+  virtual std::optional<LessonPoint> here() const = 0;
+};
+
 class RecordingConsole : public Console {
  public:
   explicit RecordingConsole(Console& inner) : inner_(inner) {}
+
+  // Undo replays from the start. With snapshots of the drawing console under it (and of the
+  // lesson where a runner tells its place), it replays from the latest snapshot before the
+  // action taken back instead: one is kept every `every` actions, at most `most` of them.
+  static constexpr size_t kSnapshotEvery = 128;
+  static constexpr size_t kSnapshotsKept = 64;
+  void keepSnapshots(DrawingConsole& drawing, size_t every = kSnapshotEvery,
+                     size_t most = kSnapshotsKept);
+  void setPlace(const LessonPlace* place) { place_ = place; }
+  // Where the lesson starts again after an undo: a snapshot's point, or none (its start).
+  const LessonPoint* resumePoint() const { return resume_; }
+  // The message checks so far: a section that has done none has done nothing yet.
+  uint64_t checks() const { return checks_; }
+  size_t snapshotCount() const { return snapshots_.size(); }
 
   // Starts from a record: the lesson is given its passes first.
   void replay(const LessonRecord& record);
@@ -43,11 +76,28 @@ class RecordingConsole : public Console {
  private:
   // The input operations share this: a recorded pass while there are any, else the console
   // under it, whose record words are handled here.
+  // How far the lesson has been given the record: all of runs [0, run) and `given` passes
+  // of run `run`.
+  struct Position {
+    size_t run = 0;
+    uint32_t given = 0;
+  };
+  struct Snapshot {
+    Position position;
+    size_t actions = 0;  // actions done there
+    LessonPass pass;
+    LessonPoint point;
+    std::shared_ptr<const DrawingConsole::Drawing> drawing;
+  };
+
   template <class Take>
   std::string takePass(Take&& take, bool waits);
   void finishPass();
   void handle(ScriptToken::Kind word);
-  void replayFrom(size_t run);
+  void replayFrom(Position position);
+  Position position() const;
+  void takeSnapshot();
+  void restart();
 
   Console& inner_;
   LessonRecord record_;
@@ -60,10 +110,25 @@ class RecordingConsole : public Console {
   size_t next_ = 0;
   size_t replayEnd_ = 0;
   uint32_t repeated_ = 0;
+
+  uint64_t checks_ = 0;
+  DrawingConsole* drawing_ = nullptr;
+  const LessonPlace* place_ = nullptr;
+  size_t snapshotEvery_ = kSnapshotEvery;
+  size_t snapshotsKept_ = kSnapshotsKept;
+  std::vector<Snapshot> snapshots_;  // by position, rising
+  const LessonPoint* resume_ = nullptr;
 };
 
-// Runs the lesson on the recording console, again from its start each time it is restarted
-// for an undo; gives the lesson's exit status.
-int runRecorded(RecordingConsole& console, const std::function<int(Console&)>& lesson);
+// One run of a lesson: on top (the recording console, or a console over it such as the call
+// log), from where the recording console says it resumes.
+using RecordedLesson = std::function<int(Console& top, RecordingConsole& recording)>;
+
+// Runs the lesson, again each time an undo restarts it; gives the lesson's exit status.
+int runRecorded(RecordingConsole& recording, Console& top, const RecordedLesson& lesson);
+
+// A lesson that can only start from its start-up; the recording console then keeps no
+// snapshots of it and replays from the start.
+RecordedLesson fromStart(std::function<int(Console&)> lesson);
 
 }  // namespace zukei

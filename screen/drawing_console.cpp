@@ -20,7 +20,16 @@ bool given(int32_t mask, int bit) { return (mask >> bit) & 1; }
 }  // namespace
 
 std::string DrawingConsole::fatalErrorText() const {
-  return zukei::fatalErrorText(moduleName_, statement_);
+  return zukei::fatalErrorText(state_.moduleName, state_.statement);
+}
+
+std::shared_ptr<const DrawingConsole::Drawing> DrawingConsole::drawing() const {
+  return std::make_shared<const Drawing>(Drawing{screen_.content(), state_});
+}
+
+void DrawingConsole::restore(const Drawing& drawing) {
+  screen_.restore(*drawing.screen);
+  state_ = drawing.state;
 }
 
 // The world is fixed at 0..639 x 0..399, the only window the lesson sets.
@@ -28,41 +37,41 @@ void DrawingConsole::PsWINDOW1(int32_t, int32_t, float, float, int32_t, float, f
 
 // The first setting is the text colour; the background stays 0.
 void DrawingConsole::PsCOLOR(int32_t, int32_t c1, int32_t, int32_t, int32_t, int32_t mask) {
-  if (given(mask, 0)) textColour_ = paletteIndex(c1);
+  if (given(mask, 0)) state_.textColour = paletteIndex(c1);
 }
 
 void DrawingConsole::PsCLS(int32_t, int32_t) {
   screen_.clear();
-  column_ = 0;
-  row_ = 0;
+  state_.column = 0;
+  state_.row = 0;
 }
 
 // A position off the grid is kept at its edge, where printing shows nothing past the last
 // column; the cursor is never drawn, so its visibility is only remembered.
 void DrawingConsole::PsLOCATE(int32_t, int32_t column, int32_t row, int32_t cursor, int32_t mask) {
-  if (given(mask, 0)) column_ = std::clamp<int32_t>(column, 0, kTextColumns);
-  if (given(mask, 1)) row_ = std::clamp<int32_t>(row, 0, kTextRows - 1);
-  if (given(mask, 2)) cursorVisible_ = cursor != 0;
+  if (given(mask, 0)) state_.column = std::clamp<int32_t>(column, 0, kTextColumns);
+  if (given(mask, 1)) state_.row = std::clamp<int32_t>(row, 0, kTextRows - 1);
+  if (given(mask, 2)) state_.cursorVisible = cursor != 0;
 }
 
-void DrawingConsole::PsPRINTs(int32_t) { operand_.clear(); }
+void DrawingConsole::PsPRINTs(int32_t) { state_.operand.clear(); }
 
-void DrawingConsole::PbFldConst(const std::string& text) { operand_ = text; }
+void DrawingConsole::PbFldConst(const std::string& text) { state_.operand = text; }
 
 // Flag 0 ends the line: the rest of the row is emptied, so a shorter line printed over a
 // longer one leaves nothing of it behind (the second problem's text over the first's), and
 // the cursor goes to the start of the next row, staying on the last row at the bottom,
 // since the screen never scrolls. Any other flag stays after the text.
 void DrawingConsole::PsPRINT5(int32_t flag) {
-  column_ = screen_.text(column_, row_, operand_, textColour_);
+  state_.column = screen_.text(state_.column, state_.row, state_.operand, state_.textColour);
   if (flag == 0) {
-    screen_.eraseToEndOfRow(column_, row_);
-    column_ = 0;
-    row_ = std::min(row_ + 1, kTextRows - 1);
+    screen_.eraseToEndOfRow(state_.column, state_.row);
+    state_.column = 0;
+    state_.row = std::min(state_.row + 1, kTextRows - 1);
   }
 }
 
-void DrawingConsole::PsPRINTend() { operand_.clear(); }
+void DrawingConsole::PsPRINTend() { state_.operand.clear(); }
 
 // Dash styles are not drawn: the lesson draws only solid lines.
 void DrawingConsole::PsLINE(int32_t, int32_t, float x1, float y1, int32_t, float x2, float y2,
@@ -87,14 +96,14 @@ void DrawingConsole::PsLINE(int32_t, int32_t, float x1, float y1, int32_t, float
 void DrawingConsole::PsCIRCLE(int32_t, int32_t, float x, float y, float r, int32_t colour, float,
                               int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
   screen_.circle(x, y, r, colour);
-  if (std::isfinite(r)) lastCircleRadius_ = std::abs(r);
+  if (std::isfinite(r)) state_.lastCircleRadius = std::abs(r);
 }
 
 // The text's top-left corner at (x, y), at the size of the text grid's; the lesson passes
 // scale 1 both ways.
 void DrawingConsole::PsSYMBOL40(int32_t, int32_t, float x, float y, int32_t, int32_t,
                                 int32_t colour, int32_t, int32_t, int32_t) {
-  screen_.graphicText(x, y, operand_, colour);
+  screen_.graphicText(x, y, state_.operand, colour);
 }
 
 // The block lists its points last first; a count outside 0..4 is cut to what the block holds.
@@ -116,13 +125,13 @@ std::string DrawingConsole::PfCHR24(int32_t, int32_t code) {
   return {};
 }
 
-void DrawingConsole::PsEND(int32_t) { ended_ = true; }
+void DrawingConsole::PsEND(int32_t) { state_.ended = true; }
 
-void DrawingConsole::PbSetCurLineDbg(int32_t statement) { statement_ = uint32_t(statement); }
+void DrawingConsole::PbSetCurLineDbg(int32_t statement) { state_.statement = uint32_t(statement); }
 
-void DrawingConsole::PbSetMcbMain(const ModuleDescription& module) { moduleName_ = module.name; }
+void DrawingConsole::PbSetMcbMain(const ModuleDescription& module) { state_.moduleName = module.name; }
 
-void DrawingConsole::PbSetMcb(const ModuleDescription& module) { moduleName_ = module.name; }
+void DrawingConsole::PbSetMcb(const ModuleDescription& module) { state_.moduleName = module.name; }
 
 void DrawingConsole::PbCheckTrapMsg() {}
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "console.h"
@@ -18,26 +19,42 @@ class DrawingConsole : public Console {
 
   // The fatal-error report's text for a fault at this point of the run.
   std::string fatalErrorText() const;
-  bool ended() const { return ended_; }
+  bool ended() const { return state_.ended; }
   // The radius of the last circle drawn, in world units: the lesson draws circles only with
   // its pen, so the input consoles space a stroke's positions by it. Before any circle, 1,
   // the smallest pen.
-  double lastCircleRadius() const { return lastCircleRadius_; }
+  double lastCircleRadius() const { return state_.lastCircleRadius; }
+
+  // Everything the console keeps of the lesson's output (the screen's planes, the text
+  // colour and cursor, the module and statement), kept aside to be put back later.
+  struct Drawing;
+  std::shared_ptr<const Drawing> drawing() const;
+  void restore(const Drawing& drawing);
 
   ZUKEI_OUTPUT_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)
   ZUKEI_SERVICE_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)  // PbCheckTrapMsg does nothing here
 
  private:
+  // What the console keeps beside the screen's planes.
+  struct State {
+    std::string moduleName;
+    uint32_t statement = 0;
+    int textColour = 7;
+    int column = 0;
+    int row = 0;
+    bool cursorVisible = true;
+    std::string operand;  // the text handed over by PbFldConst
+    bool ended = false;
+    double lastCircleRadius = 1;
+  };
+
   Screen screen_;
-  std::string moduleName_;
-  uint32_t statement_ = 0;
-  int textColour_ = 7;
-  int column_ = 0;
-  int row_ = 0;
-  bool cursorVisible_ = true;
-  std::string operand_;  // the text handed over by PbFldConst
-  bool ended_ = false;
-  double lastCircleRadius_ = 1;
+  State state_;
+};
+
+struct DrawingConsole::Drawing {
+  std::shared_ptr<const Screen::Content> screen;
+  State state;
 };
 
 }  // namespace zukei

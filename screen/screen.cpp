@@ -24,6 +24,17 @@ void Screen::clear() {
   if (impl_->textGrid.clear() || hadGraphics) ++impl_->revision;
 }
 
+std::shared_ptr<const Screen::Content> Screen::content() const {
+  return std::make_shared<const Content>(Content{impl_->displayList, impl_->textGrid});
+}
+
+void Screen::restore(const Content& content) {
+  impl_->displayList = content.displayList;
+  impl_->textGrid = content.textGrid;
+  impl_->frame.drawn = false;
+  ++impl_->revision;
+}
+
 void Screen::segment(float x1, float y1, float x2, float y2, int colour) {
   if (!finite(x1) || !finite(y1) || !finite(x2) || !finite(y2)) return;
   impl_->add({Primitive::Kind::Segment, paletteIndex(colour), {{x1, y1}, {x2, y2}}, 0, {}});

@@ -28,6 +28,14 @@ class Screen {
   // Clears both planes to colour 0.
   void clear();
 
+  // What the two planes hold, kept aside to be put back later (undo's snapshots); the
+  // frames drawn from it are not part of it.
+  struct Content;
+  std::shared_ptr<const Content> content() const;
+  // Puts kept content back: the picture is then exactly as it was, and the next update()
+  // draws it whole.
+  void restore(const Content& content);
+
   // Graphics plane, world coordinates; drawing replaces pixels, colour 0 erases. A point
   // (x, y) stands for the world unit square from (x, y) to (x + 1, y + 1). Shapes with a
   // coordinate that is not finite are ignored; everything is clipped to the image.

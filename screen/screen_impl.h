@@ -9,6 +9,11 @@
 
 namespace zukei {
 
+struct Screen::Content {
+  DisplayList displayList;
+  TextGrid textGrid;
+};
+
 struct Screen::Impl {
   DisplayList displayList;
   TextGrid textGrid;
