@@ -28,6 +28,7 @@ class SectionPlace : public LessonPlace {
     if (recording_.checks() != checks_) return std::nullopt;
     return LessonPoint{lesson_, section_};
   }
+  const LessonState& state() const override { return lesson_; }
 
  private:
   const Lesson& lesson_;

@@ -38,11 +38,12 @@ struct LessonPoint {
 };
 
 // Tells the recording console where the lesson stands (lesson_runner.h): the point it is
-// at while it has done nothing yet in the section it entered, else none.
+// at while it has done nothing yet in the section it entered, else none; and its state.
 class LessonPlace {
  public:
   virtual ~LessonPlace() = default;
   virtual std::optional<LessonPoint> here() const = 0;
+  virtual const LessonState& state() const = 0;
 };
 
 class RecordingConsole : public Console {
@@ -57,6 +58,7 @@ class RecordingConsole : public Console {
   void keepSnapshots(DrawingConsole& drawing, size_t every = kSnapshotEvery,
                      size_t most = kSnapshotsKept);
   void setPlace(const LessonPlace* place) { place_ = place; }
+  const LessonPlace* place() const { return place_; }
   // Where the lesson starts again after an undo: a snapshot's point, or none (its start).
   const LessonPoint* resumePoint() const { return resume_; }
   // The message checks so far: a section that has done none has done nothing yet.

@@ -1,0 +1,170 @@
+// Undo and redo are exact: after any sequence of actions, undos and redos, the board (the
+// picture, the lesson's state, the record, and the call log of the lesson's last start)
+// equals a fresh run of the record that is left. Random scripts, replayed from the start and
+// from snapshots.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "call_log.h"
+#include "headless_console.h"
+#include "lesson.h"
+#include "lesson_runner.h"
+#include "recording_console.h"
+
+namespace zukei {
+namespace {
+
+// Keeps the lesson's state as it stood at its last input operation, as the runner tells the
+// recording console under it.
+class StateProbe : public Console {
+ public:
+  explicit StateProbe(RecordingConsole& recording) : recording_(recording) {}
+  const LessonState& state() const { return state_; }
+
+  std::string PfINKEY24(int32_t w1) override {
+    keep();
+    return recording_.PfINKEY24(w1);
+  }
+  std::string PfINPUT241(int32_t w1, int32_t w2) override {
+    keep();
+    return recording_.PfINPUT241(w1, w2);
+  }
+#define ZUKEI_PASS_ON(Result, Name, Parameters, Arguments) \
+  Result Name Parameters override { return recording_.Name Arguments; }
+  ZUKEI_OUTPUT_OPERATIONS(ZUKEI_PASS_ON)
+  ZUKEI_SERVICE_OPERATIONS(ZUKEI_PASS_ON)
+  ZUKEI_PASS_ON(int32_t, PfMOUSE1, (int32_t w1, int32_t axis), (w1, axis))
+  ZUKEI_PASS_ON(int32_t, PfMOUSE2, (int32_t w1, int32_t w2, int32_t b), (w1, w2, b))
+#undef ZUKEI_PASS_ON
+
+ private:
+  void keep() {
+    if (recording_.place()) state_ = recording_.place()->state();
+  }
+  RecordingConsole& recording_;
+  LessonState state_;
+};
+
+std::string describe(const LessonState& state) {
+  std::string text;
+  char value[64];
+#define ZUKEI_DESCRIBE_REAL(name)                                        \
+  std::snprintf(value, sizeof value, #name "=%.9g ", double(state.name.value())); \
+  text += value;
+  ZUKEI_LESSON_REALS(ZUKEI_DESCRIBE_REAL)
+#undef ZUKEI_DESCRIBE_REAL
+  return text + "A=\"" + state.A + "\"";
+}
+
+struct Board {
+  std::string picture;  // RGBA bytes at scale 1
+  std::string state;
+  std::string log;      // of the lesson's last start
+  std::string record;
+  size_t snapshots = 0;
+};
+
+std::string pictureOf(HeadlessConsole& console) {
+  Image image;
+  console.composeOutput(image);
+  return std::string(image.rgba.begin(), image.rgba.end());
+}
+
+// Plays the script headless with the record kept; snapshots every `every` actions (at most
+// three kept), or none.
+Board play(const std::string& script, size_t every) {
+  KeyScript tokens;
+  std::string error;
+  EXPECT_TRUE(parseKeyScript(script, "t.keys", tokens, error)) << error;
+  HeadlessConsole headless(std::move(tokens));
+  RecordingConsole recording(headless);
+  if (every > 0) recording.keepSnapshots(headless, every, 3);
+  StateProbe probe(recording);
+  std::ostringstream log;
+  const RecordedLesson lesson = [&](Console&, RecordingConsole& recorded) {
+    log.str("");
+    LoggingConsole logging(probe, log);
+    return runLessonResumable(logging, recorded);
+  };
+  try {
+    runRecorded(recording, recording, lesson);
+  } catch (const RunEnded&) {
+  }
+  return {pictureOf(headless), describe(probe.state()), log.str(), recording.record().text(),
+          recording.snapshotCount()};
+}
+
+// A random lesson: keys of both problems and the transition, pen strokes, idle polls, and
+// undo and redo at random points.
+std::string randomScript(uint32_t seed, int tokens) {
+  static const char* const kKeys[] = {"right", "left", "up", "down", "a", "s", "d", "3",
+                                      "4",     "5",    "6",  "9",    "+", "-", "space"};
+  std::mt19937 random(seed);
+  std::string script;
+  const auto pick = [&](int below) { return int(random() % uint32_t(below)); };
+  for (int i = 0; i < tokens; ++i) {
+    const int roll = pick(100);
+    if (roll < 14) {
+      script += "undo\n";
+    } else if (roll < 22) {
+      script += "redo\n";
+    } else if (roll < 36) {
+      int x = 50 + pick(540), y = 90 + pick(300);
+      script += "move " + std::to_string(x) + " " + std::to_string(y) + " press none";
+      for (int step = pick(6); step > 0; --step) {
+        x += pick(21) - 10;
+        y += pick(21) - 10;
+        script += " move " + std::to_string(x) + " " + std::to_string(y) + " none";
+      }
+      script += pick(4) == 0 ? " a release none\n" : " release none\n";
+    } else if (roll < 42) {
+      script += "none*" + std::to_string(1 + pick(5)) + "\n";
+    } else {
+      script += std::string(kKeys[pick(int(std::size(kKeys)))]) + "\n";
+    }
+  }
+  return script;
+}
+
+TEST(RecordReplay, AfterUndosAndRedosTheBoardIsAFreshRunOfTheRecordLeft) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    const std::string script = randomScript(seed, 30 + int(seed % 4) * 20);
+    for (const size_t every : {size_t(0), size_t(2)}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", snapshots every " +
+                   std::to_string(every) + "\n" + script);
+      const Board played = play(script, every);
+      const Board fresh = play(played.record, 0);
+      EXPECT_EQ(played.record, fresh.record);
+      EXPECT_EQ(played.state, fresh.state);
+      EXPECT_TRUE(played.picture == fresh.picture);
+      // Resumed from a snapshot, the lesson's last start is part of the way through.
+      if (every == 0 || played.log.size() == fresh.log.size())
+        EXPECT_EQ(played.log, fresh.log);
+      else
+        EXPECT_TRUE(fresh.log.ends_with(played.log)) << played.log.substr(0, 400);
+    }
+  }
+}
+
+// A replay from a snapshot gives what a replay from the start gives.
+TEST(RecordReplay, ReplayFromASnapshotEqualsReplayFromTheStart) {
+  for (uint32_t seed = 100; seed < 110; ++seed) {
+    std::string script = randomScript(seed, 120);
+    script += "undo undo undo\n";
+    SCOPED_TRACE(script);
+    const Board fromStart = play(script, 0);
+    const Board fromSnapshot = play(script, 4);
+    EXPECT_GT(fromSnapshot.snapshots, 0u);
+    EXPECT_EQ(fromSnapshot.record, fromStart.record);
+    EXPECT_EQ(fromSnapshot.state, fromStart.state);
+    EXPECT_TRUE(fromSnapshot.picture == fromStart.picture);
+    EXPECT_TRUE(fromStart.log.ends_with(fromSnapshot.log));
+  }
+}
+
+}  // namespace
+}  // namespace zukei
