@@ -18,18 +18,21 @@ add_executable(zukei_screen_sample support/screen_sample_main.cpp)
 target_link_libraries(zukei_screen_sample PRIVATE zukei_test_support)
 set_target_properties(zukei_screen_sample PROPERTIES OUTPUT_NAME zukei-screen-sample)
 
+find_package(ZLIB REQUIRED)  # the text chunk tests pack their own damaged records
 add_executable(zukei_screen_tests
   screen_display_list_test.cpp
   screen_drawing_console_test.cpp
   screen_frame_test.cpp
   screen_palette_test.cpp
   screen_png_test.cpp
+  screen_png_text_test.cpp
   screen_printable_text_test.cpp
   screen_raster_test.cpp
   screen_text_rows_test.cpp
   screen_text_test.cpp
 )
-target_link_libraries(zukei_screen_tests PRIVATE zukei_screen zukei_test_support GTest::gtest_main)
+target_link_libraries(zukei_screen_tests PRIVATE zukei_screen zukei_test_support ZLIB::ZLIB
+                                                 GTest::gtest_main)
 # The font is cut down to this file's characters, and a test checks that none went missing;
 # another checks the palette table of docs/screen.md against the palette.
 list(GET ZUKEI_FONT_TEXT_FILES 0 lesson_texts_file)
