@@ -10,6 +10,10 @@
 
 #include "fatal_error.h"
 #include "headless_run.h"
+#include "lesson.h"
+#include "lesson_runner.h"
+#include "png_reader.h"
+#include "png_writer.h"
 #include "screen.h"
 #include "zukei_main.h"
 
@@ -279,6 +283,95 @@ TEST_F(RunFixture, HelpAndTheMissingWindow) {
   EXPECT_EQ(run({"--scale", "2"}), 2);
   EXPECT_EQ(err.str(), "zukei: the window console is not built; use --headless --keys SCRIPT\n");
   EXPECT_FALSE(lessonRan);
+}
+
+// The board as a file, with the lesson itself.
+struct BoardFixture : RunFixture {
+  int runTheLesson(const std::vector<std::string>& args) {
+    out.str("");
+    err.str("");
+    Program program;
+    program.lesson = runLesson;
+    program.recordedLesson = runLessonResumable;
+    return zukeiMain(args, program, out, err);
+  }
+  std::string pixels(const std::string& name) const {
+    Image image;
+    std::string error;
+    EXPECT_TRUE(test::readPng(path(name), image, error)) << error;
+    return std::string(image.rgba.begin(), image.rgba.end());
+  }
+};
+
+TEST_F(BoardFixture, ASavedPictureOpensAgainAsTheSameBoard) {
+  write("lesson.keys",
+        "right right d move 200 300 press none move 220 310 none release none\n"
+        "a undo s 4 step move 100 200 press none release none undo redo + + -\n");
+  ASSERT_EQ(runTheLesson({"--headless", "--keys", path("lesson.keys"), "--png", path("a.png"),
+                          "--save-record", path("a.keys"), "--key-bar"}),
+            0)
+      << err.str();
+  const std::string record = read("a.keys");
+  EXPECT_EQ(record.substr(record.find('\n') + 1),
+            "right\nright\nd\nmove 200 300 press none move 220 310 none release none\n"
+            "s\n4 step\nmove 100 200 press none release none\n+\n+\n-\n");
+  // Opened from the PNG, and from the record written beside it: the same board.
+  for (const char* opened : {"a.png", "a.keys"}) {
+    SCOPED_TRACE(opened);
+    ASSERT_EQ(runTheLesson({"--headless", "--keys", path(opened), "--png", path("b.png"),
+                            "--save-record", path("b.keys"), "--key-bar"}),
+              0)
+        << err.str();
+    EXPECT_EQ(read("b.keys"), record);
+    EXPECT_TRUE(pixels("b.png") == pixels("a.png"));
+  }
+  const std::string check = "pngcheck -q '" + path("a.png") + "' > /dev/null";
+  EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+TEST_F(BoardFixture, WhatIsNoZukeiRecordIsRefusedWithOneLineAndNothingWritten) {
+  Image image;
+  Screen().compose(0.5, image);
+  std::vector<unsigned char> plain;
+  ASSERT_TRUE(encodePng(image, plain));
+  write("plain.png", std::string(plain.begin(), plain.end()));
+  std::vector<unsigned char> badScript;
+  ASSERT_TRUE(encodePng(image, badScript, {{"zukei-record", "right\nfoo\n"}}));
+  write("script.png", std::string(badScript.begin(), badScript.end()));
+  std::string damaged(badScript.begin(), badScript.end());
+  damaged[8 + 25 + 20] ^= 1;
+  write("damaged.png", damaged);
+  const std::pair<const char*, std::string> cases[] = {
+      {"plain.png", "cannot open " + path("plain.png") + ": the PNG holds no zukei record"},
+      {"damaged.png", "cannot open " + path("damaged.png") +
+                          ": the PNG is damaged (a chunk's checksum does not match)"},
+      {"script.png", path("script.png") + " (record):2: unknown token \"foo\""},
+  };
+  for (const auto& [name, message] : cases) {
+    const std::set<std::string> before = files();
+    EXPECT_EQ(runTheLesson({"--headless", "--keys", path(name), "--png", path("out.png"),
+                            "--save-record", path("out.keys")}),
+              2);
+    EXPECT_EQ(err.str(), "zukei: " + message + "\n");
+    EXPECT_EQ(files(), before);
+  }
+}
+
+TEST_F(BoardFixture, TheRecordAndAnotherOutputCannotShareAFile) {
+  write("s.keys", "a");
+  EXPECT_EQ(runTheLesson({"--headless", "--keys", path("s.keys"), "--png", path("x"),
+                          "--save-record", path("x")}),
+            2);
+  EXPECT_EQ(err.str(), "zukei: --png " + path("x") + " and --save-record " + path("x") +
+                           " name the same file\n");
+  EXPECT_EQ(runTheLesson({"--headless", "--keys", path("s.keys"), "--save-record",
+                          path("s.keys")}),
+            2);
+  EXPECT_EQ(err.str(), "zukei: --save-record " + path("s.keys") + " and --keys " +
+                           path("s.keys") + " name the same file\n");
+  EXPECT_EQ(read("s.keys"), "a");
+  EXPECT_EQ(runTheLesson({"--save-record", path("r.keys")}), 2);
+  EXPECT_EQ(err.str(), "zukei: --save-record needs --headless\n");
 }
 
 }  // namespace
