@@ -20,7 +20,6 @@
 #include "lesson_runner.h"
 #include "png_text.h"
 #include "recording_console.h"
-#include "script_input.h"
 
 namespace zukei {
 namespace {
@@ -34,7 +33,8 @@ class HandoffConsole : public DrawingConsole {
  public:
   struct Command {
     std::string key;
-    ScriptToken::Kind word = ScriptToken::Kind::Key;
+    bool record = false;  // a command of the record instead of a key
+    RecordCommand command = RecordCommand::Undo;
     bool stop = false;
   };
 
@@ -72,7 +72,7 @@ class HandoffConsole : public DrawingConsole {
     const Command command = command_;
     lock.unlock();
     if (command.stop) throw RunEnded{0};
-    if (command.word != ScriptToken::Kind::Key) throw RecordWordMet{command.word};
+    if (command.record) throw RecordWordMet{command.command};
     return command.key;
   }
 
@@ -147,10 +147,10 @@ Timings measure(const LessonRecord& record, bool snapshots, int rounds) {
   };
   for (int round = 0; round < rounds; ++round) {
     keys.push_back(timed({kKeyRight}));
-    undos.push_back(timed({"", ScriptToken::Kind::Undo}));  // takes the key back
+    undos.push_back(timed({"", true, RecordCommand::Undo}));  // takes the key back
   }
   Timings timings{median(undos), median(keys), recording.snapshotCount()};
-  console.give({"", ScriptToken::Kind::Key, true});
+  console.give({"", false, RecordCommand::Undo, true});
   lesson.join();
   return timings;
 }

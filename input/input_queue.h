@@ -4,6 +4,9 @@
 // acts after the drag's marks, as it happened. Between two positions reported with the left
 // button held, the passes also take the positions of the path between them (pointer_path.h),
 // so a quick stroke leaves a line, not dots.
+//
+// A key script names the passes itself: its pointer steps are "carried" (they become
+// current with the pass that follows them, and get no path), and "none" is an idle pass.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,7 @@
 #include <variant>
 
 #include "pointer_path.h"
+#include "record_command.h"
 
 #include "window_geometry.h"
 
@@ -35,10 +39,23 @@ class InputQueue {
   bool pushKey(std::string key);
   // A full backlog keeps the newest position in place of the last waiting one; a button
   // change is always kept, so no press or release is lost (they come at a hand's pace).
-  void pushPointer(const PointerState& state);
+  // A state that is not a pass of its own (ownPass false) becomes current with the next
+  // pass, whatever that takes.
+  void pushPointer(const PointerState& state, bool ownPass = true);
+  // A pass that gives nothing new.
+  void pushIdlePass();
+  // A command of the record, in its place among the keys and pointer states.
+  void pushCommand(RecordCommand command);
+  // The command that comes next, once the positions on the way and the carried states
+  // before it are the only things in front of it (they stay for the next pass); nullopt
+  // when something else comes first. Takes it.
+  std::optional<RecordCommand> takeCommand();
 
-  bool empty() const { return items_.empty() && path_.empty(); }
+  // Nothing waits that a pass would take.
+  bool empty() const { return passes_ == 0 && path_.empty(); }
   bool hasKey() const { return keys_ > 0; }
+  // Carried pointer states wait, with no pass after them yet.
+  bool carrying() const { return items_.size() > passes_; }
 
   // One pass of a polling loop: the next key, or "" after making the next pointer state
   // the current one (or when nothing waits). When the next state holds the left button as
@@ -46,21 +63,28 @@ class InputQueue {
   // a pen of penRadius (pointer units).
   std::string takePass(double penRadius);
   // For a read that waits for a key: every pointer state up to the next key becomes
-  // current in turn; gives that key, nullopt when none waits.
+  // current in turn; gives that key, nullopt when none waits or a command comes first.
   std::optional<std::string> takeKey();
 
+  // Makes the carried states that wait current (the run ends before their pass).
+  void applyCarried();
+
   const PointerState& pointer() const { return current_; }
-  // The current pointer as PfMOUSE1 gives it (axis 0: x, else y) and a button as PfMOUSE2
-  // does (0: left, else right; -1 down, 0 up).
+  // The current pointer as PfMOUSE1 gives it (axis 0: x, 1: y, any other 0) and a button
+  // as PfMOUSE2 does (0: left, else right; -1 down, 0 up).
   int32_t pointerWord(int32_t axis) const {
-    return axis == 0 ? current_.position.x : current_.position.y;
+    return axis == 0 ? current_.position.x : axis == 1 ? current_.position.y : 0;
   }
   int32_t buttonWord(int32_t button) const {
     return (button == 0 ? current_.left : current_.right) ? -1 : 0;
   }
 
  private:
-  using Item = std::variant<std::string, PointerState>;
+  struct Idle {};
+  struct Carried {
+    PointerState state;
+  };
+  using Item = std::variant<std::string, PointerState, Idle, Carried, RecordCommand>;
   void pop();
 
   std::deque<Item> items_;
@@ -68,6 +92,8 @@ class InputQueue {
   std::deque<PointerUnits> path_;
   size_t keys_ = 0;
   size_t pointers_ = 0;
+  size_t passes_ = 0;  // items that take a pass: keys, own-pass pointer states, idle passes,
+                       // commands
   PointerState current_;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "script_input.h"
 
 namespace zukei {
 namespace {
@@ -93,20 +92,18 @@ void RecordingConsole::restart() {
   throw LessonRestart{};
 }
 
-void RecordingConsole::handle(ScriptToken::Kind word) {
-  switch (word) {
-    case ScriptToken::Kind::Undo:
+void RecordingConsole::handle(RecordCommand command) {
+  switch (command) {
+    case RecordCommand::Undo:
       if (record_.undo()) restart();
       return;  // nothing left to take back
-    case ScriptToken::Kind::Redo: {
+    case RecordCommand::Redo: {
       size_t from = 0;
       if (record_.redo(from)) replayFrom({from, 0});
       return;
     }
-    case ScriptToken::Kind::Step:
+    case RecordCommand::Step:
       record_.markStep();
-      return;
-    default:
       return;
   }
 }
@@ -135,7 +132,7 @@ std::string RecordingConsole::takePass(Take&& take, bool waits) {
       pass_.key = key.size() == 1 ? key[0] : 0;
       return key;
     } catch (const RecordWordMet& met) {
-      handle(met.word);
+      handle(met.command);
     }
   }
 }

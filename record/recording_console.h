@@ -9,9 +9,9 @@
 // - redo puts the action back and gives its passes to the lesson as it stands;
 // - a new action after an undo drops what could have been redone.
 //
-// Undo, redo and step come from the console under it (a key script's words, or later the
-// key bar's buttons) as RecordWordMet, thrown from an input operation: the word is handled and
-// the operation asked again.
+// Undo, redo and step come from the console under it (a key script's words, the key bar's
+// buttons, Ctrl+Z) as RecordWordMet, thrown from an input operation: the command is handled
+// and the operation asked again.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,7 @@
 
 #include "console.h"
 #include "drawing_console.h"
-#include "key_script.h"
+#include "record_command.h"
 #include "lesson_program.h"
 #include "lesson_record.h"
 
@@ -95,7 +95,7 @@ class RecordingConsole : public Console {
   template <class Take>
   std::string takePass(Take&& take, bool waits);
   void finishPass();
-  void handle(ScriptToken::Kind word);
+  void handle(RecordCommand command);
   void replayFrom(Position position);
   Position position() const;
   void takeSnapshot();

@@ -1,0 +1,15 @@
+// The record's commands, which come with the input but are not the lesson's: undo (戻す),
+// redo (進む) and step (the end of a prepared lesson's step). The runtime hands one over at
+// the pass where it stands in the input by throwing RecordWordMet from the input operation;
+// the recording console (record/recording_console.h) acts on it and asks again.
+#pragma once
+
+namespace zukei {
+
+enum class RecordCommand { Undo, Redo, Step };
+
+struct RecordWordMet {
+  RecordCommand command;
+};
+
+}  // namespace zukei
