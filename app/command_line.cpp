@@ -102,6 +102,11 @@ bool checkCombination(const Options& options, std::string& error) {
       error = "--fullscreen is for the window, not for --headless";
       return false;
     }
+    if (!options.open.empty()) {
+      error = "a board to open (\"" + options.open + "\") is for the window; use --keys " +
+              options.open + " with --headless";
+      return false;
+    }
     if (options.width > 0 && options.scale > 0) {
       error = "--size and --scale both set the picture's size; give one of them";
       return false;
@@ -134,6 +139,11 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options,
     const OptionRule* rule = nullptr;
     for (const OptionRule& candidate : kOptions)
       if (arg.starts_with("--") && candidate.name == name) rule = &candidate;
+    // One name that is no option: the board the window opens.
+    if (!rule && !arg.starts_with("-") && !arg.empty() && options.open.empty()) {
+      options.open = arg;
+      continue;
+    }
     if (!rule) {
       error = (arg.starts_with("-") ? "unknown option \"" : "unexpected argument \"") + arg +
               "\" (see zukei --help)";
@@ -164,11 +174,12 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options,
 
 std::string helpText() {
   return
-      "Usage: zukei [--scale N] [--fullscreen] [--key-bar]\n"
+      "Usage: zukei [--scale N] [--fullscreen] [--key-bar] [FILE]\n"
       "       zukei --headless --keys SCRIPT [--log-calls FILE] [--png FILE]\n"
       "             [--save-record FILE] [--scale N | --size WxH] [--key-bar]\n"
       "\n"
-      "An interactive geometry proof lesson. Without --headless it opens a window.\n"
+      "An interactive geometry proof lesson. Without --headless it opens a window;\n"
+      "FILE, a PNG zukei saved or a key script, opens that board in it.\n"
       "\n"
       "Options:\n"
       "  --help              show this text and exit\n"

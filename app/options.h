@@ -15,6 +15,7 @@ struct Options {
   double scale = 0;      // --scale N; 0: headless 1, window the largest that fits
   bool fullscreen = false;  // --fullscreen (window)
   bool keyBar = false;      // --key-bar: show the key bar from the start
+  std::string open;         // FILE (window): a saved board (a PNG) or a key script to open
   int width = 0;            // --size WxH (headless): the screen the PNG shows; 0: none
   int height = 0;
 };

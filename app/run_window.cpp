@@ -1,6 +1,10 @@
 #include "run_window.h"
 
-#include "lesson.h"
+#include <iostream>
+
+#include "board_file.h"
+#include "lesson_runner.h"
+#include "printable_text.h"
 #include "window_session.h"
 
 namespace zukei {
@@ -10,7 +14,28 @@ int runWindow(const Options& options) {
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
   settings.keyBar = options.keyBar;
-  return runInWindow(settings, runLesson);
+  // A board to open is read before the window opens: one that is no zukei record opens
+  // nothing.
+  LessonRecord opened;
+  if (!options.open.empty()) {
+    std::string error;
+    if (!openBoard(options.open, opened, error)) {
+      std::cerr << "zukei: " << printableText(error) << '\n';
+      return 2;
+    }
+  }
+  return runInWindow(settings, [&](Console& console) {
+    auto& runtime = dynamic_cast<RuntimeConsole&>(console);
+    RecordingConsole recording(runtime);
+    recording.keepSnapshots(runtime);
+    recording.replay(opened);
+    runtime.setRecordText([&recording] { return recording.record().text(); });
+    struct Forget {
+      RuntimeConsole& runtime;
+      ~Forget() { runtime.setRecordText({}); }
+    } forget{runtime};
+    return runRecorded(recording, recording, runLessonResumable);
+  });
 }
 
 }  // namespace zukei

@@ -94,7 +94,7 @@ class PagePlatform : public Platform {
   double checkInterval() const override { return kYieldIntervalMs; }
   void check() override { page_.yieldBriefly(); }
   void toggleFullScreen() override { page_.toggleFullScreen(); }
-  void saveImage(const Image& image) override { page_.saveImage(image); }
+  void saveImage(const Image& image, const std::string&) override { page_.saveImage(image); }
 
  private:
   void showTextRows(const Screen& screen);

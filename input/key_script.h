@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "record_command.h"
+
 namespace zukei {
 
 // The pointer's range: PfMOUSE1 reports 16-bit values.
@@ -38,9 +40,6 @@ constexpr int32_t kScriptCoordinateMax = 32767;
 // instead of filling the memory.
 constexpr size_t kMaxScriptBytes = size_t(64) << 20;  // 64 MiB
 constexpr size_t kMaxScriptTokens = 10'000'000;
-
-// The keyword of the PNG text chunk that holds a saved board's record, a key script.
-constexpr std::string_view kRecordPngKeyword = "zukei-record";
 
 // Six bytes: a key is one character, a coordinate fits 16 bits.
 struct ScriptToken {

@@ -4,7 +4,12 @@
 // the recording console (record/recording_console.h) acts on it and asks again.
 #pragma once
 
+#include <string_view>
+
 namespace zukei {
+
+// The keyword of the PNG text chunk that holds a saved board's record, a key script.
+constexpr std::string_view kRecordPngKeyword = "zukei-record";
 
 enum class RecordCommand { Undo, Redo, Step };
 

@@ -103,8 +103,12 @@ class Platform {
   virtual void check() {}
 
   virtual void toggleFullScreen() {}
-  // Keeps the board as a picture (a file, a download).
-  virtual void saveImage(const Image&) {}
+  // Keeps the board as a picture (a file, a download), with its record (a key script) when
+  // the lesson's record is kept, else an empty text.
+  virtual void saveImage(const Image& board, const std::string& record) {
+    (void)board;
+    (void)record;
+  }
 };
 
 // The whole output of a frame in one image: black, the picture at its place, the bar.

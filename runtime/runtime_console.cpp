@@ -258,7 +258,7 @@ void RuntimeConsole::composeOutput(Image& out) {
 void RuntimeConsole::saveBoard() {
   Image board;
   screen().compose(bar_.layout().picture.scale, board);
-  platform_.saveImage(board);
+  platform_.saveImage(board, recordText_ ? recordText_() : std::string());
 }
 
 }  // namespace zukei

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "drawing_console.h"
@@ -35,6 +36,11 @@ class RuntimeConsole : public DrawingConsole {
   void presentNow();
   // The whole output as it stands: the picture at its place, the bar, black around.
   void composeOutput(Image& out);
+
+  // What 保存 puts into the picture beside the board: the lesson's record as it stands.
+  void setRecordText(std::function<std::string()> recordText) {
+    recordText_ = std::move(recordText);
+  }
 
   const FrameLayout& layout() const { return bar_.layout(); }
   const KeyBarFrame& keyBar() const { return bar_; }
@@ -69,6 +75,7 @@ class RuntimeConsole : public DrawingConsole {
   uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last presented
   double lastPresent_ = 0;
   double lastCheck_;  // platform_.now() when PbCheckTrapMsg last let the platform run
+  std::function<std::string()> recordText_;
 };
 
 }  // namespace zukei

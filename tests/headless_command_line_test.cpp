@@ -16,6 +16,8 @@ std::string describe(const Options& o) {
   if (o.fullscreen) s += "fullscreen ";
   if (o.keyBar) s += "key-bar ";
   if (o.width) s += "size=" + std::to_string(o.width) + "x" + std::to_string(o.height) + " ";
+  if (!o.saveRecord.empty()) s += "record=" + o.saveRecord + " ";
+  if (!o.open.empty()) s += "open=" + o.open + " ";
   return s;
 }
 
@@ -42,6 +44,10 @@ TEST(CommandLine, ReadsEveryOption) {
       {{"--headless", "--keys", "a", "--key-bar", "--size", "1920x1080"},
        "headless keys=a key-bar size=1920x1080 "},
       {{"--headless", "--keys", "a", "--size=240x7680"}, "headless keys=a size=240x7680 "},
+      {{"--headless", "--keys", "b.png", "--save-record", "b.keys"},
+       "headless keys=b.png record=b.keys "},
+      {{"board.png"}, "open=board.png "},
+      {{"--key-bar", "lesson.keys", "--scale", "2"}, "scale=2.000000 key-bar open=lesson.keys "},
   };
   for (const Case& c : cases) {
     Options options;
@@ -55,7 +61,10 @@ TEST(CommandLine, BadArgumentsAreNamed) {
   const Case cases[] = {
       {{"--bogus"}, "unknown option \"--bogus\" (see zukei --help)"},
       {{"-h"}, "unknown option \"-h\" (see zukei --help)"},
-      {{"script.keys"}, "unexpected argument \"script.keys\" (see zukei --help)"},
+      {{"a.png", "b.png"}, "unexpected argument \"b.png\" (see zukei --help)"},
+      {{"--headless", "--keys", "a", "b.png"},
+       "a board to open (\"b.png\") is for the window; use --keys b.png with --headless"},
+      {{"--save-record", "r.keys"}, "--save-record needs --headless"},
       {{"--headless", "--keys"}, "--keys needs a value"},
       {{"--headless", "--keys="}, "--keys needs a value, not an empty one"},
       {{"--headless"}, "--headless needs --keys SCRIPT"},

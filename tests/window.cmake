@@ -32,3 +32,10 @@ add_test(NAME window.frames
           $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_imgdiff>
           ${CMAKE_CURRENT_BINARY_DIR}/window_frames)
 set_tests_properties(window.frames PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# The board in the window: opened from a saved PNG, Ctrl+Z / Ctrl+Y against headless runs of
+# undo and redo, Ctrl+S saving the record with the picture.
+add_test(NAME window.board
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/board.sh
+          $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_imgdiff> ${CMAKE_CURRENT_BINARY_DIR}/window_board)
+set_tests_properties(window.board PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

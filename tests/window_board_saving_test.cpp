@@ -11,6 +11,8 @@
 #include <optional>
 
 #include "png_reader.h"
+#include "png_text.h"
+#include "record_command.h"
 
 namespace zukei {
 namespace {
@@ -87,18 +89,27 @@ TEST_F(BoardSavingTest, NamesTellTheTime) {
   EXPECT_EQ(boardFileName(time, 2), "zukei-20260109-080503-2.png");
 }
 
-TEST_F(BoardSavingTest, SavingNeverReplacesAnEarlierPicture) {
+TEST_F(BoardSavingTest, SavingNeverReplacesAnEarlierPictureAndKeepsTheRecord) {
   const std::string folder = (root_ / "home").string();
   const std::time_t now = std::time(nullptr);
   std::string first, second, error;
-  ASSERT_TRUE(saveBoard(smallImage(), folder, now, first, error)) << error;
-  ASSERT_TRUE(saveBoard(smallImage(), folder, now, second, error)) << error;
+  ASSERT_TRUE(saveBoard(smallImage(), "right d\n", folder, now, first, error)) << error;
+  ASSERT_TRUE(saveBoard(smallImage(), "", folder, now, second, error)) << error;
   EXPECT_NE(first, second);
   EXPECT_TRUE(second.ends_with("-2.png")) << second;
   Image back;
   ASSERT_TRUE(test::readPng(first, back, error)) << error;
   EXPECT_EQ(back.width, 3);
   EXPECT_EQ(back.rgba, smallImage().rgba);
+  const auto textOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, problem;
+    readPngText(png, kRecordPngKeyword, 1 << 20, text, problem);
+    return text;
+  };
+  EXPECT_EQ(textOf(first), "right d\n");
+  EXPECT_EQ(textOf(second), "");  // no record, no chunk
 }
 
 TEST_F(BoardSavingTest, AFolderThatCannotBeWrittenIsAnError) {
@@ -106,9 +117,9 @@ TEST_F(BoardSavingTest, AFolderThatCannotBeWrittenIsAnError) {
   const fs::path file = root_ / "a-file";
   std::ofstream(file) << "x";
   std::string path, error;
-  EXPECT_FALSE(saveBoard(smallImage(), file.string(), std::time(nullptr), path, error));
+  EXPECT_FALSE(saveBoard(smallImage(), "", file.string(), std::time(nullptr), path, error));
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
-  EXPECT_FALSE(saveBoard(smallImage(), "", std::time(nullptr), path, error));
+  EXPECT_FALSE(saveBoard(smallImage(), "", "", std::time(nullptr), path, error));
   EXPECT_FALSE(error.empty());
 }
 

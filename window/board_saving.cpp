@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "png_writer.h"
+#include "record_command.h"
 
 extern char** environ;
 
@@ -96,8 +97,8 @@ std::string boardFileName(const std::tm& local, int attempt) {
   return file + ".png";
 }
 
-bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
-               std::string& path, std::string& error) {
+bool saveBoard(const Image& image, const std::string& record, const std::string& folder,
+               std::time_t now, std::string& path, std::string& error) {
   if (folder.empty()) {
     error = "no folder to save into (no pictures folder and no home folder)";
     return false;
@@ -114,7 +115,9 @@ bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
       return false;
     }
     ::close(fd);
-    if (writePng(image, path, error)) return true;
+    std::vector<PngText> texts;
+    if (!record.empty()) texts.push_back({std::string(kRecordPngKeyword), record});
+    if (writePng(image, path, error, texts)) return true;
     std::remove(path.c_str());
     return false;
   }

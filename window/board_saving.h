@@ -17,8 +17,9 @@ std::string picturesFolder();
 std::string boardFileName(const std::tm& local, int attempt);
 
 // Writes the image as a PNG into folder, named for the time `now`, taking the next free
-// name if one was taken already. Gives the path written, or false with a message.
-bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
-               std::string& path, std::string& error);
+// name if one was taken already, with the board's record in it (none when empty). Gives
+// the path written, or false with a message.
+bool saveBoard(const Image& image, const std::string& record, const std::string& folder,
+               std::time_t now, std::string& path, std::string& error);
 
 }  // namespace zukei

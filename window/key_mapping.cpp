@@ -44,6 +44,17 @@ bool isSaveShortcut(const SDL_KeyboardEvent& key) {
   return key.type == SDL_KEYDOWN && !key.repeat && ctrl && !others && key.keysym.sym == SDLK_s;
 }
 
+std::optional<RecordCommand> recordShortcut(const SDL_KeyboardEvent& key) {
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  const bool others = (key.keysym.mod & (KMOD_ALT | KMOD_GUI)) != 0;
+  // A held Ctrl+Z goes back step after step, as it does in an editor.
+  if (key.type != SDL_KEYDOWN || !ctrl || others) return std::nullopt;
+  if (key.keysym.sym == SDLK_z) return shift ? RecordCommand::Redo : RecordCommand::Undo;
+  if (key.keysym.sym == SDLK_y && !shift) return RecordCommand::Redo;
+  return std::nullopt;
+}
+
 std::vector<std::string> lessonKeys(const SDL_Event& event) {
   switch (event.type) {
     case SDL_TEXTINPUT:

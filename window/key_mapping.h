@@ -4,10 +4,12 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lesson_keys.h"
+#include "record_command.h"
 #include "typed_keys.h"
 
 namespace zukei {
@@ -25,6 +27,8 @@ bool isKeyBarToggle(const SDL_KeyboardEvent& key);
 
 // Ctrl+S, pressed: save the board as a picture, as the key bar's 保存 does.
 bool isSaveShortcut(const SDL_KeyboardEvent& key);
+// Ctrl+Z: undo; Ctrl+Y and Ctrl+Shift+Z: redo.
+std::optional<RecordCommand> recordShortcut(const SDL_KeyboardEvent& key);
 
 // The lesson keys an event gives: keysFromText for text events, keyFromKeyDown for key
 // presses (held keys repeat), nothing for anything else.

@@ -231,6 +231,11 @@ void WindowPlatform::translate(const SDL_Event& event) {
         out.kind = PlatformEvent::Kind::Save;
         break;
       }
+      if (const std::optional<RecordCommand> command = recordShortcut(event.key)) {
+        out.kind = PlatformEvent::Kind::Record;
+        out.command = *command;
+        break;
+      }
       [[fallthrough]];
     case SDL_TEXTINPUT:
       for (std::string& key : lessonKeys(event)) {
@@ -384,11 +389,11 @@ PixelBox WindowPlatform::blitBar(SDL_Surface* surface, const FrameUpdate& frame,
 }
 
 // The board as it stands, pen marks and all, at the scale it is shown at.
-void WindowPlatform::saveImage(const Image& board) {
+void WindowPlatform::saveImage(const Image& board, const std::string& record) {
   std::string path;
   std::string error;
   const std::string message =
-      zukei::saveBoard(board, picturesFolder(), std::time(nullptr), path, error)
+      zukei::saveBoard(board, record, picturesFolder(), std::time(nullptr), path, error)
           ? "保存しました: " + path
           : "保存できませんでした: " + error;
   SDL_SetWindowTitle(window_, message.c_str());

@@ -62,7 +62,7 @@ class WindowPlatform : public Platform {
   double frameInterval() const override { return frameMs_; }
   void present(const FrameUpdate& frame) override;
   void toggleFullScreen() override;
-  void saveImage(const Image& board) override;
+  void saveImage(const Image& board, const std::string& record) override;
 
  private:
   void translate(const SDL_Event& event);
