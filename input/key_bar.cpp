@@ -46,8 +46,9 @@ bool KeyBar::press(const FrameLayout& layout, double x, double y, double now) {
 
 void KeyBar::activate(int button, double now) {
   const KeyBarButton& row = keyBarButtons()[size_t(button)];
-  // Any other press takes back the question of 終了: it asks again next time.
-  if (row.action != KeyBarAction::ConfirmedKey) confirming_ = false;
+  // Any other press takes back the question of 終了 or やり直し: it asks again next time.
+  if (row.action != KeyBarAction::ConfirmedKey || confirmingButton_ != button)
+    confirming_ = false;
   switch (row.action) {
     case KeyBarAction::Key:
       commands_.push_back({KeyBarCommand::Kind::Key, std::string(row.key)});
@@ -62,6 +63,7 @@ void KeyBar::activate(int button, double now) {
         commands_.push_back({KeyBarCommand::Kind::Key, std::string(row.key)});
       } else {
         confirming_ = true;
+        confirmingButton_ = button;
         confirmUntil_ = now + kConfirmMs;
       }
       break;
@@ -70,6 +72,12 @@ void KeyBar::activate(int button, double now) {
       break;
     case KeyBarAction::Save:
       commands_.push_back({KeyBarCommand::Kind::Save, {}});
+      break;
+    case KeyBarAction::Undo:
+    case KeyBarAction::Redo:
+      commands_.push_back({KeyBarCommand::Kind::Record, {},
+                           row.action == KeyBarAction::Undo ? RecordCommand::Undo
+                                                            : RecordCommand::Redo});
       break;
   }
 }
@@ -135,6 +143,7 @@ KeyBarLook KeyBar::look() const {
   look.pressed = hold_ == Hold::Button ? held_ : -1;
   look.handlePressed = hold_ == Hold::Handle;
   look.confirming = confirming_;
+  look.confirmingButton = confirming_ ? confirmingButton_ : -1;
   return look;
 }
 

@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "key_bar_layout.h"
+#include "record_command.h"
 
 namespace zukei {
 
 // What the console is to do for the bar.
 struct KeyBarCommand {
-  enum class Kind { Key, FullScreen, Save } kind = Kind::Key;
+  enum class Kind { Key, FullScreen, Save, Record } kind = Kind::Key;
   std::string key;  // Key: the key's text, as the keyboard gives it
+  RecordCommand command = RecordCommand::Undo;  // Record
 
   bool operator==(const KeyBarCommand&) const = default;
 };
@@ -27,7 +29,8 @@ struct KeyBarLook {
   KeyBarVisibility visibility = KeyBarVisibility::Absent;
   int pressed = -1;           // the button held down, or -1
   bool handlePressed = false;
-  bool confirming = false;    // the ConfirmedKey button asks for its second press
+  bool confirming = false;    // a ConfirmedKey button asks for its second press
+  int confirmingButton = -1;  // which one
 
   bool operator==(const KeyBarLook&) const = default;
 };
@@ -84,6 +87,7 @@ class KeyBar {
   double nextRepeat_ = kNever;    // when a held repeating button sends its key again
   double confirmUntil_ = -kNever;  // 終了 is asking until then
   bool confirming_ = false;
+  int confirmingButton_ = -1;
   std::vector<KeyBarCommand> commands_;
   uint64_t revision_ = 0;
 };

@@ -48,7 +48,7 @@ double naturalWidth(const KeyBarButton& button) {
   double width = std::max({M::kTarget, textWidth(button.label, keyBarLabelEm(button.label)) + padding,
                            textWidth(button.keyName, M::kKeyNameEm) + padding});
   if (button.action == KeyBarAction::ConfirmedKey)
-    width = std::max(width, textWidth(keyBarConfirmLabel(), M::kConfirmEm) + padding);
+    width = std::max(width, textWidth(keyBarConfirmLabel(button.key), M::kConfirmEm) + padding);
   return width;
 }
 

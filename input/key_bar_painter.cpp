@@ -174,8 +174,7 @@ struct ButtonLook {
 };
 
 ButtonLook buttonLook(const KeyBarLook& look, size_t button) {
-  const bool confirms = keyBarButtons()[button].action == KeyBarAction::ConfirmedKey;
-  return {look.pressed == int(button), look.confirming && confirms};
+  return {look.pressed == int(button), look.confirming && look.confirmingButton == int(button)};
 }
 
 PixelBox united(const PixelBox& a, const PixelBox& b) {
@@ -270,9 +269,10 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
   fillRounded(canvas, x0, y0, x1, y1, kCornerRadius * unit, face);
 
   if (state.asking) {
-    const std::vector<std::string_view> question = lines(keyBarConfirmLabel());
+    const std::string_view asked = keyBarConfirmLabel(button.key);
+    const std::vector<std::string_view> question = lines(asked);
     const double inner = box.width - 2 * M::kButtonPadding * unit;
-    double em = fittingEm(keyBarConfirmLabel(), inner, M::kLabelEm * unit);
+    double em = fittingEm(asked, inner, M::kLabelEm * unit);
     const double fitsDown =
         (box.height - 2 * kTextMargin * unit) / (double(question.size()) * lineHeight(1.0));
     em = std::max(1.0, std::min(em, fitsDown));

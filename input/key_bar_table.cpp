@@ -22,7 +22,9 @@ constexpr KeyBarButton kButtons[] = {
     {"6", "小", "6", Pen, -1, Key},
     {"+", "＋", "+", Step, -1, RepeatingKey},
     {"-", "－", "-", Step, -1, RepeatingKey},
-    {"9", "やり直し", "9", Run, -1, Key},
+    {"", "戻す", "Ctrl+Z", Record, -1, Undo},
+    {"", "進む", "Ctrl+Y", Record, -1, Redo},
+    {"9", "やり直し", "9", Run, -1, ConfirmedKey},
     {"1", "終了", "1", Run, -1, ConfirmedKey},
     {"", "全画面", "F11", Board, -1, FullScreen},
     {"", "保存", "Ctrl+S", Board, -1, Save},
@@ -38,6 +40,8 @@ int keyBarButtonIndex(std::string_view label, std::string_view key) {
   return -1;
 }
 
-std::string_view keyBarConfirmLabel() { return "もう一度\nで終了"; }
+std::string_view keyBarConfirmLabel(std::string_view key) {
+  return key == "9" ? "もう一度\nでやり直し" : "もう一度\nで終了";
+}
 
 }  // namespace zukei

@@ -8,7 +8,7 @@
 namespace zukei {
 
 // Buttons of one group stand together; a gap sets the groups apart.
-enum class KeyBarGroup { Turn, TurnCopy, Show, Pen, Step, Run, Board };
+enum class KeyBarGroup { Turn, TurnCopy, Show, Pen, Step, Record, Run, Board };
 
 enum class KeyBarAction {
   Key,           // sends its key once per press
@@ -16,6 +16,8 @@ enum class KeyBarAction {
   ConfirmedKey,  // the first press asks (keyBarConfirmLabel()); a second one sends the key
   FullScreen,    // full screen on and off
   Save,          // the board as a PNG
+  Undo,          // takes the lesson's last action back (the record's undo)
+  Redo,          // puts back what the last undo took
 };
 
 struct KeyBarButton {
@@ -38,7 +40,8 @@ std::span<const KeyBarButton> keyBarButtons();
 // The row of the button with this label (and, where two share it, this key); -1 if none.
 int keyBarButtonIndex(std::string_view label, std::string_view key = {});
 
-// What a ConfirmedKey button shows until its second press; a line break splits it.
-std::string_view keyBarConfirmLabel();
+// What a ConfirmedKey button with this key shows until its second press; a line break
+// splits it.
+std::string_view keyBarConfirmLabel(std::string_view key);
 
 }  // namespace zukei

@@ -179,6 +179,9 @@ void RuntimeConsole::runBarCommands() {
       case KeyBarCommand::Kind::Save:
         saveBoard();
         break;
+      case KeyBarCommand::Kind::Record:
+        input_.pushCommand(command.command);
+        break;
     }
   }
 }

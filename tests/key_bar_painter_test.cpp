@@ -47,8 +47,9 @@ Rgba faceOf(const Image& panel, const FrameLayout& layout, int button) {
 }
 
 TEST(KeyBarFont, EveryCharacterOfTheBarIsInTheEmbeddedFont) {
-  std::string texts(keyBarConfirmLabel());
+  std::string texts;
   for (const KeyBarButton& button : keyBarButtons()) {
+    texts += keyBarConfirmLabel(button.key);
     texts += button.label;
     texts += button.keyName;
   }
@@ -129,6 +130,7 @@ TEST_P(PainterTest, TheQuestionOfQuitIsRedAndNew) {
   const int quit = buttonOf("終了");
   painter.paint(layout, look, panel);
   look.confirming = true;
+  look.confirmingButton = quit;
   Image asking;
   painter.paint(layout, look, asking);
   const Rgba face = faceOf(asking, layout, quit);
@@ -162,8 +164,8 @@ TEST_P(PainterTest, ARepaintIsAWholePaintOfTheNewLook) {
   };
   const Step steps[] = {
       {{KeyBarVisibility::Shown, turn, false, false}, turnBox},
-      {{KeyBarVisibility::Shown, quit, false, true}, around({turnBox, quitBox})},
-      {{KeyBarVisibility::Shown, -1, false, true}, quitBox},
+      {{KeyBarVisibility::Shown, quit, false, true, quit}, around({turnBox, quitBox})},
+      {{KeyBarVisibility::Shown, -1, false, true, quit}, quitBox},
       {{KeyBarVisibility::Shown, -1, true, false}, around({quitBox, layout.handle})},
       {{KeyBarVisibility::Shown, -1, false, false}, layout.handle},
   };

@@ -81,12 +81,14 @@ TEST(KeyBarScenario, PressesGiveTheCallLogOfTheKeysTyped) {
   const FrameLayout layout = layoutFrameAtScale(1, 1, KeyBarVisibility::Shown);
   std::string keys;
   std::string touches;
+  // やり直し and 終了 ask once: the first touch is no key (the lesson goes on to poll
+  // again), the second is the key.
+  const auto asks = [](std::string_view key) { return key == "9" || key == "1"; };
   for (const std::string& key : kKeys) {
-    keys += typed(key) + " none\n";
+    keys += (asks(key) ? "none " : "") + typed(key) + " none\n";
     touches += touchOf(key, layout) + " lift none\n";
+    if (asks(key)) touches += touchOf(key, layout) + " lift none\n";
   }
-  // 終了 asks once: the first touch is no key (the lesson goes on to poll again), the
-  // second is "1".
   keys += "none 1\n";
   touches += touchOf("1", layout) + " lift none " + touchOf("1", layout) + " lift\n";
 

@@ -81,6 +81,14 @@ TEST_F(KeyBarTest, FullScreenAndSaveAreCommandsOfTheirOwn) {
   bar.lift(now);
   press(buttonOf("保存"));
   EXPECT_EQ(bar.takeCommands(), (std::vector<KeyBarCommand>{{KeyBarCommand::Kind::Save, {}}}));
+  bar.lift(now);
+  press(buttonOf("戻す"));
+  EXPECT_EQ(bar.takeCommands(), (std::vector<KeyBarCommand>{
+                                    {KeyBarCommand::Kind::Record, {}, RecordCommand::Undo}}));
+  bar.lift(now);
+  press(buttonOf("進む"));
+  EXPECT_EQ(bar.takeCommands(), (std::vector<KeyBarCommand>{
+                                    {KeyBarCommand::Kind::Record, {}, RecordCommand::Redo}}));
 }
 
 // Held for a second: the key at once, the first repeat after 0.4 s, then 15 a second.
@@ -168,6 +176,27 @@ TEST_F(KeyBarTest, QuitAsksOnceAndEndsOnTheSecondPress) {
   EXPECT_TRUE(bar.look().confirming);
   press(quit);
   EXPECT_EQ(keys(), std::vector<std::string>{"1"});
+  EXPECT_FALSE(bar.look().confirming);
+}
+
+// やり直し asks as 終了 does, each with its own question: a press of the other asks anew.
+TEST_F(KeyBarTest, StartingAgainAsksOnceAndEachButtonItsOwnQuestion) {
+  const int again = buttonOf("やり直し");
+  const int quit = buttonOf("終了");
+  EXPECT_EQ(keyBarConfirmLabel("9"), "もう一度\nでやり直し");
+  EXPECT_EQ(keyBarConfirmLabel("1"), "もう一度\nで終了");
+  press(again);
+  bar.lift(now);
+  EXPECT_TRUE(keys().empty());
+  EXPECT_EQ(bar.look().confirmingButton, again);
+  press(quit);
+  bar.lift(now);
+  EXPECT_TRUE(keys().empty()) << "終了 asks for itself, not on behalf of やり直し";
+  EXPECT_EQ(bar.look().confirmingButton, quit);
+  press(again);
+  bar.lift(now);
+  press(again);
+  EXPECT_EQ(keys(), std::vector<std::string>{"9"});
   EXPECT_FALSE(bar.look().confirming);
 }
 

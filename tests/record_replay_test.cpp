@@ -11,6 +11,7 @@
 
 #include "call_log.h"
 #include "headless_console.h"
+#include "key_bar_table.h"
 #include "lesson.h"
 #include "lesson_runner.h"
 #include "recording_console.h"
@@ -76,11 +77,11 @@ std::string pictureOf(HeadlessConsole& console) {
 
 // Plays the script headless with the record kept; snapshots every `every` actions (at most
 // three kept), or none.
-Board play(const std::string& script, size_t every) {
+Board play(const std::string& script, size_t every, const HeadlessOutput& output = {}) {
   KeyScript tokens;
   std::string error;
   EXPECT_TRUE(parseKeyScript(script, "t.keys", tokens, error)) << error;
-  HeadlessConsole headless(std::move(tokens));
+  HeadlessConsole headless(std::move(tokens), output);
   RecordingConsole recording(headless);
   if (every > 0) recording.keepSnapshots(headless, every, 3);
   StateProbe probe(recording);
@@ -164,6 +165,29 @@ TEST(RecordReplay, ReplayFromASnapshotEqualsReplayFromTheStart) {
     EXPECT_TRUE(fromSnapshot.picture == fromStart.picture);
     EXPECT_TRUE(fromStart.log.ends_with(fromSnapshot.log));
   }
+}
+
+// The bar's 戻す and 進む are undo and redo; やり直し asks first, and 戻す takes it back.
+TEST(RecordReplay, TheBarsButtonsTakeBackAndPutBack) {
+  HeadlessOutput withBar;
+  withBar.keyBar = true;
+  const FrameLayout layout = layoutFrameAtScale(1, 1, KeyBarVisibility::Shown);
+  const auto touch = [&](const char* label) {
+    const PixelBox& box = layout.buttons[size_t(keyBarButtonIndex(label))];
+    return "touch " + std::to_string(box.x + box.width / 2) + " " +
+           std::to_string(box.y + box.height / 2) + " lift ";
+  };
+  const std::string start = "right right d move 200 300 press none release none a ";
+  const Board words = play(start + "undo undo redo none none 9 none undo none", 0, withBar);
+  const Board touched = play(start + touch("戻す") + touch("戻す") + touch("進む") + "none " +
+                                 touch("やり直し") + "none " + touch("やり直し") + "none " +
+                                 touch("戻す") + "none",
+                             0, withBar);
+  EXPECT_EQ(touched.record, words.record);
+  EXPECT_EQ(touched.state, words.state);
+  EXPECT_TRUE(touched.picture == words.picture);
+  EXPECT_EQ(words.record.substr(words.record.find('\n') + 1),
+            "right\nright\nd\nmove 200 300 press none release none*4\n");
 }
 
 }  // namespace
