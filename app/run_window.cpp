@@ -30,6 +30,9 @@ int runWindow(const Options& options) {
     recording.keepSnapshots(runtime);
     recording.replay(opened);
     runtime.setRecordText([&recording] { return recording.record().text(); });
+    recording.setOpener(openBoard, [&runtime](const std::string& error) {
+      runtime.showMessage("開けませんでした: " + printableText(error));
+    });
     struct Forget {
       RuntimeConsole& runtime;
       ~Forget() { runtime.setRecordText({}); }

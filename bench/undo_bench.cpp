@@ -72,7 +72,7 @@ class HandoffConsole : public DrawingConsole {
     const Command command = command_;
     lock.unlock();
     if (command.stop) throw RunEnded{0};
-    if (command.record) throw RecordWordMet{command.command};
+    if (command.record) throw RecordWordMet{command.command, {}};
     return command.key;
   }
 

@@ -40,18 +40,18 @@ void InputQueue::pushIdlePass() {
   ++passes_;
 }
 
-void InputQueue::pushCommand(RecordCommand command) {
-  items_.emplace_back(command);
+void InputQueue::pushCommand(RecordCommand command, std::string path) {
+  items_.emplace_back(RecordWordMet{command, std::move(path)});
   ++passes_;
 }
 
-std::optional<RecordCommand> InputQueue::takeCommand() {
+std::optional<RecordWordMet> InputQueue::takeCommand() {
   if (!path_.empty()) return std::nullopt;
   for (auto item = items_.begin(); item != items_.end(); ++item) {
     if (std::holds_alternative<Carried>(*item)) continue;
-    const auto* command = std::get_if<RecordCommand>(&*item);
+    auto* command = std::get_if<RecordWordMet>(&*item);
     if (command == nullptr) return std::nullopt;
-    const RecordCommand taken = *command;
+    RecordWordMet taken = std::move(*command);
     items_.erase(item);
     --passes_;
     return taken;
@@ -117,7 +117,7 @@ std::optional<std::string> InputQueue::takeKey() {
       pop();
       return taken;
     }
-    if (std::holds_alternative<RecordCommand>(items_.front())) return std::nullopt;
+    if (std::holds_alternative<RecordWordMet>(items_.front())) return std::nullopt;
     if (auto* pointer = std::get_if<PointerState>(&items_.front())) current_ = *pointer;
     if (auto* carried = std::get_if<Carried>(&items_.front())) current_ = carried->state;
     pop();

@@ -45,11 +45,11 @@ class InputQueue {
   // A pass that gives nothing new.
   void pushIdlePass();
   // A command of the record, in its place among the keys and pointer states.
-  void pushCommand(RecordCommand command);
+  void pushCommand(RecordCommand command, std::string path = {});
   // The command that comes next, once the positions on the way and the carried states
   // before it are the only things in front of it (they stay for the next pass); nullopt
   // when something else comes first. Takes it.
-  std::optional<RecordCommand> takeCommand();
+  std::optional<RecordWordMet> takeCommand();
 
   // Nothing waits that a pass would take.
   bool empty() const { return passes_ == 0 && path_.empty(); }
@@ -84,7 +84,7 @@ class InputQueue {
   struct Carried {
     PointerState state;
   };
-  using Item = std::variant<std::string, PointerState, Idle, Carried, RecordCommand>;
+  using Item = std::variant<std::string, PointerState, Idle, Carried, RecordWordMet>;
   void pop();
 
   std::deque<Item> items_;

@@ -4,6 +4,7 @@
 // the recording console (record/recording_console.h) acts on it and asks again.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zukei {
@@ -11,10 +12,12 @@ namespace zukei {
 // The keyword of the PNG text chunk that holds a saved board's record, a key script.
 constexpr std::string_view kRecordPngKeyword = "zukei-record";
 
-enum class RecordCommand { Undo, Redo, Step };
+// Open: a board dropped on the window, to replace the one shown (its path).
+enum class RecordCommand { Undo, Redo, Step, Open };
 
 struct RecordWordMet {
   RecordCommand command;
+  std::string path;  // Open
 };
 
 }  // namespace zukei

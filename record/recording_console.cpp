@@ -92,8 +92,8 @@ void RecordingConsole::restart() {
   throw LessonRestart{};
 }
 
-void RecordingConsole::handle(RecordCommand command) {
-  switch (command) {
+void RecordingConsole::handle(const RecordWordMet& met) {
+  switch (met.command) {
     case RecordCommand::Undo:
       if (record_.undo()) restart();
       return;  // nothing left to take back
@@ -105,6 +105,17 @@ void RecordingConsole::handle(RecordCommand command) {
     case RecordCommand::Step:
       record_.markStep();
       return;
+    case RecordCommand::Open: {
+      // The board shown stays as it is unless the file is a whole record.
+      LessonRecord opened;
+      std::string error = "cannot open " + met.path;
+      if (!opener_ || !opener_(met.path, opened, error)) {
+        if (refused_) refused_(error);
+        return;
+      }
+      replay(opened);
+      throw LessonRestart{};
+    }
   }
 }
 
@@ -132,7 +143,7 @@ std::string RecordingConsole::takePass(Take&& take, bool waits) {
       pass_.key = key.size() == 1 ? key[0] : 0;
       return key;
     } catch (const RecordWordMet& met) {
-      handle(met.command);
+      handle(met);
     }
   }
 }

@@ -65,6 +65,15 @@ class RecordingConsole : public Console {
   uint64_t checks() const { return checks_; }
   size_t snapshotCount() const { return snapshots_.size(); }
 
+  // What opens a board dropped on the window (RecordCommand::Open): reads the file into a
+  // record, or gives false with a line saying why; and where that line is shown. Without an
+  // opener a dropped board is refused.
+  using Opener = std::function<bool(const std::string& path, LessonRecord&, std::string& error)>;
+  void setOpener(Opener opener, std::function<void(const std::string&)> refused) {
+    opener_ = std::move(opener);
+    refused_ = std::move(refused);
+  }
+
   // Starts from a record: the lesson is given its passes first.
   void replay(const LessonRecord& record);
 
@@ -95,7 +104,7 @@ class RecordingConsole : public Console {
   template <class Take>
   std::string takePass(Take&& take, bool waits);
   void finishPass();
-  void handle(RecordCommand command);
+  void handle(const RecordWordMet& met);
   void replayFrom(Position position);
   Position position() const;
   void takeSnapshot();
@@ -120,6 +129,8 @@ class RecordingConsole : public Console {
   size_t snapshotsKept_ = kSnapshotsKept;
   std::vector<Snapshot> snapshots_;  // by position, rising
   const LessonPoint* resume_ = nullptr;
+  Opener opener_;
+  std::function<void(const std::string&)> refused_;
 };
 
 // One run of a lesson: on top (the recording console, or a console over it such as the call

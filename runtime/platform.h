@@ -20,7 +20,7 @@ struct PlatformEvent {
     Text,          // text: typed text, folded into the lesson's keys by the runtime
     Pointer,       // a press, move or lift of the pointer
     Idle,          // a pass that brings nothing new (a key script's "none")
-    Record,        // command: undo, redo or step, for the lesson's record
+    Record,        // command: undo, redo, step, or open the board at text (a dropped file)
     ToggleKeyBar,  // F2
     FullScreen,    // F11, Alt+Enter
     Save,          // Ctrl+S
@@ -103,6 +103,8 @@ class Platform {
   virtual void check() {}
 
   virtual void toggleFullScreen() {}
+  // Shows a line for the teacher for a while (the window's title bar).
+  virtual void showMessage(const std::string& message) { (void)message; }
   // Keeps the board as a picture (a file, a download), with its record (a key script) when
   // the lesson's record is kept, else an empty text.
   virtual void saveImage(const Image& board, const std::string& record) {

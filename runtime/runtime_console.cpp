@@ -45,7 +45,7 @@ std::string RuntimeConsole::PfINPUT241(int32_t, int32_t) {
 }
 
 void RuntimeConsole::takeCommand() {
-  if (const auto command = input_.takeCommand()) throw RecordWordMet{*command};
+  if (auto command = input_.takeCommand()) throw std::move(*command);
 }
 
 int32_t RuntimeConsole::PfMOUSE1(int32_t, int32_t axis) { return input_.pointerWord(axis); }
@@ -94,7 +94,7 @@ void RuntimeConsole::handle(const PlatformEvent& event) {
       input_.pushIdlePass();
       return;
     case Kind::Record:
-      input_.pushCommand(event.command);
+      input_.pushCommand(event.command, event.text);
       return;
     case Kind::ToggleKeyBar:
       bar_.toggle();
@@ -252,6 +252,8 @@ void RuntimeConsole::present() {
   shownLayout_ = bar_.layoutRevision();
   lastPresent_ = platform_.now();
 }
+
+void RuntimeConsole::showMessage(const std::string& message) { platform_.showMessage(message); }
 
 void RuntimeConsole::composeOutput(Image& out) {
   composer_.compose(screen(), bar_.layout(), bar_.look(), out);

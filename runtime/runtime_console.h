@@ -37,6 +37,9 @@ class RuntimeConsole : public DrawingConsole {
   // The whole output as it stands: the picture at its place, the bar, black around.
   void composeOutput(Image& out);
 
+  // A line for the teacher (where a board could not be opened), shown for a while.
+  void showMessage(const std::string& message);
+
   // What 保存 puts into the picture beside the board: the lesson's record as it stands.
   void setRecordText(std::function<std::string()> recordText) {
     recordText_ = std::move(recordText);

@@ -2,11 +2,12 @@
 # end-to-end run under Xvfb.
 add_executable(zukei_window_tests
   window_key_mapping_test.cpp
+  window_board_test.cpp
   window_console_test.cpp
 )
 # The key table's tests build SDL events, so they see SDL as the window's own files do.
 find_package(SDL2 REQUIRED)
-target_link_libraries(zukei_window_tests PRIVATE zukei_window SDL2::SDL2 GTest::gtest_main)
+target_link_libraries(zukei_window_tests PRIVATE zukei_window zukei_app SDL2::SDL2 GTest::gtest_main)
 gtest_discover_tests(zukei_window_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
 
 add_executable(zukei_window_fault_probe window_fault_probe.cpp)

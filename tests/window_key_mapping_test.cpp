@@ -140,5 +140,25 @@ TEST(KeyMapping, FullScreenToggleIsF11OrAltEnterPressedOnce) {
   for (const Case& c : cases) EXPECT_EQ(isFullScreenToggle(c.event.key), c.toggles) << c.name;
 }
 
+TEST(KeyMapping, CtrlZTakesBackAndCtrlYOrCtrlShiftZPutsBack) {
+  using Command = std::optional<RecordCommand>;
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    Command command;
+  };
+  const Case cases[] = {
+      {"Ctrl+Z", keyEvent(SDLK_z, KMOD_LCTRL), RecordCommand::Undo},
+      {"Ctrl+Z held", keyEvent(SDLK_z, KMOD_RCTRL, SDL_KEYDOWN, 1), RecordCommand::Undo},
+      {"Ctrl+Y", keyEvent(SDLK_y, KMOD_LCTRL), RecordCommand::Redo},
+      {"Ctrl+Shift+Z", keyEvent(SDLK_z, KMOD_LCTRL | KMOD_LSHIFT), RecordCommand::Redo},
+      {"Ctrl+Shift+Y", keyEvent(SDLK_y, KMOD_LCTRL | KMOD_LSHIFT), std::nullopt},
+      {"Z", keyEvent(SDLK_z), std::nullopt},
+      {"Ctrl+Alt+Z", keyEvent(SDLK_z, KMOD_LCTRL | KMOD_LALT), std::nullopt},
+      {"Ctrl+Z released", keyEvent(SDLK_z, KMOD_LCTRL, SDL_KEYUP), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(recordShortcut(c.event.key), c.command) << c.name;
+}
+
 }  // namespace
 }  // namespace zukei

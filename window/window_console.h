@@ -13,6 +13,7 @@ class WindowConsole : private WindowPlatform, public RuntimeConsole {
         RuntimeConsole(static_cast<Platform&>(*this),
                        settings.keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {}
 
+  using RuntimeConsole::showMessage;
   using WindowPlatform::fullscreen;
   using WindowPlatform::setObserver;
   using WindowPlatform::showFatalError;

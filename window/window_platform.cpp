@@ -197,6 +197,12 @@ void WindowPlatform::restoreTitle() {
 void WindowPlatform::translate(const SDL_Event& event) {
   PlatformEvent out;
   switch (event.type) {
+    case SDL_DROPFILE:  // a board dropped on the window: opened in place of the one shown
+      out.kind = PlatformEvent::Kind::Record;
+      out.command = RecordCommand::Open;
+      out.text = event.drop.file ? event.drop.file : "";
+      SDL_free(event.drop.file);
+      break;
     case SDL_QUIT:  // the close button, or SIGTERM / SIGINT
       out.kind = PlatformEvent::Kind::Quit;
       break;
@@ -392,10 +398,12 @@ PixelBox WindowPlatform::blitBar(SDL_Surface* surface, const FrameUpdate& frame,
 void WindowPlatform::saveImage(const Image& board, const std::string& record) {
   std::string path;
   std::string error;
-  const std::string message =
-      zukei::saveBoard(board, record, picturesFolder(), std::time(nullptr), path, error)
-          ? "保存しました: " + path
-          : "保存できませんでした: " + error;
+  showMessage(zukei::saveBoard(board, record, picturesFolder(), std::time(nullptr), path, error)
+                  ? "保存しました: " + path
+                  : "保存できませんでした: " + error);
+}
+
+void WindowPlatform::showMessage(const std::string& message) {
   SDL_SetWindowTitle(window_, message.c_str());
   titleUntil_ = now() + kTitleMessageMs;
 }

@@ -63,6 +63,7 @@ class WindowPlatform : public Platform {
   void present(const FrameUpdate& frame) override;
   void toggleFullScreen() override;
   void saveImage(const Image& board, const std::string& record) override;
+  void showMessage(const std::string& message) override;
 
  private:
   void translate(const SDL_Event& event);
