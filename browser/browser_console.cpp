@@ -22,6 +22,12 @@ std::string lessonKey(const std::string& text) {
   return keys.empty() ? std::string() : keys.front();
 }
 
+// The scale the screen composes nearest to scale. (Compared, not std::clamp: a scale that
+// is not a number becomes the smallest.)
+double nearestComposableScale(double scale) {
+  return scale >= kMinComposeScale ? std::min(scale, kMaxComposeScale) : kMinComposeScale;
+}
+
 }  // namespace
 
 BrowserConsole::BrowserConsole(Page& page)
@@ -77,10 +83,7 @@ void BrowserConsole::relayout() {
     bar_.resize(width, height, page_.density());
   } else {
     // A page far larger than any screen (or a size not yet known) still gets a picture.
-    // (Compared, not std::clamp: a scale that is not a number becomes the smallest.)
-    const double asked = page_.displayScale();
-    bar_.fixScale(asked >= kMinComposeScale ? std::min(asked, kMaxComposeScale) : kMinComposeScale,
-                  page_.density());
+    bar_.fixScale(nearestComposableScale(page_.displayScale()), page_.density());
   }
 }
 
@@ -190,11 +193,12 @@ void BrowserConsole::runBarCommands() {
   }
 }
 
-// The board as it stands, pen marks and all, at the scale it is shown at.
+// The board as it stands, pen marks and all, at the scale it is shown at; on a page too
+// small for the smallest picture the screen composes, at that smallest scale.
 void BrowserConsole::saveBoard() {
   Image board;
-  screen().compose(bar_.layout().picture.scale, board);
-  page_.saveImage(board);
+  screen().compose(nearestComposableScale(bar_.layout().picture.scale), board);
+  if (board.width > 0 && board.height > 0) page_.saveImage(board);
 }
 
 int BrowserConsole::sleepMs() const {
