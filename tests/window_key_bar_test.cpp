@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 using test::pushButton;
 using test::pushKey;
 using test::pushMotion;
+using test::pushText;
 using test::pushWakeUp;
 
 void pushFocusLost() { test::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }
@@ -251,6 +252,22 @@ class WindowSaveTest : public WindowKeyBarTest {
     console_.reset();
     fs::remove_all(root_);
   }
+  // Passes of the polling loop until the boards asked for are written.
+  void untilSaved() {
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (console().saving() && Clock::now() < until) {
+      SDL_Delay(1);
+      pushWakeUp();
+      console().PfINKEY24(0);
+    }
+    EXPECT_FALSE(console().saving());
+  }
+  void helper(const std::string& script) {
+    const fs::path file = root_ / "bin" / "xdg-user-dir";
+    std::ofstream(file) << "#!/bin/sh\n" << script << "\n";
+    fs::permissions(file, fs::perms::owner_all);
+  }
+  std::string title() { return SDL_GetWindowTitle(console().window()); }
   std::vector<fs::path> saved(const char* folder) const {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(root_ / folder)) files.push_back(entry.path());
@@ -267,6 +284,7 @@ TEST_F(WindowSaveTest, CtrlSAndTheSaveButtonWriteTheBoardIntoThePicturesFolder) 
   console().PsCIRCLE(0, 0, 320, 200, 30, 11, 1.0f, 0, 0, 1, 0, 0, 1);  // a pen mark
   pushKey(SDLK_s, KMOD_LCTRL);
   EXPECT_EQ(keysUntilIdle(), "") << "Ctrl+S is no key of the lesson";
+  untilSaved();
   std::vector<fs::path> files = saved("pictures");
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(files[0].filename().string().starts_with("zukei-"));
@@ -284,6 +302,7 @@ TEST_F(WindowSaveTest, CtrlSAndTheSaveButtonWriteTheBoardIntoThePicturesFolder) 
   // Within the same second, the button saves beside it, not over it.
   click("保存");
   keysUntilIdle();
+  untilSaved();
   files = saved("pictures");
   EXPECT_GE(files.size(), 2u);
 }
@@ -293,7 +312,39 @@ TEST_F(WindowSaveTest, WithoutAPicturesFolderTheBoardGoesHome) {
   open(true);
   click("保存");
   keysUntilIdle();
+  untilSaved();
   EXPECT_EQ(saved("home").size(), 1u);
+}
+
+// A helper that lingers or trickles holds up neither the keys nor the window: the key typed
+// after Ctrl+S comes at the next pass while the lookup still runs; at its bound the helper
+// is ended, the board goes home and the title says why.
+TEST_F(WindowSaveTest, ALingeringOrTricklingHelperNeverHoldsUpTheKeys) {
+  const std::string pictures = (root_ / "pictures").string();
+  const struct {
+    const char* label;
+    std::string script;
+    std::string trouble;
+  } cases[] = {
+      {"lingers", "echo '" + pictures + "'\nexec sleep 30", "xdg-user-dir did not end within 2 s"},
+      {"trickles", "while :; do printf x; sleep 1; done", "xdg-user-dir gave no answer within 2 s"},
+  };
+  open(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    helper(c.script);
+    pushKey(SDLK_s, KMOD_LCTRL);
+    pushText("d");
+    EXPECT_EQ(console().PfINKEY24(0), "d");
+    EXPECT_TRUE(console().saving());
+    EXPECT_TRUE(saved("home").empty());
+    untilSaved();
+    const std::vector<fs::path> files = saved("home");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(title(), "保存しました: " + files[0].string() + " (" + c.trouble + ")");
+    EXPECT_TRUE(saved("pictures").empty());
+    fs::remove(files[0]);
+  }
 }
 
 }  // namespace

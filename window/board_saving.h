@@ -1,5 +1,5 @@
-// Where the window's 保存 (and Ctrl+S) puts the board: the user's pictures folder, under a
-// name that tells when it was saved and never replaces an earlier picture.
+// How the window's 保存 (and Ctrl+S) writes the board: into a folder, under a name that
+// tells when it was saved and never replaces an earlier picture, whole or not at all.
 #pragma once
 
 #include <ctime>
@@ -9,15 +9,14 @@
 
 namespace zukei {
 
-// The folder `xdg-user-dir PICTURES` names (run without a shell), when it is a folder;
-// else the home folder ($HOME, else the password database's); empty when none is known.
-std::string picturesFolder();
-
 // "zukei-YYYYMMDD-HHMMSS.png" for a local time; attempt 2 and on add "-2", "-3", ...
 std::string boardFileName(const std::tm& local, int attempt);
 
 // Writes the image as a PNG into folder, named for the time `now`, taking the next free
-// name if one was taken already. Gives the path written, or false with a message.
+// name if one was taken already. The picture is written under a hidden temporary name
+// (".zukei-YYYYMMDD-HHMMSS.png.XXXXXX"), on the disk, and only then given its name; a
+// terminating signal meanwhile is held off until the file is whole or gone, then takes its
+// course. Gives the path written, or false with a message.
 bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
                std::string& path, std::string& error);
 

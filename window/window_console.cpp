@@ -30,6 +30,10 @@ constexpr int kIdleWaitMs = 500;
 constexpr int kDefaultRefreshHz = 60;
 // How long the title bar says where the board was saved.
 constexpr double kTitleMessageMs = 4000;
+// How often an idle window looks at the pictures folder's lookup while it runs.
+constexpr int kFolderLookupPollMs = 5;
+// Boards that may wait for the lookup; a press beyond them is not taken.
+constexpr size_t kMostWaitingBoards = 8;
 
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
@@ -144,6 +148,8 @@ WindowConsole::WindowConsole(const WindowSettings& settings)
 }
 
 WindowConsole::~WindowConsole() {
+  // A board asked for is still written, within the lookup's bound.
+  while (folderLookup_) finishSaving(int(PicturesFolderLookup::kLimit.count()));
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -484,6 +490,7 @@ bool WindowConsole::tickTimers() {
     titleUntil_ = 0;
     SDL_SetWindowTitle(window_, kWindowTitle);
   }
+  if (folderLookup_) finishSaving(0);
   const bool waiting = input_.hasKey();
   bar_.tick(now, waiting);
   runBarCommands();
@@ -493,21 +500,39 @@ bool WindowConsole::tickTimers() {
 int WindowConsole::msUntilTimers() const {
   double due = bar_.nextDue();
   if (titleUntil_ > 0) due = std::min(due, titleUntil_);
+  if (folderLookup_) due = std::min(due, nowMs() + kFolderLookupPollMs);
   if (!std::isfinite(due)) return kIdleWaitMs;
   const double ms = std::ceil(due - nowMs());
   return int(std::clamp(ms, 1.0, double(kIdleWaitMs)));
 }
 
-// The board as it stands, pen marks and all, at the scale it is shown at.
+// The board as it stands, pen marks and all, at the scale it is shown at. The pictures
+// folder is asked meanwhile, and the window goes on with its events until it is known.
 void WindowConsole::saveBoard() {
-  Image board;
-  screen().compose(viewport_.scale, board);
-  std::string path;
-  std::string error;
-  const std::string message =
-      zukei::saveBoard(board, picturesFolder(), std::time(nullptr), path, error)
-          ? "保存しました: " + path
-          : "保存できませんでした: " + error;
+  if (boardsToSave_.size() >= kMostWaitingBoards) return;
+  WaitingBoard board{Image{}, std::time(nullptr)};
+  screen().compose(viewport_.scale, board.image);
+  boardsToSave_.push_back(std::move(board));
+  if (!folderLookup_) folderLookup_.emplace();
+  finishSaving(0);
+}
+
+void WindowConsole::finishSaving(int waitMs) {
+  if (!folderLookup_ || !folderLookup_->advance(waitMs)) return;
+  const std::string folder = folderLookup_->folder();
+  const std::string trouble = folderLookup_->trouble();
+  folderLookup_.reset();
+  std::string message;
+  for (const WaitingBoard& board : boardsToSave_) {
+    std::string path;
+    std::string error;
+    message = zukei::saveBoard(board.image, folder, board.when, path, error)
+                  ? "保存しました: " + path
+                  : "保存できませんでした: " + error;
+  }
+  boardsToSave_.clear();
+  // Why the board is not in the pictures folder.
+  if (!trouble.empty()) message += " (" + trouble + ")";
   SDL_SetWindowTitle(window_, message.c_str());
   titleUntil_ = nowMs() + kTitleMessageMs;
 }

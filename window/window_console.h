@@ -11,8 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "drawing_console.h"
 #include "key_bar_frame.h"
@@ -20,6 +23,7 @@
 #include "presentation.h"
 #include "window_geometry.h"
 #include "input_queue.h"
+#include "pictures_folder.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -59,6 +63,8 @@ class WindowConsole : public DrawingConsole {
   const FrameLayout& frameLayout() const { return bar_.layout(); }
   bool fullscreen() const { return fullscreen_; }
   void setObserver(WindowObserver* observer) { observer_ = observer; }
+  // Whether a 保存 waits for the pictures folder's lookup.
+  bool saving() const { return folderLookup_.has_value(); }
 
   // Shows the fatal-error box over the window (standard error when no box can be shown).
   void showFatalError(const std::string& text) const;
@@ -98,7 +104,11 @@ class WindowConsole : public DrawingConsole {
   int msUntilTimers() const;  // how long an idle wait may sleep for them
   // The bar into its place, whole or only what changed since it last went out.
   SDL_Rect blitBar(SDL_Surface* surface, bool whole);
+  // 保存: the board as it stands now, written once the pictures folder is known.
   void saveBoard();
+  // Writes the boards that wait for the folder once its lookup is over (waiting at most
+  // waitMs for it), and says in the title how it went.
+  void finishSaving(int waitMs);
 
   SDL_Window* window_ = nullptr;
   Viewport viewport_;
@@ -114,6 +124,12 @@ class WindowConsole : public DrawingConsole {
   uint64_t barLayoutSeen_ = 0;
   double density_ = 1;            // window pixels per point
   double titleUntil_ = 0;         // nowMs() when a message in the title bar goes; 0: none
+  struct WaitingBoard {
+    Image image;
+    std::time_t when;
+  };
+  std::vector<WaitingBoard> boardsToSave_;
+  std::optional<PicturesFolderLookup> folderLookup_;  // while the pictures folder is asked
   bool fullscreen_ = false;
   bool quit_ = false;
   uint64_t lastPresent_ = 0;      // performance-counter ticks
