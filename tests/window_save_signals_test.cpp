@@ -1,0 +1,100 @@
+// What a terminating signal does to the window's 保存 when it comes while the picture is
+// written (once its file has appeared in the folder): the picture is whole or not there,
+// and no temporary file is left. The window's own quit signals (INT, TERM) end the run
+// cleanly after the save; the others end the process as they would, once the file is whole.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "headless_process.h"
+#include "png_reader.h"
+#include "screen.h"
+
+namespace zukei::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPatienceMs = 60000;
+
+class WindowSaveSignalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "zukei-save-signals-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    for (const char* sub : {"bin", "home", "pictures"}) fs::create_directories(root_ / sub);
+    const fs::path helper = root_ / "bin" / "xdg-user-dir";
+    std::ofstream(helper) << "#!/bin/sh\necho '" << (root_ / "pictures").string() << "'\n";
+    fs::permissions(helper, fs::perms::owner_all);
+    const char* path = getenv("PATH");
+    oldPath_ = path ? path : "";
+    const char* home = getenv("HOME");
+    oldHome_ = home ? std::optional<std::string>(home) : std::nullopt;
+    setenv("PATH", ((root_ / "bin").string() + ":" + oldPath_).c_str(), 1);
+    setenv("HOME", (root_ / "home").c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    if (oldHome_) setenv("HOME", oldHome_->c_str(), 1); else unsetenv("HOME");
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  fs::path root_;
+  std::string oldPath_;
+  std::optional<std::string> oldHome_;
+};
+
+TEST_F(WindowSaveSignalTest, ASignalWhileThePictureIsWrittenLeavesItWholeOrNotThere) {
+  const struct {
+    int signal;
+    int status;  // ProcessEnd's: 1000 + N when signal N ended the process
+  } cases[] = {
+      {SIGHUP, 1000 + SIGHUP},
+      {SIGTERM, 0},
+      {SIGINT, 0},
+      {SIGUSR1, 1000 + SIGUSR1},
+  };
+  const fs::path pictures = root_ / "pictures";
+  for (const auto& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal));
+    for (const auto& entry : fs::directory_iterator(pictures)) fs::remove(entry.path());
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, pictures.c_str(), IN_CREATE), 0);
+    ZukeiProcess probe(std::vector<std::string>{});
+    // The first file made in the folder, hidden or not: the save is writing.
+    pollfd made{watch, POLLIN, 0};
+    ASSERT_EQ(::poll(&made, 1, kPatienceMs), 1) << "the probe made no file";
+    probe.signal(c.signal);
+    const ProcessEnd end = probe.wait();
+    ::close(watch);
+    EXPECT_EQ(end.status, c.status) << end.err;
+
+    int whole = 0;
+    for (const auto& entry : fs::directory_iterator(pictures)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.starts_with(".")) << "a temporary file is left: " << name;
+      if (name.starts_with(".")) continue;
+      Image picture;
+      std::string error;
+      EXPECT_TRUE(test::readPng(entry.path().string(), picture, error))
+          << name << " is not a whole picture: " << error;
+      EXPECT_EQ(picture.width, Screen::imageWidth(4)) << name;
+      ++whole;
+    }
+    EXPECT_LE(whole, 1);
+  }
+}
+
+}  // namespace
+}  // namespace zukei::testing
