@@ -32,7 +32,7 @@ DeferredSignals::DeferredSignals() {
   struct sigaction action {};
   action.sa_handler = recordDeferredSignal;
   sigfillset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // the guarded step goes on; it looks at came() itself
+  action.sa_flags = SA_RESTART;  // the guarded step goes on as if nothing came
   for (const int signal : terminatingSignals()) {
     struct sigaction previous {};
     if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
@@ -47,7 +47,5 @@ DeferredSignals::~DeferredSignals() {
     std::raise(signal);
   }
 }
-
-bool DeferredSignals::came() const { return deferredSignal != 0; }
 
 }  // namespace zukei

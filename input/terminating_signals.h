@@ -12,18 +12,16 @@ namespace zukei {
 std::vector<int> terminatingSignals();
 
 // While it lives, a terminating signal only records itself (one ignored stays ignored), so
-// that the step it guards can end by itself: whole, or cleaned up after came() says a signal
-// came. When it goes, the former handlers come back and the first signal that came is
-// raised again, to do what it would have done: end the process, or reach the handler
-// that was there before (a window's quit).
+// that the short step it guards ends by itself, whole or cleaned up. When it goes, the
+// former handlers come back and the first signal that came is raised again, to do what it
+// would have done: end the process, or reach the handler that was there before (a
+// window's quit).
 class DeferredSignals {
  public:
   DeferredSignals();
   ~DeferredSignals();
   DeferredSignals(const DeferredSignals&) = delete;
   DeferredSignals& operator=(const DeferredSignals&) = delete;
-
-  bool came() const;
 
  private:
   std::vector<std::pair<int, struct sigaction>> previous_;

@@ -1,7 +1,7 @@
 // What a terminating signal does to the window's 保存 when it comes while the picture is
-// written (once its file has appeared in the folder): the picture is whole or not there,
-// and no temporary file is left. The window's own quit signals (INT, TERM) end the run
-// cleanly after the save; the others end the process as they would, once the file is whole.
+// written (once its file has appeared in the folder): it waits until the picture is whole
+// under its name, and no temporary file is left. The window's own quit signals (INT, TERM)
+// then end the run cleanly; the others end the process as they would have.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -92,7 +92,7 @@ TEST_F(WindowSaveSignalTest, ASignalWhileThePictureIsWrittenLeavesItWholeOrNotTh
       EXPECT_EQ(picture.width, Screen::imageWidth(4)) << name;
       ++whole;
     }
-    EXPECT_LE(whole, 1);
+    EXPECT_EQ(whole, 1);
   }
 }
 

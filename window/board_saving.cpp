@@ -36,8 +36,8 @@ bool renameIfFree(const std::string& from, const std::string& to) {
 
 // Writes bytes into a new hidden file in folder and has it on the disk; gives its path.
 bool writeTemporary(const std::string& folder, const std::string& name,
-                    const std::vector<unsigned char>& bytes, const DeferredSignals& signals,
-                    std::string& temporary, std::string& error) {
+                    const std::vector<unsigned char>& bytes, std::string& temporary,
+                    std::string& error) {
   std::string pattern = folder + "/." + name + ".XXXXXX";
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
@@ -46,7 +46,7 @@ bool writeTemporary(const std::string& folder, const std::string& name,
   }
   temporary = pattern;
   int failure = ::fchmod(fd, createdFileMode()) == 0 ? 0 : errno;
-  for (size_t done = 0; failure == 0 && done < bytes.size() && !signals.came();) {
+  for (size_t done = 0; failure == 0 && done < bytes.size();) {
     const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (wrote > 0) done += size_t(wrote);
     else if (wrote < 0 && errno != EINTR) failure = errno;
@@ -80,10 +80,10 @@ bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
   }
   std::tm local{};
   localtime_r(&now, &local);
+  // A signal from here on waits until the picture has its name or is gone (milliseconds).
   const DeferredSignals signals;
   std::string temporary;
-  const bool written = writeTemporary(folder, boardFileName(local, 1), bytes, signals, temporary, error);
-  if (written && !signals.came()) {
+  if (writeTemporary(folder, boardFileName(local, 1), bytes, temporary, error)) {
     for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
       path = folder + "/" + boardFileName(local, attempt);
       if (renameIfFree(temporary, path)) return true;
@@ -93,8 +93,6 @@ bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
       }
       if (attempt == kMostAttempts) error = "no free name for the picture in " + folder;
     }
-  } else if (written) {
-    error = "stopped by a signal";
   }
   if (!temporary.empty()) ::unlink(temporary.c_str());
   return false;

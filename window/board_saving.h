@@ -15,8 +15,8 @@ std::string boardFileName(const std::tm& local, int attempt);
 // Writes the image as a PNG into folder, named for the time `now`, taking the next free
 // name if one was taken already. The picture is written under a hidden temporary name
 // (".zukei-YYYYMMDD-HHMMSS.png.XXXXXX"), on the disk, and only then given its name; a
-// terminating signal meanwhile is held off until the file is whole or gone, then takes its
-// course. Gives the path written, or false with a message.
+// terminating signal meanwhile is held off until the file has its name or is gone, then
+// takes its course. Gives the path written, or false with a message.
 bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
                std::string& path, std::string& error);
 
