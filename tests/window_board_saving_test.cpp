@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "png_reader.h"
+#include "scratch_pictures.h"
 
 namespace zukei {
 namespace {
@@ -31,37 +32,20 @@ Image smallImage() {
 class BoardSavingTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "zukei-board-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "bin");
-    fs::create_directories(root_ / "home");
-    const char* path = getenv("PATH");
-    oldPath_ = path ? path : "";
-    const char* home = getenv("HOME");
-    oldHome_ = home ? std::optional<std::string>(home) : std::nullopt;
-    setenv("HOME", (root_ / "home").c_str(), 1);
+    scratch_.emplace(testing::TempDir());
+    root_ = scratch_->root();
     // Only the test's own programs and the shell the stand-in needs.
     setenv("PATH", ((root_ / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
   }
-  void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    if (oldHome_) setenv("HOME", oldHome_->c_str(), 1); else unsetenv("HOME");
-    fs::remove_all(root_);
-  }
+  void TearDown() override { scratch_.reset(); }
   // An xdg-user-dir that prints `output` and exits with `status`.
   void helper(const std::string& output, int status = 0) {
     script("printf '%s\\n' '" + output + "'\nexit " + std::to_string(status));
   }
   // An xdg-user-dir that runs this shell script.
-  void script(const std::string& body) {
-    const fs::path file = root_ / "bin" / "xdg-user-dir";
-    std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
-    fs::permissions(file, fs::perms::owner_all);
-  }
+  void script(const std::string& body) { scratch_->helper(body); }
+  std::optional<test::ScratchPictures> scratch_;
   fs::path root_;
-  std::string oldPath_;
-  std::optional<std::string> oldHome_;
 };
 
 TEST_F(BoardSavingTest, ThePicturesFolderIsWhatXdgUserDirNames) {

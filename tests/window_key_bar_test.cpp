@@ -14,6 +14,7 @@
 #include "image_compare.h"
 #include "key_bar_table.h"
 #include "png_reader.h"
+#include "scratch_pictures.h"
 #include "screen.h"
 #include "window_console.h"
 #include "window_test_events.h"
@@ -229,28 +230,12 @@ TEST_F(WindowKeyBarTest, QuitAsksOnceAndEndsOnTheSecondClick) {
 class WindowSaveTest : public WindowKeyBarTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "zukei-save-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "bin");
-    fs::create_directories(root_ / "home");
-    fs::create_directories(root_ / "pictures");
-    const fs::path helper = root_ / "bin" / "xdg-user-dir";
-    std::ofstream(helper) << "#!/bin/sh\n[ \"$1\" = PICTURES ] && echo '" << (root_ / "pictures").string()
-                          << "'\n";
-    fs::permissions(helper, fs::perms::owner_all);
-    const char* path = getenv("PATH");
-    oldPath_ = path ? path : "";
-    const char* home = getenv("HOME");
-    oldHome_ = home ? std::optional<std::string>(home) : std::nullopt;
-    setenv("PATH", ((root_ / "bin").string() + ":" + oldPath_).c_str(), 1);
-    setenv("HOME", (root_ / "home").c_str(), 1);
+    scratch_.emplace(testing::TempDir());
+    root_ = scratch_->root();
   }
   void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    if (oldHome_) setenv("HOME", oldHome_->c_str(), 1); else unsetenv("HOME");
     console_.reset();
-    fs::remove_all(root_);
+    scratch_.reset();
   }
   // Passes of the polling loop until the boards asked for are written.
   void untilSaved() {
@@ -262,20 +247,15 @@ class WindowSaveTest : public WindowKeyBarTest {
     }
     EXPECT_FALSE(console().saving());
   }
-  void helper(const std::string& script) {
-    const fs::path file = root_ / "bin" / "xdg-user-dir";
-    std::ofstream(file) << "#!/bin/sh\n" << script << "\n";
-    fs::permissions(file, fs::perms::owner_all);
-  }
+  void helper(const std::string& script) { scratch_->helper(script); }
   std::string title() { return SDL_GetWindowTitle(console().window()); }
   std::vector<fs::path> saved(const char* folder) const {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(root_ / folder)) files.push_back(entry.path());
     return files;
   }
+  std::optional<test::ScratchPictures> scratch_;
   fs::path root_;
-  std::string oldPath_;
-  std::optional<std::string> oldHome_;
 };
 
 TEST_F(WindowSaveTest, CtrlSAndTheSaveButtonWriteTheBoardIntoThePicturesFolder) {

@@ -6,17 +6,15 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 
 #include "headless_process.h"
 #include "png_reader.h"
+#include "scratch_pictures.h"
 #include "screen.h"
 
 namespace zukei::testing {
@@ -28,30 +26,7 @@ constexpr int kPatienceMs = 60000;
 
 class WindowSaveSignalTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "zukei-save-signals-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    for (const char* sub : {"bin", "home", "pictures"}) fs::create_directories(root_ / sub);
-    const fs::path helper = root_ / "bin" / "xdg-user-dir";
-    std::ofstream(helper) << "#!/bin/sh\necho '" << (root_ / "pictures").string() << "'\n";
-    fs::permissions(helper, fs::perms::owner_all);
-    const char* path = getenv("PATH");
-    oldPath_ = path ? path : "";
-    const char* home = getenv("HOME");
-    oldHome_ = home ? std::optional<std::string>(home) : std::nullopt;
-    setenv("PATH", ((root_ / "bin").string() + ":" + oldPath_).c_str(), 1);
-    setenv("HOME", (root_ / "home").c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    if (oldHome_) setenv("HOME", oldHome_->c_str(), 1); else unsetenv("HOME");
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  fs::path root_;
-  std::string oldPath_;
-  std::optional<std::string> oldHome_;
+  test::ScratchPictures scratch_{::testing::TempDir()};
 };
 
 TEST_F(WindowSaveSignalTest, ASignalWhileThePictureIsWrittenLeavesItWholeOrNotThere) {
@@ -64,7 +39,7 @@ TEST_F(WindowSaveSignalTest, ASignalWhileThePictureIsWrittenLeavesItWholeOrNotTh
       {SIGINT, 0},
       {SIGUSR1, 1000 + SIGUSR1},
   };
-  const fs::path pictures = root_ / "pictures";
+  const fs::path pictures = scratch_.root() / "pictures";
   for (const auto& c : cases) {
     SCOPED_TRACE("signal " + std::to_string(c.signal));
     for (const auto& entry : fs::directory_iterator(pictures)) fs::remove(entry.path());
