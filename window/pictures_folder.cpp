@@ -23,7 +23,7 @@ namespace {
 
 // A folder's name is at most this long (PATH_MAX); a longer first line is no folder.
 constexpr size_t kLongestAnswer = 4096;
-// How long a blocking wait for the helper's exit sleeps between looks.
+// How long a wait for the helper sleeps between looks at its exit.
 constexpr int kExitPollMs = 5;
 
 bool isFolder(const std::string& path) {
@@ -98,50 +98,56 @@ void PicturesFolderLookup::readOutput() {
 }
 
 bool PicturesFolderLookup::advance(int waitMs) {
-  if (done_) return true;
   using namespace std::chrono;
-  const auto remaining = [&] {
-    return int(std::max<long>(0, duration_cast<milliseconds>(deadline_ - steady_clock::now()).count()));
-  };
-  int wait = std::min(waitMs, remaining());
-  if (output_ >= 0) {
-    pollfd readable{output_, POLLIN, 0};
-    if (wait > 0 && ::poll(&readable, 1, wait) > 0) wait = 0;
-    readOutput();
+  const auto until = std::min(deadline_, steady_clock::now() + milliseconds(std::max(0, waitMs)));
+  while (!done_) {
+    if (output_ >= 0) readOutput();
     if (tooLong_) {
       endHelper();
       trouble_ = "xdg-user-dir's answer is too long to be a folder";
       finish();
-      return true;
+      break;
+    }
+    reap();
+    // Done once it has ended and said all it had to say, or a whole first line: what it
+    // started may keep its output open.
+    const bool lineDone = answer_.find('\n') != std::string::npos;
+    if (exited_ && (output_ < 0 || lineDone)) {
+      finish();
+      break;
+    }
+    const auto now = steady_clock::now();
+    if (now >= deadline_) {
+      endHelper();
+      const char* what = output_ < 0 || lineDone ? "did not end" : "gave no answer";
+      trouble_ = std::string("xdg-user-dir ") + what + " within " + durationText(limit_);
+      answer_.clear();
+      finish();
+      break;
+    }
+    if (now >= until) return false;
+    // Sleeps until the helper says more or a little while has passed, for its exit.
+    const long leftMs = duration_cast<milliseconds>(until - now).count();
+    const int napMs = int(std::clamp<long>(leftMs, 1, kExitPollMs));
+    pollfd readable{output_, POLLIN, 0};
+    if (output_ >= 0) {
+      ::poll(&readable, 1, napMs);
+    } else {
+      ::usleep(useconds_t(napMs) * 1000);
     }
   }
-  if (output_ < 0 && !exited_) {
-    for (;;) {
-      const pid_t ended = ::waitpid(pid_, &status_, WNOHANG);
-      if (ended == pid_ || (ended < 0 && errno != EINTR)) {
-        exited_ = true;
-        pid_ = -1;
-        break;
-      }
-      if (ended < 0) continue;
-      wait = std::min(wait, remaining());
-      if (wait <= 0) break;
-      const int nap = std::min(wait, kExitPollMs);
-      ::usleep(useconds_t(nap) * 1000);
-      wait -= nap;
-    }
+  return true;
+}
+
+void PicturesFolderLookup::reap() {
+  if (exited_ || pid_ <= 0) return;
+  pid_t ended;
+  while ((ended = ::waitpid(pid_, &status_, WNOHANG)) < 0 && errno == EINTR) {
   }
-  if (!exited_ && remaining() == 0) {
-    const bool answered = output_ < 0 || answer_.find('\n') != std::string::npos;
-    endHelper();
-    trouble_ = std::string("xdg-user-dir ") + (answered ? "did not end" : "gave no answer") +
-               " within " + durationText(limit_);
-    answer_.clear();
-    finish();
-    return true;
+  if (ended == pid_ || ended < 0) {
+    exited_ = true;
+    pid_ = -1;
   }
-  if (output_ < 0 && exited_) finish();
-  return done_;
 }
 
 void PicturesFolderLookup::endHelper() {
@@ -168,7 +174,8 @@ void PicturesFolderLookup::finish() {
       trouble_ = "xdg-user-dir's answer holds a NUL byte: \"" + printableText(answer) + "\"";
     }
   }
-  const bool answered = exited_ && trouble_.empty() && WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+  const bool answered =
+      exited_ && trouble_.empty() && WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
   if (answered && isFolder(answer)) {
     folder_ = answer;
     return;

@@ -37,6 +37,7 @@ class PicturesFolderLookup {
 
  private:
   void readOutput();
+  void reap();  // notes the helper's exit, without waiting for it
   void finish();
   void endHelper();
 

@@ -19,7 +19,8 @@ class ScratchPictures {
     std::string pattern = (under / "zukei-save-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
     root_ = pattern;
-    for (const char* sub : {"bin", "home", "pictures"}) std::filesystem::create_directories(root_ / sub);
+    for (const char* sub : {"bin", "home", "pictures"})
+      std::filesystem::create_directories(root_ / sub);
     helper("[ \"$1\" = PICTURES ] && echo '" + (root_ / "pictures").string() + "'");
     const char* path = ::getenv("PATH");
     oldPath_ = path ? path : "";
