@@ -296,6 +296,32 @@ TEST_F(WindowSaveTest, WithoutAPicturesFolderTheBoardGoesHome) {
   EXPECT_EQ(saved("home").size(), 1u);
 }
 
+// The smallest window with the bar leaves the picture less room than the smallest scale the
+// screen composes: the board is saved at that smallest scale, and the bar lies on the window.
+TEST_F(WindowSaveTest, TheSmallestWindowWithTheBarSavesTheBoardAtTheSmallestScale) {
+  open(true);
+  SDL_SetWindowSize(console().window(), Screen::imageWidth(kMinComposeScale),
+                    Screen::imageHeight(kMinComposeScale));
+  test::pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+  keysUntilIdle();
+  const FrameLayout& layout = console().frameLayout();
+  EXPECT_LT(layout.picture.scale, kMinComposeScale);
+  for (const PixelBox& button : layout.buttons) {
+    EXPECT_LE(button.x + button.width, layout.width);
+    EXPECT_LE(button.y + button.height, layout.height);
+  }
+  click("保存");
+  keysUntilIdle();
+  untilSaved();
+  const std::vector<fs::path> files = saved("pictures");
+  ASSERT_EQ(files.size(), 1u) << title();
+  Image written;
+  std::string error;
+  ASSERT_TRUE(test::readPng(files[0].string(), written, error)) << error;
+  EXPECT_EQ(written.width, Screen::imageWidth(kMinComposeScale));
+  EXPECT_EQ(written.height, Screen::imageHeight(kMinComposeScale));
+}
+
 // A helper that lingers or trickles holds up neither the keys nor the window: the key typed
 // after Ctrl+S comes at the next pass while the lookup still runs; at its bound the helper
 // is ended, the board goes home and the title says why.
