@@ -98,4 +98,28 @@ bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
   return false;
 }
 
+void BoardSaver::add(const Image& board) {
+  if (waiting_.size() >= kMostWaiting) return;
+  waiting_.push_back({board, std::time(nullptr)});
+  if (!lookup_) lookup_.emplace();
+}
+
+std::optional<std::string> BoardSaver::advance(int waitMs) {
+  if (!lookup_ || !lookup_->advance(waitMs)) return std::nullopt;
+  const std::string folder = lookup_->folder();
+  const std::string trouble = lookup_->trouble();
+  lookup_.reset();
+  std::string message;
+  for (const Waiting& board : waiting_) {
+    std::string path;
+    std::string error;
+    message = saveBoard(board.image, folder, board.when, path, error)
+                  ? "保存しました: " + path
+                  : "保存できませんでした: " + error;
+  }
+  waiting_.clear();
+  if (!trouble.empty()) message += " (" + trouble + ")";
+  return message;
+}
+
 }  // namespace zukei

@@ -1,10 +1,14 @@
-// How the window's 保存 (and Ctrl+S) writes the board: into a folder, under a name that
-// tells when it was saved and never replaces an earlier picture, whole or not at all.
+// How the window's 保存 (and Ctrl+S) writes the board: into the pictures folder once it is
+// known, under a name that tells when it was saved and never replaces an earlier picture,
+// whole or not at all.
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "pictures_folder.h"
 #include "screen_types.h"
 
 namespace zukei {
@@ -19,5 +23,31 @@ std::string boardFileName(const std::tm& local, int attempt);
 // takes its course. Gives the path written, or false with a message.
 bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
                std::string& path, std::string& error);
+
+// The boards 保存 asked for, each named for the moment of its press, written once the
+// pictures folder is known: the folder is asked without blocking, so the window goes on
+// with its events meanwhile.
+class BoardSaver {
+ public:
+  // Boards that may wait for one lookup; a press beyond them is not taken.
+  static constexpr size_t kMostWaiting = 8;
+
+  // Takes a board to save and starts the lookup if none runs.
+  void add(const Image& board);
+  // Whether boards wait for the folder.
+  bool busy() const { return lookup_.has_value(); }
+  // Writes the waiting boards once the lookup is over, waiting at most waitMs for it; then
+  // gives the message for the title ("保存しました: PATH" or "保存できませんでした: " and
+  // why, with why the board went home after it in parentheses), else nothing.
+  std::optional<std::string> advance(int waitMs);
+
+ private:
+  struct Waiting {
+    Image image;
+    std::time_t when;
+  };
+  std::vector<Waiting> waiting_;
+  std::optional<PicturesFolderLookup> lookup_;
+};
 
 }  // namespace zukei

@@ -8,7 +8,6 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 #include <string_view>
 
@@ -33,8 +32,6 @@ constexpr int kDefaultRefreshHz = 60;
 constexpr double kTitleMessageMs = 4000;
 // How often an idle window looks at the pictures folder's lookup while it runs.
 constexpr double kFolderLookupPollMs = 5;
-// Boards that may wait for the lookup; a press beyond them is not taken.
-constexpr size_t kMostWaitingBoards = 8;
 
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
@@ -146,7 +143,7 @@ WindowPlatform::WindowPlatform(const WindowSettings& settings) {
 
 WindowPlatform::~WindowPlatform() {
   // A board asked for is still written, within the lookup's bound.
-  while (folderLookup_) finishSaving(int(PicturesFolderLookup::kLimit.count()));
+  while (boards_.busy()) finishSaving(int(PicturesFolderLookup::kLimit.count()));
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -175,7 +172,7 @@ OutputSize WindowPlatform::outputSize() {
 }
 
 bool WindowPlatform::takeEvent(PlatformEvent& event) {
-  if (folderLookup_) finishSaving(0);
+  if (boards_.busy()) finishSaving(0);
   restoreTitle();
   SDL_Event sdl;
   while (events_.empty() && SDL_PollEvent(&sdl)) translate(sdl);
@@ -190,7 +187,7 @@ void WindowPlatform::wait(double until) {
   // Longest sleep of an idle wait; a wake-up only loops back to waiting.
   double ms = std::min(double(kIdleWaitMs), std::ceil(until - now()));
   if (titleUntil_ > 0) ms = std::min(ms, std::ceil(titleUntil_ - now()));
-  if (folderLookup_) ms = std::min(ms, kFolderLookupPollMs);
+  if (boards_.busy()) ms = std::min(ms, kFolderLookupPollMs);
   SDL_Event sdl;
   if (SDL_WaitEventTimeout(&sdl, int(std::max(1.0, ms)))) translate(sdl);
 }
@@ -394,29 +391,14 @@ PixelBox WindowPlatform::blitBar(SDL_Surface* surface, const FrameUpdate& frame,
 // The board as the runtime took it at the press. The pictures folder is asked meanwhile,
 // and the window goes on with its events until it is known.
 void WindowPlatform::saveImage(const Image& board) {
-  if (boardsToSave_.size() >= kMostWaitingBoards) return;
-  boardsToSave_.push_back({board, std::time(nullptr)});
-  if (!folderLookup_) folderLookup_.emplace();
+  boards_.add(board);
   finishSaving(0);
 }
 
 void WindowPlatform::finishSaving(int waitMs) {
-  if (!folderLookup_ || !folderLookup_->advance(waitMs)) return;
-  const std::string folder = folderLookup_->folder();
-  const std::string trouble = folderLookup_->trouble();
-  folderLookup_.reset();
-  std::string message;
-  for (const WaitingBoard& board : boardsToSave_) {
-    std::string path;
-    std::string error;
-    message = zukei::saveBoard(board.image, folder, board.when, path, error)
-                  ? "保存しました: " + path
-                  : "保存できませんでした: " + error;
-  }
-  boardsToSave_.clear();
-  // Why the board is not in the pictures folder.
-  if (!trouble.empty()) message += " (" + trouble + ")";
-  SDL_SetWindowTitle(window_, message.c_str());
+  const std::optional<std::string> message = boards_.advance(waitMs);
+  if (!message) return;
+  SDL_SetWindowTitle(window_, message->c_str());
   titleUntil_ = now() + kTitleMessageMs;
 }
 

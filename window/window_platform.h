@@ -10,14 +10,11 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <deque>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "pictures_folder.h"
+#include "board_saving.h"
 #include "platform.h"
 #include "window_geometry.h"
 
@@ -57,7 +54,7 @@ class WindowPlatform : public Platform {
   bool fullscreen() const { return fullscreen_; }
   void setObserver(WindowObserver* observer) { observer_ = observer; }
   // Whether a 保存 waits for the pictures folder's lookup.
-  bool saving() const { return folderLookup_.has_value(); }
+  bool saving() const { return boards_.busy(); }
   // Shows the fatal-error box over the window (standard error when no box can be shown).
   void showFatalError(const std::string& text) const;
 
@@ -80,7 +77,7 @@ class WindowPlatform : public Platform {
   // The bar into its place, whole or only what changed since it last went out.
   PixelBox blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
   void restoreTitle();
-  // Writes the boards that wait for the folder once its lookup is over (waiting at most
+  // Writes the boards that wait for the pictures folder once it is known (waiting at most
   // waitMs for it), and says in the title how it went.
   void finishSaving(int waitMs);
 
@@ -93,12 +90,7 @@ class WindowPlatform : public Platform {
   bool right_ = false;
   double density_ = 1;            // window pixels per point
   double titleUntil_ = 0;         // now() when a message in the title bar goes; 0: none
-  struct WaitingBoard {
-    Image image;
-    std::time_t when;
-  };
-  std::vector<WaitingBoard> boardsToSave_;
-  std::optional<PicturesFolderLookup> folderLookup_;  // while the pictures folder is asked
+  BoardSaver boards_;             // 保存's boards, until the pictures folder is known
   bool fullscreen_ = false;
   double frameMs_ = 0;            // a little under one display refresh
 };
