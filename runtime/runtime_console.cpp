@@ -193,10 +193,7 @@ void RuntimeConsole::relayout() {
     return;
   }
   // A scale far larger than any screen (or one not yet known) still gets a picture.
-  // (Compared, not std::clamp: a scale that is not a number becomes the smallest.)
-  const double scale =
-      size.scale >= kMinComposeScale ? std::min(size.scale, kMaxComposeScale) : kMinComposeScale;
-  bar_.fixScale(scale, size.density);
+  bar_.fixScale(nearestComposableScale(size.scale), size.density);
 }
 
 void RuntimeConsole::waitForInput() {
@@ -259,11 +256,13 @@ void RuntimeConsole::composeOutput(Image& out) {
   composer_.compose(screen(), bar_.layout(), bar_.look(), out);
 }
 
-// The board as it stands, pen marks and all, at the scale it is shown at.
+// The board as it stands, pen marks and all, at the scale it is shown at; on an output too
+// small for the smallest picture the screen composes, at that smallest scale.
 void RuntimeConsole::saveBoard() {
   Image board;
-  screen().compose(bar_.layout().picture.scale, board);
-  platform_.saveImage(board, recordText_ ? recordText_() : std::string());
+  screen().compose(nearestComposableScale(bar_.layout().picture.scale), board);
+  if (board.width > 0 && board.height > 0)
+    platform_.saveImage(board, recordText_ ? recordText_() : std::string());
 }
 
 }  // namespace zukei

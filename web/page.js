@@ -232,6 +232,7 @@ var Zukei = (function () {
 
   // The board as a PNG download, named for the moment it was saved.
   function save(rgba, width, height) {
+    if (!(width > 0 && height > 0)) return;  // ImageData throws on an empty picture
     const board = document.createElement('canvas');
     board.width = width;
     board.height = height;

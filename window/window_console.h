@@ -15,6 +15,7 @@ class WindowConsole : private WindowPlatform, public RuntimeConsole {
 
   using RuntimeConsole::showMessage;
   using WindowPlatform::fullscreen;
+  using WindowPlatform::saving;
   using WindowPlatform::setObserver;
   using WindowPlatform::showFatalError;
   using WindowPlatform::window;

@@ -8,7 +8,6 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 #include <string_view>
 
@@ -31,6 +30,8 @@ constexpr int kIdleWaitMs = 500;
 constexpr int kDefaultRefreshHz = 60;
 // How long the title bar says where the board was saved.
 constexpr double kTitleMessageMs = 4000;
+// How often an idle window looks at the pictures folder's lookup while it runs.
+constexpr double kFolderLookupPollMs = 5;
 
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
@@ -141,6 +142,8 @@ WindowPlatform::WindowPlatform(const WindowSettings& settings) {
 }
 
 WindowPlatform::~WindowPlatform() {
+  // A board asked for is still written, within the lookup's bound.
+  while (boards_.busy()) finishSaving(int(PicturesFolderLookup::kLimit.count()));
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -169,6 +172,7 @@ OutputSize WindowPlatform::outputSize() {
 }
 
 bool WindowPlatform::takeEvent(PlatformEvent& event) {
+  if (boards_.busy()) finishSaving(0);
   restoreTitle();
   SDL_Event sdl;
   while (events_.empty() && SDL_PollEvent(&sdl)) translate(sdl);
@@ -183,6 +187,7 @@ void WindowPlatform::wait(double until) {
   // Longest sleep of an idle wait; a wake-up only loops back to waiting.
   double ms = std::min(double(kIdleWaitMs), std::ceil(until - now()));
   if (titleUntil_ > 0) ms = std::min(ms, std::ceil(titleUntil_ - now()));
+  if (boards_.busy()) ms = std::min(ms, kFolderLookupPollMs);
   SDL_Event sdl;
   if (SDL_WaitEventTimeout(&sdl, int(std::max(1.0, ms)))) translate(sdl);
 }
@@ -394,17 +399,22 @@ PixelBox WindowPlatform::blitBar(SDL_Surface* surface, const FrameUpdate& frame,
   return area;
 }
 
-// The board as it stands, pen marks and all, at the scale it is shown at.
+// The board as the runtime took it at the press, with its record. The pictures folder is
+// asked meanwhile, and the window goes on with its events until it is known.
 void WindowPlatform::saveImage(const Image& board, const std::string& record) {
-  std::string path;
-  std::string error;
-  showMessage(zukei::saveBoard(board, record, picturesFolder(), std::time(nullptr), path, error)
-                  ? "保存しました: " + path
-                  : "保存できませんでした: " + error);
+  boards_.add(board, record);
+  finishSaving(0);
 }
 
 void WindowPlatform::showMessage(const std::string& message) {
   SDL_SetWindowTitle(window_, message.c_str());
+  titleUntil_ = now() + kTitleMessageMs;
+}
+
+void WindowPlatform::finishSaving(int waitMs) {
+  const std::optional<std::string> message = boards_.advance(waitMs);
+  if (!message) return;
+  SDL_SetWindowTitle(window_, message->c_str());
   titleUntil_ = now() + kTitleMessageMs;
 }
 

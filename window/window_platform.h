@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "board_saving.h"
 #include "platform.h"
 #include "window_geometry.h"
 
@@ -52,6 +53,8 @@ class WindowPlatform : public Platform {
   SDL_Window* window() const { return window_; }
   bool fullscreen() const { return fullscreen_; }
   void setObserver(WindowObserver* observer) { observer_ = observer; }
+  // Whether a 保存 waits for the pictures folder's lookup.
+  bool saving() const { return boards_.busy(); }
   // Shows the fatal-error box over the window (standard error when no box can be shown).
   void showFatalError(const std::string& text) const;
 
@@ -75,6 +78,9 @@ class WindowPlatform : public Platform {
   // The bar into its place, whole or only what changed since it last went out.
   PixelBox blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
   void restoreTitle();
+  // Writes the boards that wait for the pictures folder once it is known (waiting at most
+  // waitMs for it), and says in the title how it went.
+  void finishSaving(int waitMs);
 
   SDL_Window* window_ = nullptr;
   std::deque<PlatformEvent> events_;  // translated, not yet taken
@@ -85,6 +91,7 @@ class WindowPlatform : public Platform {
   bool right_ = false;
   double density_ = 1;            // window pixels per point
   double titleUntil_ = 0;         // now() when a message in the title bar goes; 0: none
+  BoardSaver boards_;             // 保存's boards, until the pictures folder is known
   bool fullscreen_ = false;
   double frameMs_ = 0;            // a little under one display refresh
 };
