@@ -12,6 +12,7 @@ bool openBoard(const std::string& path, LessonRecord& record, std::string& error
   if (!loadKeyScript(path, script, error)) return false;
   HeadlessConsole headless(std::move(script));
   RecordingConsole recording(headless);
+  headless.takeRecordCommands(true);
   bool ended = false;  // by key 1, not by the end of the script
   bool fault = false;
   runGuarded(

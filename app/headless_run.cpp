@@ -189,6 +189,7 @@ int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostre
   headless.stopWhen(stop);
   RecordingConsole recording(headless);
   recording.keepSnapshots(headless);
+  headless.takeRecordCommands(true);
   std::optional<OutputStream> logStream;
   std::optional<LoggingConsole> logging;
   if (outputs.log.wanted) {

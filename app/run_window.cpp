@@ -28,6 +28,7 @@ int runWindow(const Options& options) {
     auto& runtime = dynamic_cast<RuntimeConsole&>(console);
     RecordingConsole recording(runtime);
     recording.keepSnapshots(runtime);
+    runtime.takeRecordCommands(true);
     recording.replay(opened);
     runtime.setRecordText([&recording] { return recording.record().text(); });
     recording.setOpener(openBoard, [&runtime](const std::string& error) {

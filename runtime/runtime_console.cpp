@@ -94,7 +94,7 @@ void RuntimeConsole::handle(const PlatformEvent& event) {
       input_.pushIdlePass();
       return;
     case Kind::Record:
-      input_.pushCommand(event.command, event.text);
+      if (recordCommands_) input_.pushCommand(event.command, event.text);
       return;
     case Kind::ToggleKeyBar:
       bar_.toggle();
@@ -180,7 +180,7 @@ void RuntimeConsole::runBarCommands() {
         saveBoard();
         break;
       case KeyBarCommand::Kind::Record:
-        input_.pushCommand(command.command);
+        if (recordCommands_) input_.pushCommand(command.command);
         break;
     }
   }

@@ -37,6 +37,11 @@ class RuntimeConsole : public DrawingConsole {
   // The whole output as it stands: the picture at its place, the bar, black around.
   void composeOutput(Image& out);
 
+  // Whether the record's commands (undo, redo, step, a dropped board) go to the lesson's
+  // input: only a console under a RecordingConsole takes them; without one they are
+  // dropped, as keys nothing reads.
+  void takeRecordCommands(bool take) { recordCommands_ = take; }
+
   // A line for the teacher (where a board could not be opened), shown for a while.
   void showMessage(const std::string& message);
 
@@ -79,6 +84,7 @@ class RuntimeConsole : public DrawingConsole {
   double lastPresent_ = 0;
   double lastCheck_;  // platform_.now() when PbCheckTrapMsg last let the platform run
   std::function<std::string()> recordText_;
+  bool recordCommands_ = false;
 };
 
 }  // namespace zukei

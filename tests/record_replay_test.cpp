@@ -83,6 +83,7 @@ Board play(const std::string& script, size_t every, const HeadlessOutput& output
   EXPECT_TRUE(parseKeyScript(script, "t.keys", tokens, error)) << error;
   HeadlessConsole headless(std::move(tokens), output);
   RecordingConsole recording(headless);
+  headless.takeRecordCommands(true);
   if (every > 0) recording.keepSnapshots(headless, every, 3);
   StateProbe probe(recording);
   std::ostringstream log;

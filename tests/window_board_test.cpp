@@ -65,6 +65,7 @@ TEST(WindowBoard, ADroppedBoardOpensAndWhatIsNoRecordIsRefused) {
   WindowConsole window(settings);
   RecordingConsole recording(window);
   recording.keepSnapshots(window);
+  window.takeRecordCommands(true);
   recording.setOpener(openBoard, [&](const std::string& error) { window.showMessage(error); });
   test::pushText("a");
   test::pushText("s");
