@@ -23,7 +23,7 @@ void RecordingConsole::keepSnapshots(DrawingConsole& drawing, size_t every, size
 void RecordingConsole::replay(const LessonRecord& record) {
   record_ = record;
   snapshots_.clear();
-  resume_ = nullptr;
+  resume_.reset();
   pass_ = LessonPass{};
   live_ = false;
   recorded_ = false;
@@ -79,13 +79,13 @@ void RecordingConsole::restart() {
   recorded_ = false;
   if (snapshots_.empty()) {
     // The fresh lesson starts from the pointer a record starts from.
-    resume_ = nullptr;
+    resume_.reset();
     pass_ = LessonPass{};
     replayFrom({});
   } else {
     const Snapshot& snapshot = snapshots_.back();
     drawing_->restore(*snapshot.drawing);
-    resume_ = &snapshot.point;
+    resume_ = snapshot.point;
     pass_ = snapshot.pass;
     replayFrom(snapshot.position);
   }

@@ -22,9 +22,9 @@
 
 #include "console.h"
 #include "drawing_console.h"
-#include "record_command.h"
 #include "lesson_program.h"
 #include "lesson_record.h"
+#include "record_command.h"
 
 namespace zukei {
 
@@ -60,7 +60,7 @@ class RecordingConsole : public Console {
   void setPlace(const LessonPlace* place) { place_ = place; }
   const LessonPlace* place() const { return place_; }
   // Where the lesson starts again after an undo: a snapshot's point, or none (its start).
-  const LessonPoint* resumePoint() const { return resume_; }
+  const LessonPoint* resumePoint() const { return resume_ ? &*resume_ : nullptr; }
   // The message checks so far: a section that has done none has done nothing yet.
   uint64_t checks() const { return checks_; }
   size_t snapshotCount() const { return snapshots_.size(); }
@@ -79,14 +79,10 @@ class RecordingConsole : public Console {
 
   // The record so far, the pass under way included.
   LessonRecord record() const;
-  // Whether the lesson is being given recorded passes.
-  bool replaying() const { return next_ < replayEnd_; }
 
   ZUKEI_CONSOLE_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)
 
  private:
-  // The input operations share this: a recorded pass while there are any, else the console
-  // under it, whose record words are handled here.
   // How far the lesson has been given the record: all of runs [0, run) and `given` passes
   // of run `run`.
   struct Position {
@@ -101,6 +97,8 @@ class RecordingConsole : public Console {
     std::shared_ptr<const DrawingConsole::Drawing> drawing;
   };
 
+  // The input operations share this: a recorded pass while there are any, else the console
+  // under it, whose record commands are handled here.
   template <class Take>
   std::string takePass(Take&& take, bool waits);
   void finishPass();
@@ -128,7 +126,7 @@ class RecordingConsole : public Console {
   size_t snapshotEvery_ = kSnapshotEvery;
   size_t snapshotsKept_ = kSnapshotsKept;
   std::vector<Snapshot> snapshots_;  // by position, rising
-  const LessonPoint* resume_ = nullptr;
+  std::optional<LessonPoint> resume_;
   Opener opener_;
   std::function<void(const std::string&)> refused_;
 };
