@@ -111,64 +111,179 @@ void Canvas::fillRect(double x0, double y0, double x1, double y1, Rgba colour) {
     halfOpenSpan(y, x0, x1, colour);
 }
 
-void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour) {
+namespace {
+
+// A pixel's coverage, from 0 to 1, as a blend weight from 0 to 255.
+unsigned alphaOf(double covered) { return unsigned(std::clamp(covered, 0.0, 1.0) * 255 + 0.5); }
+
+// The rows of a stroke with round ends: on each row, the span of the centres that lie
+// within some radius of the segment, and a pixel centre's distance from it.
+class CapsuleRows {
+ public:
+  CapsuleRows(DisplayPoint a, DisplayPoint b) : a_(a), b_(b), dx_(b.x - a.x), dy_(b.y - a.y) {
+    length2_ = dx_ * dx_ + dy_ * dy_;
+    finite_ = std::isfinite(length2_);
+    const double length = std::sqrt(length2_);
+    if (length > 0 && finite_) {
+      ux_ = -dy_ / length;
+      uy_ = dx_ / length;
+    } else {
+      length2_ = 0;  // a dot, or nothing to draw: only the end discs
+    }
+  }
+  bool finite() const { return finite_; }
+  bool dot() const { return length2_ == 0; }
+  double top(double radius) const { return std::min(a_.y, b_.y) - radius; }
+  double bottom(double radius) const { return std::max(a_.y, b_.y) + radius; }
+
+  // The stroke is the union of the two end discs and the rectangle between them; on each
+  // row their pieces overlap, so the row's span runs from the least to the greatest end.
+  bool span(double radius, double yc, double& low, double& high) const {
+    low = std::numeric_limits<double>::infinity();
+    high = -low;
+    for (const DisplayPoint& end : {a_, b_}) {
+      const double offset = yc - end.y;
+      const double squared = radius * radius - offset * offset;
+      if (squared < 0) continue;
+      const double half = std::sqrt(squared);
+      low = std::min(low, end.x - half);
+      high = std::max(high, end.x + half);
+    }
+    if (length2_ > 0) {
+      const double nx = ux_ * radius, ny = uy_ * radius;
+      const DisplayPoint corners[4] = {{a_.x + nx, a_.y + ny},
+                                       {b_.x + nx, b_.y + ny},
+                                       {b_.x - nx, b_.y - ny},
+                                       {a_.x - nx, a_.y - ny}};
+      for (int i = 0; i < 4; ++i) {
+        const DisplayPoint& p = corners[i];
+        const DisplayPoint& q = corners[(i + 1) % 4];
+        if ((yc < p.y && yc < q.y) || (yc > p.y && yc > q.y)) continue;
+        if (p.y == q.y) {
+          low = std::min({low, p.x, q.x});
+          high = std::max({high, p.x, q.x});
+        } else {
+          const double x = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+          low = std::min(low, x);
+          high = std::max(high, x);
+        }
+      }
+    }
+    return low <= high;
+  }
+
+  double distance(double x, double y) const {
+    double t = length2_ > 0 ? ((x - a_.x) * dx_ + (y - a_.y) * dy_) / length2_ : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = x - (a_.x + t * dx_), ey = y - (a_.y + t * dy_);
+    return std::sqrt(ex * ex + ey * ey);
+  }
+
+ private:
+  DisplayPoint a_, b_;
+  double dx_, dy_, length2_;
+  double ux_ = 0, uy_ = 0;
+  bool finite_ = true;
+};
+
+// A shield on one row: the centres it may touch, and those it covers wholly.
+struct ShieldRow {
+  const Capsule* shield;
+  const CapsuleRows* rows;
+  double low, high, coreLow, coreHigh;
+};
+
+}  // namespace
+
+template <class Coverage>
+void Canvas::smoothSpan(int y, double low, double high, double coreLow, double coreHigh,
+                        Rgba colour, const Coverage& coverage) {
+  if (y < clip_.top || y >= clip_.bottom) return;
+  const int lowest = clip_.left - 1;
+  const int limit = clip_.right + 1;
+  const int first = std::max(clampToInt(firstCentreAtOrAfter(low), lowest, limit), clip_.left);
+  const int end = std::min(clampToInt(firstCentreAfter(high), lowest, limit), clip_.right);
+  int coreFirst = end, coreEnd = end;
+  if (coreLow <= coreHigh) {
+    coreFirst = std::clamp(clampToInt(firstCentreAtOrAfter(coreLow), lowest, limit), first, end);
+    coreEnd = std::clamp(clampToInt(firstCentreAfter(coreHigh), lowest, limit), coreFirst, end);
+  }
+  uint8_t* pixels = row(y);
+  const bool textInRow = text_ != nullptr && text_->rowHasText(y);
+  const auto edge = [&](int from, int to) {
+    for (int x = from; x < to; ++x) {
+      const unsigned alpha = alphaOf(coverage(x + 0.5));
+      if (alpha == 0) continue;
+      if (alpha == 255) {
+        span(y, x, x + 1, colour);
+      } else {
+        blendPixel(pixels, x, y, colour, alpha, textInRow);
+      }
+    }
+  };
+  edge(first, coreFirst);
+  span(y, coreFirst, coreEnd, colour);
+  edge(coreEnd, end);
+}
+
+void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour, Edges edges) {
   int first = 0, last = -1;
-  rowRange(centre.y - radius, centre.y + radius, first, last);
-  for (int y = first; y <= last; ++y) {
-    const double dy = y + 0.5 - centre.y;
-    const double squared = radius * radius - dy * dy;
-    if (squared < 0) continue;
-    const double half = std::sqrt(squared);
-    closedSpan(y, centre.x - half, centre.x + half, colour);
+  if (edges == Edges::Smooth) {
+    const double outer = radius + 0.5, inner = radius - 0.5;
+    rowRange(centre.y - outer, centre.y + outer, first, last);
+    for (int y = first; y <= last; ++y) {
+      const double dy = y + 0.5 - centre.y;
+      const double squared = outer * outer - dy * dy;
+      if (squared < 0) continue;
+      const double half = std::sqrt(squared);
+      const double core2 = inner > 0 ? inner * inner - dy * dy : -1;
+      const double coreHalf = core2 >= 0 ? std::sqrt(core2) : -1;
+      smoothSpan(y, centre.x - half, centre.x + half, centre.x - coreHalf, centre.x + coreHalf,
+                 colour, [&](double xc) {
+                   const double dx = xc - centre.x;
+                   return std::clamp(outer - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+                 });
+    }
+  } else {
+    rowRange(centre.y - radius, centre.y + radius, first, last);
+    for (int y = first; y <= last; ++y) {
+      const double dy = y + 0.5 - centre.y;
+      const double squared = radius * radius - dy * dy;
+      if (squared < 0) continue;
+      const double half = std::sqrt(squared);
+      closedSpan(y, centre.x - half, centre.x + half, colour);
+    }
   }
   const int x = clampToInt(std::floor(centre.x), clip_.left - 1, clip_.right);
   const int y = clampToInt(std::floor(centre.y), clip_.top - 1, clip_.bottom);
   span(y, x, x + 1, colour);
 }
 
-void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double length = std::hypot(dx, dy);
-  if (!(length > 0) || !std::isfinite(length)) {
-    if (std::isfinite(length)) fillDisc(a, halfWidth, colour);
+void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour,
+                         Edges edges) {
+  const CapsuleRows stroke(a, b);
+  if (!stroke.finite()) return;
+  if (stroke.dot()) {
+    fillDisc(a, halfWidth, colour, edges);
     return;
   }
-  // The stroke is the union of the two end discs and the rectangle between them; on each
-  // row their pieces overlap, so the row's span runs from the least to the greatest end.
-  const double nx = -dy / length * halfWidth;
-  const double ny = dx / length * halfWidth;
-  const DisplayPoint corners[4] = {
-      {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
-
+  const double outer = edges == Edges::Smooth ? halfWidth + 0.5 : halfWidth;
+  const double inner = halfWidth - 0.5;
   int first = 0, last = -1;
-  rowRange(std::min(a.y, b.y) - halfWidth, std::max(a.y, b.y) + halfWidth, first, last);
+  rowRange(stroke.top(outer), stroke.bottom(outer), first, last);
   for (int y = first; y <= last; ++y) {
     const double yc = y + 0.5;
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    for (const DisplayPoint& end : {a, b}) {
-      const double offset = yc - end.y;
-      const double squared = halfWidth * halfWidth - offset * offset;
-      if (squared < 0) continue;
-      const double half = std::sqrt(squared);
-      low = std::min(low, end.x - half);
-      high = std::max(high, end.x + half);
+    double low, high;
+    if (!stroke.span(outer, yc, low, high)) continue;
+    if (edges == Edges::Hard) {
+      closedSpan(y, low, high, colour);
+      continue;
     }
-    for (int i = 0; i < 4; ++i) {
-      const DisplayPoint& p = corners[i];
-      const DisplayPoint& q = corners[(i + 1) % 4];
-      if ((yc < p.y && yc < q.y) || (yc > p.y && yc > q.y)) continue;
-      if (p.y == q.y) {
-        low = std::min({low, p.x, q.x});
-        high = std::max({high, p.x, q.x});
-      } else {
-        const double x = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
-        low = std::min(low, x);
-        high = std::max(high, x);
-      }
-    }
-    if (low <= high) closedSpan(y, low, high, colour);
+    double coreLow = 0, coreHigh = -1;
+    if (inner <= 0 || !stroke.span(inner, yc, coreLow, coreHigh)) coreLow = 0, coreHigh = -1;
+    smoothSpan(y, low, high, coreLow, coreHigh, colour, [&](double xc) {
+      return std::clamp(outer - stroke.distance(xc, yc), 0.0, 1.0);
+    });
   }
 }
 
@@ -180,11 +295,12 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
   }
-  // Whether a pixel centre lies in the border: squared distances only, no square root or
-  // library call, so every console's arithmetic gives the same pixels.
+  // The squared distance of a pixel centre from the nearest edge; the border is decided on
+  // squares (hard) or after one square root (smooth), so every console's arithmetic gives
+  // the same pixels.
   const double from2 = paint.borderFrom * paint.borderFrom;
   const double to2 = paint.borderTo * paint.borderTo;
-  const auto inBorder = [&](double x, double y) {
+  const auto nearestSquared = [&](double x, double y) {
     double nearest = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < points.size(); ++i) {
       const DisplayPoint& p = points[i];
@@ -196,7 +312,15 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
       const double dx = x - (p.x + t * ex), dy = y - (p.y + t * ey);
       nearest = std::min(nearest, dx * dx + dy * dy);
     }
-    return nearest >= from2 && nearest <= to2;
+    return nearest;
+  };
+  const bool smooth = paint.edges == Edges::Smooth;
+  // How much of the pixel the border covers, 0 or 1 when hard.
+  const auto borderCoverage = [&](double x, double y) {
+    const double nearest = nearestSquared(x, y);
+    if (!smooth) return nearest >= from2 && nearest <= to2 ? 1.0 : 0.0;
+    const double d = std::sqrt(nearest);
+    return std::clamp(0.5 + std::min(d - paint.borderFrom, paint.borderTo - d), 0.0, 1.0);
   };
   // Most of the inside is far from every edge: on each row, only the pixels near an edge
   // are tested. Near means within borderTo of the edge's line and of its bounding box, with
@@ -221,6 +345,24 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     reaches.push_back(reach);
   }
   std::vector<std::pair<double, double>> near;
+
+  // The shields: on each row, the span each may touch and the span it covers wholly.
+  std::vector<CapsuleRows> shieldRows;
+  if (paint.shields != nullptr) {
+    for (const Capsule& shield : *paint.shields) shieldRows.emplace_back(shield.a, shield.b);
+  }
+  std::vector<ShieldRow> rowShields;
+  // How much of a pixel the polygon may paint: none inside a shield, all clear of every one.
+  const auto uncovered = [&](double x, double y) {
+    double left = 1;
+    for (const ShieldRow& shield : rowShields) {
+      if (x < shield.low || x > shield.high) continue;
+      if (x >= shield.coreLow && x <= shield.coreHigh) return 0.0;
+      const double clear = shield.rows->distance(x, y) - shield.shield->radius + 0.5;
+      left = std::min(left, std::clamp(clear, 0.0, 1.0));
+    }
+    return left;
+  };
 
   const unsigned alpha = paint.fillAlpha;
 
@@ -254,6 +396,19 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
         if (x >= left && x <= right) return true;
       return false;
     };
+    rowShields.clear();
+    for (size_t i = 0; i < shieldRows.size(); ++i) {
+      const Capsule& shield = (*paint.shields)[i];
+      ShieldRow row{&shield, &shieldRows[i], 0, -1, 0, -1};
+      const double outer = smooth ? shield.radius + 0.5 : shield.radius;
+      if (!shieldRows[i].span(outer, yc, row.low, row.high)) continue;
+      const double inner = smooth ? shield.radius - 0.5 : shield.radius;
+      if (inner <= 0 || !shieldRows[i].span(inner, yc, row.coreLow, row.coreHigh)) {
+        row.coreLow = 0;
+        row.coreHigh = -1;
+      }
+      rowShields.push_back(row);
+    }
     uint8_t* pixels = row(y);
     const bool textInRow = text_ != nullptr && text_->rowHasText(y);
     const int low = clip_.left - 1;
@@ -264,10 +419,18 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
       const int right =
           std::min(clampToInt(firstCentreAtOrAfter(crossings[i + 1]), low, limit), limit);
       for (int x = left; x < right; ++x) {
-        if (isNear(x + 0.5) && inBorder(x + 0.5, yc)) {
+        const double xc = x + 0.5;
+        const double open = rowShields.empty() ? 1.0 : uncovered(xc, yc);
+        if (open == 0) continue;
+        const double border = isNear(xc) ? borderCoverage(xc, yc) : 0.0;
+        // The border over the fill: one blend of the colour by both.
+        const double weight = (alpha + border * (255 - alpha)) * open;
+        const unsigned blend = unsigned(weight + 0.5);
+        if (blend == 0) continue;
+        if (blend >= 255) {
           span(y, x, x + 1, paint.colour);
         } else {
-          blendPixel(pixels, x, y, paint.colour, alpha, textInRow);
+          blendPixel(pixels, x, y, paint.colour, blend, textInRow);
         }
       }
     }

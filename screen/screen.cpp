@@ -70,6 +70,14 @@ void Screen::eraseToEndOfRow(int column, int row) {
 
 TextCell Screen::cell(int column, int row) const { return impl_->textGrid.cell(column, row); }
 
+void Screen::setSmoothEdges(bool smooth) {
+  const Edges edges = smooth ? Edges::Smooth : Edges::Hard;
+  if (edges == impl_->edges) return;
+  impl_->edges = edges;
+  impl_->frame.drawn = false;
+  ++impl_->revision;
+}
+
 uint64_t Screen::revision() const { return impl_->revision; }
 
 size_t Screen::displayListSize() const { return impl_->displayList.size(); }

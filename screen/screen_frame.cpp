@@ -5,8 +5,10 @@
 // the frame's size. A shape added since the last update is painted straight into the frame,
 // each pixel with the text over it (the text layer knows the glyphs). Where that cannot be
 // right, the region is drawn again from scratch from the display list's shapes that meet
-// it: the boxes of changed text cells, and where a shape that blends with what lies under
-// it (graphic text, a translucent polygon) falls on text.
+// it: the boxes of changed text cells, where a shape that blends with what lies under it
+// (graphic text, a translucent polygon, a smooth edge) falls on text, and around a new
+// proof line over a polygon already in the frame (the polygon lies under the line's margin,
+// whose pixels under the polygon the frame no longer holds).
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +34,7 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
 
 // The pixels a primitive may paint at the scale, with a pixel to spare, within the image.
 PixelRect pixelBounds(const Primitive& primitive, double scale, int width, int height) {
-  const double margin = (strokeWidthPixels(scale) / 2 + 1) / scale;
+  const double margin = (pixelReach(primitive, scale) + 1) / scale;
   const Extent reach = shapeReach(primitive, margin);
   if (!(reach.left < reach.right && reach.top < reach.bottom)) return {0, 0, 0, 0};
   const auto low = [](double value) { return int(std::floor(value)) - 1; };
@@ -46,23 +48,49 @@ void prepare(Screen::Impl& impl, double scale) {
   impl.textLayer.sync(impl.textGrid, impl.glyphs);
 }
 
+// Display units around a rectangle of pixels, a pixel wider on every side.
+Extent around(PixelRect rect, double scale) {
+  return {(rect.left - 1) / scale, (rect.top - 1) / scale, (rect.right + 1) / scale,
+          (rect.bottom + 1) / scale};
+}
+
+// The shields of the proof lines whose margins may meet a region, which polygons are kept
+// from painting over.
+std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale, const Extent& region) {
+  std::vector<Capsule> shields;
+  impl.displayList.forEachMeeting(region, [&](const Primitive& primitive) {
+    if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
+  });
+  return shields;
+}
+
 // Draws the region of the picture from scratch: the background, every shape that meets it
 // in order, the text over them.
 void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, PixelRect region) {
   Canvas canvas(frame, region);
   canvas.fillRect(region.left, region.top, region.right, region.bottom, palette()[0]);
+  const std::vector<Capsule> shields = shieldsMeeting(impl, scale, around(region, scale));
+  const DrawStyle style{impl.edges, &shields};
   const auto draw = [&](const Primitive& primitive) {
-    drawPrimitive(primitive, scale, canvas, impl.glyphs);
+    drawPrimitive(primitive, scale, canvas, impl.glyphs, style);
   };
   if (region == PixelRect{0, 0, frame.width, frame.height}) {
     impl.displayList.forEach(draw);
   } else {
-    // Display units around the region's pixels, a pixel wider on every side.
-    impl.displayList.forEachMeeting({(region.left - 1) / scale, (region.top - 1) / scale,
-                                     (region.right + 1) / scale, (region.bottom + 1) / scale},
-                                    draw);
+    impl.displayList.forEachMeeting(around(region, scale), draw);
   }
   impl.textLayer.blendOver(canvas, region);
+}
+
+// Whether a proof line falls on a polygon that an earlier update already drew.
+bool overDrawnPolygon(const Screen::Impl& impl, const PixelRect& bounds, double scale) {
+  bool found = false;
+  impl.displayList.forEachNumberedMeeting(
+      around(bounds, scale), [&](const Primitive& primitive, uint64_t sequence) {
+        if (primitive.kind == Primitive::Kind::Polygon && sequence <= impl.frame.sequence)
+          found = true;
+      });
+  return found;
 }
 
 bool wholeDue(const Screen::Impl& impl, double scale, const PixelBuffer& frame) {
@@ -122,9 +150,13 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
     for (const PixelRect& box : redraw) changed = unite(changed, box);
     Canvas canvas(frame, all, &impl.textLayer);
     impl.displayList.forEachAfter(impl.frame.sequence, [&](const Primitive& primitive) {
-      drawPrimitive(primitive, scale, canvas, impl.glyphs);
       const PixelRect bounds = pixelBounds(primitive, scale, frame.width, frame.height);
+      std::vector<Capsule> shields;
+      if (primitive.kind == Primitive::Kind::Polygon)
+        shields = shieldsMeeting(impl, scale, around(bounds, scale));
+      drawPrimitive(primitive, scale, canvas, impl.glyphs, {impl.edges, &shields});
       changed = unite(changed, bounds);
+      if (primitive.proofLine() && overDrawnPolygon(impl, bounds, scale)) redraw.push_back(bounds);
       // A blend under text is drawn again from scratch where text may lie over it.
       if (canvas.takeBlendUnderText()) {
         for (const PixelRect& part : impl.textLayer.textParts(bounds)) redraw.push_back(part);

@@ -15,6 +15,7 @@ struct Screen::Impl {
   uint64_t revision = 0;
   GlyphCache glyphs;
   TextLayer textLayer;  // the text grid laid out at the glyphs' scale
+  Edges edges = Edges::Smooth;
 
   // What the last update() drew into its frame.
   struct Frame {
