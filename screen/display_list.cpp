@@ -202,6 +202,7 @@ void DisplayList::ShapeSet::pack() {
 DisplayList::DisplayList() { live_.reserve(ShapeSet::most(kLiveLimit + 1) + 1); }
 
 bool DisplayList::add(Primitive primitive) {
+  replacedSmoothCopy_ = false;
   const Extent reach =
       shapeReach(primitive, primitive.proofLine() ? kProofLineReach : kHidingReach);
   if (isEmpty(reach)) return false;
@@ -213,7 +214,10 @@ bool DisplayList::add(Primitive primitive) {
 
   const Hider hider(primitive);
   const auto hidden = [&](const ShapeSet::Entry& entry) {
-    return hider.hides(entry.primitive, entry.reach);
+    if (!hider.hides(entry.primitive, entry.reach)) return false;
+    if (entry.primitive.kind != Primitive::Kind::Box && primitive.sameShape(entry.primitive))
+      replacedSmoothCopy_ = true;
+    return true;
   };
   // What a primitive hides lies inside its reach; for most kinds, only a copy of it.
   if (hider.hidesOnlyItsOwnShape()) {

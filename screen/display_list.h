@@ -52,6 +52,9 @@ class DisplayList {
   // while nothing else is drawn.
   bool add(Primitive primitive);
   void clear();
+  // Whether the last add() dropped an earlier copy of a shape with smooth edges: a picture
+  // that holds both differs from one drawn without the earlier copy at the copy's edges.
+  bool replacedSmoothCopy() const { return replacedSmoothCopy_; }
 
   size_t size() const { return live_.alive() + flat_.alive(); }
   size_t flattenedCount() const { return flat_.alive(); }
@@ -116,6 +119,7 @@ class DisplayList {
   ShapeSet flat_;  // all older than everything in live_
   ShapeSet live_;
   uint64_t nextSequence_ = 1;
+  bool replacedSmoothCopy_ = false;
 };
 
 }  // namespace zukei

@@ -9,7 +9,9 @@
 namespace zukei {
 
 bool Primitive::sameShape(const Primitive& other) const {
-  return kind == Kind::Box && kind == other.kind && points == other.points;
+  if (!opaque() || kind != other.kind || points != other.points || radius != other.radius)
+    return false;
+  return kind == Kind::Box || colour == other.colour;
 }
 
 bool Primitive::proofLine() const { return kind == Kind::Segment && colour == kProofColour; }

@@ -22,10 +22,11 @@ struct Primitive {
   std::string text;
 
   bool operator==(const Primitive&) const = default;
-  // Same pixels whatever the colour: a later copy paints over every pixel of an earlier one.
-  // Only a box, whose edges are hard, ever does: the smooth edge of a segment or a circle
-  // blends with what lies under it, text blends at its glyphs' edges and a polygon is
-  // translucent.
+  // A later copy replaces an earlier one: a box of the same place in any colour (its edges
+  // are hard), a segment or a circle of the same place and colour (at its smooth edge the
+  // earlier copy would show through a copy of another colour; one of the same colour is
+  // taken to stand in its place, and a frame that holds both is drawn again there). Text
+  // blends at its glyphs' edges and a polygon is translucent: neither replaces a copy.
   bool sameShape(const Primitive& other) const;
   // A solid shape, not a translucent one: drawn again straight after itself it would only
   // deepen its smooth edge, so the repeat is not kept.

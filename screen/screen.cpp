@@ -19,6 +19,7 @@ Screen::~Screen() = default;
 void Screen::clear() {
   const bool hadGraphics = impl_->displayList.size() != 0;
   impl_->displayList.clear();
+  impl_->replaced.clear();
   // What the frame shows of the old graphics is not known shape by shape any more.
   if (hadGraphics) impl_->frame.drawn = false;
   if (impl_->textGrid.clear() || hadGraphics) ++impl_->revision;

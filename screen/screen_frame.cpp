@@ -32,15 +32,20 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
-// The pixels a primitive may paint at the scale, with a pixel to spare, within the image.
-PixelRect pixelBounds(const Primitive& primitive, double scale, int width, int height) {
-  const double margin = (pixelReach(primitive, scale) + 1) / scale;
-  const Extent reach = shapeReach(primitive, margin);
+// The pixels of a region in display units at the scale, with a pixel to spare, within the
+// image.
+PixelRect pixelsOf(const Extent& reach, double scale, int width, int height) {
   if (!(reach.left < reach.right && reach.top < reach.bottom)) return {0, 0, 0, 0};
   const auto low = [](double value) { return int(std::floor(value)) - 1; };
   const auto high = [](double value) { return int(std::ceil(value)) + 1; };
   return {std::max(low(reach.left * scale), 0), std::max(low(reach.top * scale), 0),
           std::min(high(reach.right * scale), width), std::min(high(reach.bottom * scale), height)};
+}
+
+// The pixels a primitive may paint at the scale, with a pixel to spare, within the image.
+PixelRect pixelBounds(const Primitive& primitive, double scale, int width, int height) {
+  const double margin = (pixelReach(primitive, scale) + 1) / scale;
+  return pixelsOf(shapeReach(primitive, margin), scale, width, height);
 }
 
 void prepare(Screen::Impl& impl, double scale) {
@@ -129,6 +134,8 @@ PixelRect Screen::dirtyRegion(double scale) const {
   impl.displayList.forEachAfter(last.sequence, [&](const Primitive& primitive) {
     dirty = unite(dirty, pixelBounds(primitive, scale, width, height));
   });
+  for (const Extent& reach : impl.replaced)
+    dirty = unite(dirty, pixelsOf(reach, scale, width, height));
   return dirty;
 }
 
@@ -147,6 +154,8 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
   } else {
     std::vector<PixelRect> redraw =
         impl.textLayer.changedBoxes(impl.frame.cells, impl.textGrid.cells());
+    for (const Extent& reach : impl.replaced)
+      redraw.push_back(pixelsOf(reach, scale, frame.width, frame.height));
     for (const PixelRect& box : redraw) changed = unite(changed, box);
     Canvas canvas(frame, all, &impl.textLayer);
     impl.displayList.forEachAfter(impl.frame.sequence, [&](const Primitive& primitive) {
@@ -164,6 +173,7 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
     });
     for (const PixelRect& region : redraw) drawRegion(impl, scale, frame, region);
   }
+  impl.replaced.clear();
   impl.frame = {true,          scale, frame.width, frame.height, frame.format,
                 impl.displayList.lastSequence(), impl.textGrid.cells()};
   return changed;

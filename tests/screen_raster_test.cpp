@@ -1,9 +1,11 @@
 // Where each graphics primitive lands on the display, at the scales the consoles use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "display_list.h"
 #include "image_probe.h"
 #include "primitive.h"
 #include "screen.h"
@@ -33,14 +35,22 @@ TEST_P(RasterAtScale, ImageCoversTheWorldStretchedVertically) {
   EXPECT_EQ(pixel(image, 0, 0), colour(0));
 }
 
-TEST_P(RasterAtScale, HorizontalSegmentIsOneAndAHalfWorldUnitsThick) {
+TEST_P(RasterAtScale, HorizontalSegmentsAreAsWideAsTheirKindSmoothlyEdged) {
   screen.segment(100, 200, 300, 200, 15);
+  screen.segment(100, 300, 300, 300, 9);  // a proof line: heavier
   const Image image = composed(screen, scale());
   const int x = displayColumn(200);
-  int lit = 0;
-  for (int y = 0; y < image.height; ++y) lit += pixel(image, x, y) == colour(15);
-  EXPECT_EQ(lit, int(std::max(1.0, std::round(1.5 * scale()))));
+  const Primitive figure{Primitive::Kind::Segment, 15, {}, 0, {}};
+  const Primitive proof{Primitive::Kind::Segment, 9, {}, 0, {}};
+  double width = 0;
+  for (int y = 0; y < displayRow(250); ++y) width += pixel(image, x, y).g / 255.0;
+  EXPECT_NEAR(width, segmentWidth(figure, scale()), 0.02);
+  width = 0;
+  for (int y = displayRow(250); y < image.height; ++y) width += pixel(image, x, y).b / 255.0;
+  EXPECT_NEAR(width, segmentWidth(proof, scale()), 0.02);
+  EXPECT_NEAR(segmentWidth(proof, scale()), 1.5 * segmentWidth(figure, scale()), 1e-9);
   EXPECT_EQ(worldPixel(image, 200, 200, scale()), colour(15));
+  EXPECT_EQ(worldPixel(image, 200, 300, scale()), colour(9));
   EXPECT_EQ(worldPixel(image, 200, 198, scale()), colour(0));
   EXPECT_EQ(worldPixel(image, 98, 200, scale()), colour(0));
   EXPECT_EQ(worldPixel(image, 302, 200, scale()), colour(0));
@@ -113,32 +123,49 @@ TEST_P(RasterAtScale, PolygonIsTranslucentWithASolidBorderInsideItsEdges) {
   EXPECT_EQ(worldPixel(image, 250, 250, scale()), test::translucent(13, colour(15)));
   EXPECT_EQ(worldPixel(image, 250, 290, scale()), colour(0));
   EXPECT_EQ(worldPixel(image, 160, 140, scale()), colour(0));
-  // Up from the bottom edge at x 250: outside, then the half line the edge's own line would
-  // cover (left as it was), then the solid border one line wide, then the translucent inside.
+  // Up from the bottom edge at x 250: outside, then the band a line along the edge and a
+  // proof line's margin would cover (left translucent), then the solid border one figure
+  // line wide with smooth sides, then the translucent inside.
   const int x = displayColumn(250);
   const double edge = 280.5 * scale() / kVerticalFactor;
-  const double line = std::max(1.0, std::round(1.5 * scale()));
-  for (int y = int(edge - 3 * line) - 2; y < int(edge) + 3; ++y) {
+  const double from = polygonBorderFrom(scale()), to = polygonBorderTo(scale());
+  EXPECT_NEAR(to - from, figureLineWidth(scale()), 1e-9);
+  const Rgba tint = test::translucent(13, colour(0));
+  for (int y = int(edge - to) - 3; y < int(edge) + 3; ++y) {
     const double fromEdge = edge - (y + 0.5);
-    Rgba expected = test::translucent(13, colour(0));
-    if (fromEdge <= 0) expected = colour(0);
-    if (fromEdge > 0 && fromEdge < line / 2) expected = test::translucent(13, colour(0));
-    if (fromEdge >= line / 2 && fromEdge <= 1.5 * line) expected = colour(13);
-    EXPECT_EQ(pixel(image, x, y), expected) << "row " << y << ", " << fromEdge << " from the edge";
+    const double border = std::clamp(0.5 + std::min(fromEdge - from, to - fromEdge), 0.0, 1.0);
+    const Rgba seen = pixel(image, x, y);
+    if (fromEdge <= 0) {
+      EXPECT_EQ(seen, colour(0)) << "row " << y;
+    } else if (border == 0 || border == 1) {
+      EXPECT_EQ(seen, border == 1 ? colour(13) : tint) << "row " << y << ", " << fromEdge;
+    } else {  // the border's smooth side: between the tint and the border
+      EXPECT_GT(seen.g, tint.g) << "row " << y;
+      EXPECT_LT(seen.g, colour(13).g) << "row " << y;
+    }
   }
 }
 
-TEST(Raster, LinesAreAtLeastThreePixelsWideOnA1080pScreen) {
-  // The scale of a 1920 x 1080 screen: the picture fills its height.
-  const double scale = 1080 * kVerticalFactor / 400;
-  EXPECT_GE(strokeWidthPixels(scale), 3);
-  // And they grow with the scale.
+TEST(Raster, LinesHoldOnAProjectorFrom1024By768UpAndGrowWithTheScale) {
+  const Primitive figure{Primitive::Kind::Segment, 15, {}, 0, {}};
+  const Primitive proof{Primitive::Kind::Segment, 9, {}, 0, {}};
+  // The least scale of an output from 1024 x 768 up: 1024 x 768 with the key bar.
+  constexpr double kSmallProjector = 1.4744;
+  EXPECT_GE(segmentWidth(figure, kSmallProjector), 3);
+  EXPECT_GE(segmentWidth(proof, kSmallProjector), 4);
   double last = 0;
-  for (double s : {0.25, 0.5, 1.0, 1.37, 2.0, scale, 3.0, 4.0, 6.0, 12.0}) {
-    EXPECT_GE(strokeWidthPixels(s), last) << s;
-    last = strokeWidthPixels(s);
+  for (double s : {0.25, 0.5, 1.0, 1.37, kSmallProjector, 2.0, 2.43, 3.0, 4.0, 4.85, 6.0, 12.0}) {
+    const double width = segmentWidth(figure, s);
+    EXPECT_GE(width, std::max(last, 1.0)) << s;
+    EXPECT_NEAR(segmentWidth(proof, s), 1.5 * width, 1e-9) << s;
+    last = width;
+    // The display list's reach bounds where every shape's pixels may fall, at any scale.
+    for (const Primitive& shape : {figure, Primitive{Primitive::Kind::Circle, 3, {}, 5, {}},
+                                   Primitive{Primitive::Kind::Text, 15, {}, 0, "A"}})
+      EXPECT_LE(pixelReach(shape, s) / s, kHidingReach + 1e-12) << s;
+    EXPECT_LE(pixelReach(proof, s) / s, kProofLineReach + 1e-12) << s;
   }
-  EXPECT_EQ(strokeWidthPixels(12), 18);
+  EXPECT_NEAR(segmentWidth(figure, 12), 19, 1e-9);
 }
 
 TEST_P(RasterAtScale, ColourZeroErases) {
