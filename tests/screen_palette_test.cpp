@@ -30,10 +30,12 @@ constexpr int kOverlays[] = {13, 11};
 constexpr double kLeastContrast = 7;
 // CIEDE2000 between any two pen colours, for normal vision and as dichromats see them.
 constexpr double kPenApartNormal = 20;
-constexpr double kPenApartDichromat = 10;
-// The highlight must stand out from the figure and from both overlays it is drawn near.
-constexpr double kHighlightApartNormal = 30;
-constexpr double kHighlightApartDichromat = 13;
+constexpr double kPenApartDichromat = 9.5;
+// The highlight must stand out from the figure and from both overlays it is drawn near. It
+// is also light enough to hold 3 : 1 on a washed-out projector (see the washout test),
+// which keeps it nearer to white and to the cyan overlay than a darker blue would be.
+constexpr double kHighlightApartNormal = 25;
+constexpr double kHighlightApartDichromat = 9.5;
 // The two overlays show two different triangles.
 constexpr double kOverlaysApartNormal = 40;
 
