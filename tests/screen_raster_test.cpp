@@ -168,6 +168,80 @@ TEST(Raster, LinesHoldOnAProjectorFrom1024By768UpAndGrowWithTheScale) {
   EXPECT_NEAR(segmentWidth(figure, 12), 19, 1e-9);
 }
 
+TEST_P(RasterAtScale, ProofLinesLieOnTopOfTheOverlaysWhateverTheOrder) {
+  const std::vector<WorldPoint> first = {{150, 280}, {350, 280}, {250, 124}};
+  const std::vector<WorldPoint> second = {{200, 300}, {400, 300}, {300, 150}};
+  // The proof line before both overlays, between them and after them; each time with the
+  // frame brought up to date after every shape, as a window does.
+  std::vector<Image> pictures;
+  for (int lineAt = 0; lineAt < 3; ++lineAt) {
+    Screen order;
+    Image frame;
+    order.segment(120, 260, 420, 260, 15);  // a figure line under everything
+    order.update(scale(), frame);
+    for (int step = 0; step < 3; ++step) {
+      if (step == lineAt) order.segment(120, 240, 420, 200, 9);
+      if (step == 0) order.polygon(first, 13);
+      if (step == 1) order.polygon(second, 11);
+      order.update(scale(), frame);
+    }
+    if (lineAt == 2) order.segment(120, 240, 420, 200, 9);  // drawn over the frame of both
+    order.update(scale(), frame);
+    pictures.push_back(composed(order, scale()));
+    EXPECT_EQ(frame.rgba, pictures.back().rgba) << "line drawn " << lineAt;
+    EXPECT_EQ(pictures.back().rgba, pictures.front().rgba) << "line drawn " << lineAt;
+  }
+  // Where the line crosses both overlays: its colour, then beside it the background left
+  // by its margin, then the overlays' tints.
+  const Image& image = pictures.front();
+  const Primitive proof{Primitive::Kind::Segment, 9, {}, 0, {}};
+  const double x = 280.5 * scale();
+  const double y = (240 - 40 * 160.0 / 300 + 0.5) * scale() / kVerticalFactor;  // at x 280
+  const double half = segmentWidth(proof, scale()) / 2;
+  const auto below = [&](double pixels) { return pixel(image, int(x), int(std::floor(y + pixels))); };
+  EXPECT_EQ(below(0), colour(9));
+  const Rgba tints = test::translucent(11, test::translucent(13, colour(0)));
+  EXPECT_LT(below(half + proofMarginWidth(scale()) / 2).g, tints.g / 2);  // its margin
+  EXPECT_EQ(below(half + proofMarginWidth(scale()) + 1.5), tints);
+}
+
+TEST_P(RasterAtScale, APenStrokeOverlappingItselfShowsNoSeams) {
+  // A stroke of overlapping marks that doubles back over itself, as a fast drag gives:
+  // inside the stroke every pixel is the pen's colour, however many edges fall there.
+  Screen stroke;
+  for (int i = 0; i <= 40; ++i) stroke.circle(float(200 + 3 * i), 200, 3, 11);
+  for (int i = 0; i <= 40; ++i) stroke.circle(float(320 - 3 * i), 201.5f, 3, 11);
+  const Image image = composed(stroke, scale());
+  for (int i = 0; i < 230; ++i) {
+    const double cx = 203.5 + 0.5 * i;  // along the middle of both passes
+    for (double dy : {-1.0, 0.0, 1.0, 2.0}) {
+      EXPECT_EQ(worldPixel(image, cx, 200.75 + dy * 0.9, scale()), colour(11))
+          << cx << ", " << dy << " scale " << scale();
+    }
+  }
+}
+
+TEST(Raster, SmoothEdgesAreDeterministicAndHardOnesRemainForComparison) {
+  Screen screen;
+  screen.segment(150, 280, 250, 124.288635f, 15);
+  screen.circle(400, 200, 7.5f, 3);
+  screen.polygon({{150, 280}, {350, 280}, {250, 124.288635f}}, 13);
+  const Image smooth = composed(screen, 2.43);
+  EXPECT_EQ(composed(screen, 2.43).rgba, smooth.rgba);
+  int blended = 0;
+  for (size_t i = 0; i < smooth.rgba.size(); i += 4) {
+    const Rgba seen{smooth.rgba[i], smooth.rgba[i + 1], smooth.rgba[i + 2], 255};
+    blended += seen != colour(0) && seen != colour(15) && seen != colour(3) &&
+               seen != colour(13) && seen != test::translucent(13, colour(0)) &&
+               seen != test::translucent(13, colour(15));
+  }
+  EXPECT_GT(blended, 100);  // the edges' pixels take their coverage
+  screen.setSmoothEdges(false);
+  const Image hard = composed(screen, 2.43);
+  EXPECT_NE(hard.rgba, smooth.rgba);
+  EXPECT_EQ(worldPixel(hard, 400, 200, 2.43), colour(3));
+}
+
 TEST_P(RasterAtScale, ColourZeroErases) {
   screen.box(0, 70, 639, 399, 15);
   screen.circle(320, 200, 30, 0);
