@@ -31,9 +31,9 @@ Extent shapeReach(const Primitive& primitive, double margin);
 // scale): most at the least scale, where a figure line is one pixel wide and half a proof
 // line and its smooth edge reach 0.75 + 0.5 pixel.
 constexpr double kHidingReach = (kProofLineFactor / 2 + 0.5) / kMinComposeScale;
-// A proof line's reach, with the margin the overlays leave around it (half a figure line,
-// most at the least scale): a box hides it only when it covers that too.
-constexpr double kProofLineReach = kHidingReach + 0.5 / kMinComposeScale;
+// A proof line's reach, with the margin the overlays leave around it (half a figure line
+// and half a pixel, most at the least scale): a box hides it only when it covers that too.
+constexpr double kProofLineReach = kHidingReach + 1.0 / kMinComposeScale;
 // A circle's smooth edge at the least scale: within this many display units inside its
 // outline, what lies under a circle may still show.
 constexpr double kSmoothEdgeReach = 0.5 / kMinComposeScale;

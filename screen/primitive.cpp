@@ -24,7 +24,7 @@ double segmentWidth(const Primitive& segment, double scale) {
   return figureLineWidth(scale) * (segment.proofLine() ? kProofLineFactor : 1.0);
 }
 
-double proofMarginWidth(double scale) { return figureLineWidth(scale) / 2; }
+double proofMarginWidth(double scale) { return (figureLineWidth(scale) + 1) / 2; }
 
 double pixelReach(const Primitive& primitive, double scale) {
   constexpr double kSmoothEdge = 0.5;

@@ -56,7 +56,8 @@ constexpr double kLineWidth = 1.5;
 constexpr double kProofLineFactor = 1.5;
 double figureLineWidth(double scale);
 double segmentWidth(const Primitive& segment, double scale);
-// Around a proof line the overlays leave what lies under them for half a figure line, so
+// Around a proof line the overlays leave what lies under them for half a figure line and
+// half a pixel (so at least one whole pixel beyond the line's smooth edge lies clear), and
 // the line stands against the background on a tint as well.
 double proofMarginWidth(double scale);
 // How far, in pixels, a primitive's pixels may reach beyond its outline at a scale (half a
