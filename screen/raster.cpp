@@ -51,11 +51,23 @@ Canvas::Canvas(const PixelBuffer& target, PixelRect clip, const TextLayer* text)
             std::min(clip.bottom, target.height)},
       text_(text != nullptr && !text->empty() ? text : nullptr) {}
 
-bool Canvas::takeBlendUnderText() { return std::exchange(blendUnderText_, false); }
+PixelRect Canvas::takeBlendUnderText() {
+  return std::exchange(blendUnderText_, PixelRect{0, 0, 0, 0});
+}
+
+void Canvas::blendsUnderText(int x, int y) {
+  PixelRect& under = blendUnderText_;
+  if (under.empty()) {
+    under = {x, y, x + 1, y + 1};
+    return;
+  }
+  under = {std::min(under.left, x), std::min(under.top, y), std::max(under.right, x + 1),
+           std::max(under.bottom, y + 1)};
+}
 
 void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
                         bool textInRow) {
-  if (textInRow && text_->covers(x, y)) blendUnderText_ = true;
+  if (textInRow && text_->covers(x, y)) blendsUnderText(x, y);
   uint8_t* pixel = pixels + size_t(x) * 4;
   uint32_t value;
   std::memcpy(&value, pixel, 4);
@@ -136,8 +148,10 @@ class CapsuleRows {
   double top(double radius) const { return std::min(a_.y, b_.y) - radius; }
   double bottom(double radius) const { return std::max(a_.y, b_.y) + radius; }
 
-  // The stroke is the union of the two end discs and the rectangle between them; on each
-  // row their pieces overlap, so the row's span runs from the least to the greatest end.
+  // The stroke is the union of the two end discs and the band between them: the points
+  // within radius of the segment's line whose projection falls on the segment. It is
+  // convex, so on each row its pieces overlap and the row's span runs from the least to
+  // the greatest end of them.
   bool span(double radius, double yc, double& low, double& high) const {
     low = std::numeric_limits<double>::infinity();
     high = -low;
@@ -150,32 +164,42 @@ class CapsuleRows {
       high = std::max(high, end.x + half);
     }
     if (length2_ > 0) {
-      const double nx = ux_ * radius, ny = uy_ * radius;
-      const DisplayPoint corners[4] = {{a_.x + nx, a_.y + ny},
-                                       {b_.x + nx, b_.y + ny},
-                                       {b_.x - nx, b_.y - ny},
-                                       {a_.x - nx, a_.y - ny}};
-      for (int i = 0; i < 4; ++i) {
-        const DisplayPoint& p = corners[i];
-        const DisplayPoint& q = corners[(i + 1) % 4];
-        if ((yc < p.y && yc < q.y) || (yc > p.y && yc > q.y)) continue;
-        if (p.y == q.y) {
-          low = std::min({low, p.x, q.x});
-          high = std::max({high, p.x, q.x});
-        } else {
-          const double x = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
-          low = std::min(low, x);
-          high = std::max(high, x);
-        }
+      const double py = yc - a_.y;
+      // Within radius of the line: |(x - a.x) ux + py uy| <= radius.
+      double bandLow = -std::numeric_limits<double>::infinity(), bandHigh = -bandLow;
+      if (ux_ != 0) {
+        const double x0 = a_.x + (-radius - py * uy_) / ux_;
+        const double x1 = a_.x + (radius - py * uy_) / ux_;
+        bandLow = std::min(x0, x1);
+        bandHigh = std::max(x0, x1);
+      } else if (std::abs(py * uy_) > radius) {
+        return low <= high;
+      }
+      // Projecting onto the segment: 0 <= (x - a.x) dx + py dy <= length².
+      if (dx_ != 0) {
+        const double x0 = a_.x + (-py * dy_) / dx_;
+        const double x1 = a_.x + (length2_ - py * dy_) / dx_;
+        bandLow = std::max(bandLow, std::min(x0, x1));
+        bandHigh = std::min(bandHigh, std::max(x0, x1));
+      } else if (py * dy_ < 0 || py * dy_ > length2_) {
+        return low <= high;
+      }
+      if (bandLow <= bandHigh) {
+        low = std::min(low, bandLow);
+        high = std::max(high, bandHigh);
       }
     }
     return low <= high;
   }
 
+  // Along the sides, the distance from the segment's line (no square root); past its ends,
+  // from the nearer end.
   double distance(double x, double y) const {
-    double t = length2_ > 0 ? ((x - a_.x) * dx_ + (y - a_.y) * dy_) / length2_ : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = x - (a_.x + t * dx_), ey = y - (a_.y + t * dy_);
+    const double px = x - a_.x, py = y - a_.y;
+    const double along = px * dx_ + py * dy_;
+    if (length2_ > 0 && along > 0 && along < length2_) return std::abs(px * ux_ + py * uy_);
+    const double ex = along <= 0 || length2_ == 0 ? px : x - b_.x;
+    const double ey = along <= 0 || length2_ == 0 ? py : y - b_.y;
     return std::sqrt(ex * ex + ey * ey);
   }
 
@@ -196,53 +220,41 @@ struct ShieldRow {
 }  // namespace
 
 template <class Coverage>
-void Canvas::smoothSpan(int y, double low, double high, double coreLow, double coreHigh,
-                        Rgba colour, const Coverage& coverage) {
+void Canvas::smoothSpan(int y, double low, double high, Rgba colour, const Coverage& coverage) {
   if (y < clip_.top || y >= clip_.bottom) return;
   const int lowest = clip_.left - 1;
   const int limit = clip_.right + 1;
-  const int first = std::max(clampToInt(firstCentreAtOrAfter(low), lowest, limit), clip_.left);
-  const int end = std::min(clampToInt(firstCentreAfter(high), lowest, limit), clip_.right);
-  int coreFirst = end, coreEnd = end;
-  if (coreLow <= coreHigh) {
-    coreFirst = std::clamp(clampToInt(firstCentreAtOrAfter(coreLow), lowest, limit), first, end);
-    coreEnd = std::clamp(clampToInt(firstCentreAfter(coreHigh), lowest, limit), coreFirst, end);
-  }
+  int first = std::max(clampToInt(firstCentreAtOrAfter(low), lowest, limit), clip_.left);
+  int end = std::min(clampToInt(firstCentreAfter(high), lowest, limit), clip_.right);
   uint8_t* pixels = row(y);
   const bool textInRow = text_ != nullptr && text_->rowHasText(y);
-  const auto edge = [&](int from, int to) {
-    for (int x = from; x < to; ++x) {
-      const unsigned alpha = alphaOf(coverage(x + 0.5));
-      if (alpha == 0) continue;
-      if (alpha == 255) {
-        span(y, x, x + 1, colour);
-      } else {
-        blendPixel(pixels, x, y, colour, alpha, textInRow);
-      }
-    }
+  // The shape is convex: the pixels it covers wholly form one run, found by walking in
+  // from both ends of the row's span through its smooth edges.
+  const auto edge = [&](int x) {
+    const unsigned alpha = alphaOf(coverage(x + 0.5));
+    if (alpha == 255) return false;
+    if (alpha != 0) blendPixel(pixels, x, y, colour, alpha, textInRow);
+    return true;
   };
-  edge(first, coreFirst);
-  span(y, coreFirst, coreEnd, colour);
-  edge(coreEnd, end);
+  while (first < end && edge(first)) ++first;
+  while (end > first && edge(end - 1)) --end;
+  span(y, first, end, colour);
 }
 
 void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour, Edges edges) {
   int first = 0, last = -1;
   if (edges == Edges::Smooth) {
-    const double outer = radius + 0.5, inner = radius - 0.5;
+    const double outer = radius + 0.5;
     rowRange(centre.y - outer, centre.y + outer, first, last);
     for (int y = first; y <= last; ++y) {
       const double dy = y + 0.5 - centre.y;
       const double squared = outer * outer - dy * dy;
       if (squared < 0) continue;
       const double half = std::sqrt(squared);
-      const double core2 = inner > 0 ? inner * inner - dy * dy : -1;
-      const double coreHalf = core2 >= 0 ? std::sqrt(core2) : -1;
-      smoothSpan(y, centre.x - half, centre.x + half, centre.x - coreHalf, centre.x + coreHalf,
-                 colour, [&](double xc) {
-                   const double dx = xc - centre.x;
-                   return std::clamp(outer - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
-                 });
+      smoothSpan(y, centre.x - half, centre.x + half, colour, [&](double xc) {
+        const double dx = xc - centre.x;
+        return std::clamp(outer - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+      });
     }
   } else {
     rowRange(centre.y - radius, centre.y + radius, first, last);
@@ -268,7 +280,6 @@ void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba 
     return;
   }
   const double outer = edges == Edges::Smooth ? halfWidth + 0.5 : halfWidth;
-  const double inner = halfWidth - 0.5;
   int first = 0, last = -1;
   rowRange(stroke.top(outer), stroke.bottom(outer), first, last);
   for (int y = first; y <= last; ++y) {
@@ -279,9 +290,7 @@ void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba 
       closedSpan(y, low, high, colour);
       continue;
     }
-    double coreLow = 0, coreHigh = -1;
-    if (inner <= 0 || !stroke.span(inner, yc, coreLow, coreHigh)) coreLow = 0, coreHigh = -1;
-    smoothSpan(y, low, high, coreLow, coreHigh, colour, [&](double xc) {
+    smoothSpan(y, low, high, colour, [&](double xc) {
       return std::clamp(outer - stroke.distance(xc, yc), 0.0, 1.0);
     });
   }
@@ -456,7 +465,7 @@ void Canvas::blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, Pixel
         blendPixel(pixels, x, y, colour, alpha, textInRow);
         continue;
       }
-      if (textInRow && text_->covers(x, y)) blendUnderText_ = true;
+      if (textInRow && text_->covers(x, y)) blendsUnderText(x, y);
       std::memcpy(pixels + size_t(x) * 4, &solid, 4);
     }
   }

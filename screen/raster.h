@@ -101,9 +101,10 @@ class Canvas {
   // top-left pixel at (boxLeft, boxTop); only pixels inside clip are touched.
   void blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, PixelRect clip, Rgba colour);
 
-  // Whether a blend since the last call fell on a pixel under text: what lies there under
-  // the text is not in the target, so that blend's pixels must be drawn again from scratch.
-  bool takeBlendUnderText();
+  // The pixels, as one rectangle, where a blend since the last call fell under text: what
+  // lies there under the text is not in the target, so they must be drawn again from
+  // scratch. Empty when none did.
+  PixelRect takeBlendUnderText();
 
  private:
   // Paints pixels left..right-1 of row y, clipped to the image.
@@ -113,11 +114,10 @@ class Canvas {
   void halfOpenSpan(int y, double x0, double x1, Rgba colour);
   // Rows whose centres may lie in [y0, y1], clipped to the image.
   void rowRange(double y0, double y1, int& first, int& last) const;
-  // Paints row y of a smooth shape: the centres in [coreLow, coreHigh] solid, those in
-  // [low, high] outside it by coverage(x centre), a value from 0 to 1.
+  // Paints the pixels of row y whose centres lie in [low, high] (closed) by how much of
+  // each a convex shape covers: coverage(x centre), from 0 to 1.
   template <class Coverage>
-  void smoothSpan(int y, double low, double high, double coreLow, double coreHigh, Rgba colour,
-                  const Coverage& coverage);
+  void smoothSpan(int y, double low, double high, Rgba colour, const Coverage& coverage);
   // Blends colour by alpha over pixel x of row y (inside the clip), whose bytes are at
   // pixels; textInRow: text may cover pixels of this row.
   void blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha, bool textInRow);
@@ -127,7 +127,8 @@ class Canvas {
   PixelBuffer target_;
   PixelRect clip_;
   const TextLayer* text_ = nullptr;
-  bool blendUnderText_ = false;
+  PixelRect blendUnderText_{0, 0, 0, 0};
+  void blendsUnderText(int x, int y);
 };
 
 }  // namespace zukei

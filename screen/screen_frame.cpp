@@ -158,6 +158,7 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
       redraw.push_back(pixelsOf(reach, scale, frame.width, frame.height));
     for (const PixelRect& box : redraw) changed = unite(changed, box);
     Canvas canvas(frame, all, &impl.textLayer);
+    PixelRect underText{0, 0, 0, 0};
     impl.displayList.forEachAfter(impl.frame.sequence, [&](const Primitive& primitive) {
       const PixelRect bounds = pixelBounds(primitive, scale, frame.width, frame.height);
       std::vector<Capsule> shields;
@@ -166,11 +167,11 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
       drawPrimitive(primitive, scale, canvas, impl.glyphs, {impl.edges, &shields});
       changed = unite(changed, bounds);
       if (primitive.proofLine() && overDrawnPolygon(impl, bounds, scale)) redraw.push_back(bounds);
-      // A blend under text is drawn again from scratch where text may lie over it.
-      if (canvas.takeBlendUnderText()) {
-        for (const PixelRect& part : impl.textLayer.textParts(bounds)) redraw.push_back(part);
-      }
+      // A blend under text is drawn again from scratch where text lies over it: the pixels
+      // of all such blends in one region, as they mostly lie in one text row.
+      underText = unite(underText, canvas.takeBlendUnderText());
     });
+    if (!underText.empty()) redraw.push_back(underText);
     for (const PixelRect& region : redraw) drawRegion(impl, scale, frame, region);
   }
   impl.replaced.clear();
