@@ -65,8 +65,8 @@ void Canvas::blendsUnderText(int x, int y) {
            std::max(under.bottom, y + 1)};
 }
 
-void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
-                        bool textInRow) {
+[[gnu::always_inline]] inline void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour,
+                                                     unsigned alpha, bool textInRow) {
   if (textInRow && text_->covers(x, y)) blendsUnderText(x, y);
   uint8_t* pixel = pixels + size_t(x) * 4;
   uint32_t value;
@@ -192,16 +192,27 @@ class CapsuleRows {
     return low <= high;
   }
 
-  // Along the sides, the distance from the segment's line (no square root); past its ends,
-  // from the nearer end.
-  double distance(double x, double y) const {
-    const double px = x - a_.x, py = y - a_.y;
-    const double along = px * dx_ + py * dy_;
-    if (length2_ > 0 && along > 0 && along < length2_) return std::abs(px * ux_ + py * uy_);
-    const double ex = along <= 0 || length2_ == 0 ? px : x - b_.x;
-    const double ey = along <= 0 || length2_ == 0 ? py : y - b_.y;
-    return std::sqrt(ex * ex + ey * ey);
-  }
+  // The distance of the points of one row from the segment: along the sides from its line
+  // (no square root), past its ends from the nearer end.
+  class Row {
+   public:
+    Row(const CapsuleRows& stroke, double yc)
+        : s_(stroke), yc_(yc), py_(yc - stroke.a_.y), along_(py_ * stroke.dy_),
+          across_(py_ * stroke.uy_) {}
+    double distance(double x) const {
+      const double px = x - s_.a_.x;
+      const double along = px * s_.dx_ + along_;
+      if (along > 0 && along < s_.length2_) return std::abs(px * s_.ux_ + across_);
+      const double ex = along <= 0 ? px : x - s_.b_.x;
+      const double ey = along <= 0 ? py_ : yc_ - s_.b_.y;
+      return std::sqrt(ex * ex + ey * ey);
+    }
+
+   private:
+    const CapsuleRows& s_;
+    double yc_, py_, along_, across_;
+  };
+  double distance(double x, double y) const { return Row(*this, y).distance(x); }
 
  private:
   DisplayPoint a_, b_;
@@ -290,9 +301,9 @@ void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba 
       closedSpan(y, low, high, colour);
       continue;
     }
-    smoothSpan(y, low, high, colour, [&](double xc) {
-      return std::clamp(outer - stroke.distance(xc, yc), 0.0, 1.0);
-    });
+    const CapsuleRows::Row row(stroke, yc);
+    smoothSpan(y, low, high, colour,
+               [&](double xc) { return std::clamp(outer - row.distance(xc), 0.0, 1.0); });
   }
 }
 
