@@ -65,8 +65,8 @@ void Canvas::blendsUnderText(int x, int y) {
            std::max(under.bottom, y + 1)};
 }
 
-[[gnu::always_inline]] inline void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour,
-                                                     unsigned alpha, bool textInRow) {
+void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
+                        bool textInRow) {
   if (textInRow && text_->covers(x, y)) blendsUnderText(x, y);
   uint8_t* pixel = pixels + size_t(x) * 4;
   uint32_t value;
@@ -253,29 +253,22 @@ void Canvas::smoothSpan(int y, double low, double high, Rgba colour, const Cover
 }
 
 void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour, Edges edges) {
+  const double outer = edges == Edges::Smooth ? radius + 0.5 : radius;
   int first = 0, last = -1;
-  if (edges == Edges::Smooth) {
-    const double outer = radius + 0.5;
-    rowRange(centre.y - outer, centre.y + outer, first, last);
-    for (int y = first; y <= last; ++y) {
-      const double dy = y + 0.5 - centre.y;
-      const double squared = outer * outer - dy * dy;
-      if (squared < 0) continue;
-      const double half = std::sqrt(squared);
-      smoothSpan(y, centre.x - half, centre.x + half, colour, [&](double xc) {
-        const double dx = xc - centre.x;
-        return std::clamp(outer - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
-      });
-    }
-  } else {
-    rowRange(centre.y - radius, centre.y + radius, first, last);
-    for (int y = first; y <= last; ++y) {
-      const double dy = y + 0.5 - centre.y;
-      const double squared = radius * radius - dy * dy;
-      if (squared < 0) continue;
-      const double half = std::sqrt(squared);
+  rowRange(centre.y - outer, centre.y + outer, first, last);
+  for (int y = first; y <= last; ++y) {
+    const double dy = y + 0.5 - centre.y;
+    const double squared = outer * outer - dy * dy;
+    if (squared < 0) continue;
+    const double half = std::sqrt(squared);
+    if (edges == Edges::Hard) {
       closedSpan(y, centre.x - half, centre.x + half, colour);
+      continue;
     }
+    smoothSpan(y, centre.x - half, centre.x + half, colour, [&](double xc) {
+      const double dx = xc - centre.x;
+      return std::clamp(outer - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+    });
   }
   const int x = clampToInt(std::floor(centre.x), clip_.left - 1, clip_.right);
   const int y = clampToInt(std::floor(centre.y), clip_.top - 1, clip_.bottom);

@@ -59,13 +59,18 @@ Extent around(PixelRect rect, double scale) {
           (rect.bottom + 1) / scale};
 }
 
-// The shields of the proof lines whose margins may meet a region, which polygons are kept
-// from painting over.
-std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale, const Extent& region) {
+// The shields of the proof lines whose margins may meet a region (all of them for the whole
+// image), which polygons are kept from painting over.
+std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale, const Extent* region) {
   std::vector<Capsule> shields;
-  impl.displayList.forEachMeeting(region, [&](const Primitive& primitive) {
+  const auto keep = [&](const Primitive& primitive) {
     if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
-  });
+  };
+  if (region == nullptr) {
+    impl.displayList.forEach(keep);
+  } else {
+    impl.displayList.forEachMeeting(*region, keep);
+  }
   return shields;
 }
 
@@ -74,15 +79,17 @@ std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale, cons
 void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, PixelRect region) {
   Canvas canvas(frame, region);
   canvas.fillRect(region.left, region.top, region.right, region.bottom, palette()[0]);
-  const std::vector<Capsule> shields = shieldsMeeting(impl, scale, around(region, scale));
+  const bool whole = region == PixelRect{0, 0, frame.width, frame.height};
+  const Extent reach = around(region, scale);
+  const std::vector<Capsule> shields = shieldsMeeting(impl, scale, whole ? nullptr : &reach);
   const DrawStyle style{impl.edges, &shields};
   const auto draw = [&](const Primitive& primitive) {
     drawPrimitive(primitive, scale, canvas, impl.glyphs, style);
   };
-  if (region == PixelRect{0, 0, frame.width, frame.height}) {
+  if (whole) {
     impl.displayList.forEach(draw);
   } else {
-    impl.displayList.forEachMeeting(around(region, scale), draw);
+    impl.displayList.forEachMeeting(reach, draw);
   }
   impl.textLayer.blendOver(canvas, region);
 }
@@ -162,8 +169,10 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
     impl.displayList.forEachAfter(impl.frame.sequence, [&](const Primitive& primitive) {
       const PixelRect bounds = pixelBounds(primitive, scale, frame.width, frame.height);
       std::vector<Capsule> shields;
-      if (primitive.kind == Primitive::Kind::Polygon)
-        shields = shieldsMeeting(impl, scale, around(bounds, scale));
+      if (primitive.kind == Primitive::Kind::Polygon) {
+        const Extent reach = around(bounds, scale);
+        shields = shieldsMeeting(impl, scale, &reach);
+      }
       drawPrimitive(primitive, scale, canvas, impl.glyphs, {impl.edges, &shields});
       changed = unite(changed, bounds);
       if (primitive.proofLine() && overDrawnPolygon(impl, bounds, scale)) redraw.push_back(bounds);
