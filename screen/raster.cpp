@@ -139,6 +139,9 @@ class CapsuleRows {
     if (length > 0 && finite_) {
       ux_ = -dy_ / length;
       uy_ = dx_ / length;
+      // Reciprocals, so that a row costs multiplications only.
+      if (ux_ != 0) perUx_ = 1 / ux_;
+      if (dx_ != 0) perDx_ = 1 / dx_;
     } else {
       length2_ = 0;  // a dot, or nothing to draw: only the end discs
     }
@@ -168,8 +171,8 @@ class CapsuleRows {
       // Within radius of the line: |(x - a.x) ux + py uy| <= radius.
       double bandLow = -std::numeric_limits<double>::infinity(), bandHigh = -bandLow;
       if (ux_ != 0) {
-        const double x0 = a_.x + (-radius - py * uy_) / ux_;
-        const double x1 = a_.x + (radius - py * uy_) / ux_;
+        const double x0 = a_.x + (-radius - py * uy_) * perUx_;
+        const double x1 = a_.x + (radius - py * uy_) * perUx_;
         bandLow = std::min(x0, x1);
         bandHigh = std::max(x0, x1);
       } else if (std::abs(py * uy_) > radius) {
@@ -177,8 +180,8 @@ class CapsuleRows {
       }
       // Projecting onto the segment: 0 <= (x - a.x) dx + py dy <= length².
       if (dx_ != 0) {
-        const double x0 = a_.x + (-py * dy_) / dx_;
-        const double x1 = a_.x + (length2_ - py * dy_) / dx_;
+        const double x0 = a_.x + (-py * dy_) * perDx_;
+        const double x1 = a_.x + (length2_ - py * dy_) * perDx_;
         bandLow = std::max(bandLow, std::min(x0, x1));
         bandHigh = std::min(bandHigh, std::max(x0, x1));
       } else if (py * dy_ < 0 || py * dy_ > length2_) {
@@ -218,6 +221,7 @@ class CapsuleRows {
   DisplayPoint a_, b_;
   double dx_, dy_, length2_;
   double ux_ = 0, uy_ = 0;
+  double perUx_ = 0, perDx_ = 0;
   bool finite_ = true;
 };
 
