@@ -12,7 +12,7 @@ ZUKEI      := $(BUILD)/app/zukei
 # Seconds each fuzzer runs in make test, and in make fuzz-long.
 FUZZ_TIME  ?= 5
 FUZZ_LONG_TIME ?= 600
-FUZZERS    := key_script command_line typed_keys utf8 browser_page
+FUZZERS    := key_script command_line typed_keys utf8 browser_page png_text
 # A hung test fails after two minutes instead of holding up the run.
 CTEST      := ctest --output-on-failure -j$(JOBS) --timeout 120 $(CTEST_FLAGS)
 
