@@ -100,7 +100,9 @@ std::string InputQueue::takePass(double penRadius) {
     pop();
     return {};
   }
-  if (std::holds_alternative<Idle>(items_.front())) {
+  // A command is taken by takeCommand() before the pass; one nobody took is dropped here.
+  if (std::holds_alternative<Idle>(items_.front()) ||
+      std::holds_alternative<RecordWordMet>(items_.front())) {
     pop();
     return {};
   }

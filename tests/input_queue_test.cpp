@@ -30,6 +30,36 @@ TEST(InputQueue, KeysComeOutInOrderAndAFullBufferDropsTheNewest) {
   EXPECT_EQ(input.takePass(kWidePen), "again");
 }
 
+// The record's commands keep their place among the keys: a read waits for the keys before
+// one, and the carried pointer states before one stay for the pass after it.
+TEST(InputQueue, CommandsComeInTheirPlaceAmongTheKeys) {
+  InputQueue input;
+  input.pushKey("a");
+  input.pushPointer(at(5, 6, true), false);
+  input.pushCommand(RecordCommand::Undo);
+  input.pushKey("s");
+  input.pushCommand(RecordCommand::Open, "board.png");
+  EXPECT_FALSE(input.takeCommand());
+  EXPECT_EQ(input.takePass(kWidePen), "a");
+  const std::optional<RecordWordMet> undo = input.takeCommand();
+  ASSERT_TRUE(undo);
+  EXPECT_EQ(undo->command, RecordCommand::Undo);
+  EXPECT_FALSE(input.pointer().left) << "the carried state waits for its pass";
+  EXPECT_FALSE(input.takeCommand());
+  EXPECT_EQ(input.takeKey(), "s");
+  EXPECT_TRUE(input.pointer().left);
+  EXPECT_FALSE(input.empty());
+  EXPECT_EQ(input.takeKey(), std::nullopt) << "a read that waits stops before a command";
+  const std::optional<RecordWordMet> open = input.takeCommand();
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->path, "board.png");
+  EXPECT_TRUE(input.empty());
+  // One nobody takes is passed over as a pass with nothing new.
+  input.pushCommand(RecordCommand::Redo);
+  EXPECT_EQ(input.takePass(kWidePen), "");
+  EXPECT_TRUE(input.empty());
+}
+
 TEST(InputQueue, EachPassTakesOneStateSoADragLeavesNoGapsAndKeysKeepTheirPlace) {
   InputQueue input;
   input.pushPointer(at(10, 10));
