@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
     return 0;
   }
+  // A few bytes ("none*9999999") may stand for millions of tokens: writing and playing those
+  // would take the fuzzer's time from the parser, which has read them already.
+  constexpr size_t kMostPlayed = 100'000;
+  if (script.size() > kMostPlayed) return 0;
   std::string written;
   for (const zukei::ScriptToken& token : script) written += zukei::scriptWord(token) + "\n";
   zukei::KeyScript again;
