@@ -1,0 +1,319 @@
+#include "class_link.h"
+
+#include <nats/nats.h>
+
+#include <chrono>
+#include <thread>
+
+#include "room_address.h"
+
+namespace zukei {
+namespace {
+
+constexpr int64_t kNanosPerMs = 1'000'000;
+constexpr int64_t kDayNanos = int64_t(24) * 3600 * 1000 * kNanosPerMs;
+constexpr int64_t kRoomBoardBytes = int64_t(64) << 20;
+constexpr int64_t kRoomFollowers = 1000;
+constexpr int64_t kDuplicateWindowNanos = int64_t(10) * 60 * 1000 * kNanosPerMs;
+constexpr int64_t kHandInWaitMs = 5000;
+constexpr const char* kHandInTaken = "taken";
+constexpr int64_t kHeartbeatMs = 1000;
+// Replies to the teacher come under this prefix, which only the teacher may read.
+constexpr const char* kTeacherInboxPrefix = "_ZUKEI_TEACHER";
+
+std::string statusText(natsStatus status) {
+  const char* last = nats_GetLastError(nullptr);
+  return last != nullptr && *last != 0 ? last : natsStatus_GetText(status);
+}
+
+// The line a person reads when a connection fails, for the causes that person can act on.
+std::string connectFailure(natsStatus status) {
+  switch (status) {
+    case NATS_CONNECTION_AUTH_FAILED:
+    case NATS_NOT_PERMITTED:
+      return "the class broker refused the credentials";
+    case NATS_NO_SERVER:
+    case NATS_TIMEOUT:
+      return "the class broker cannot be reached";
+    default:
+      return "no link to the class broker: " + statusText(status);
+  }
+}
+
+
+bool streamMissing(jsErrCode code) { return code == JSStreamNotFoundErr; }
+
+}  // namespace
+
+void BrokerLink::noteLost(natsConnection*, void* closure) {
+  static_cast<BrokerLink*>(closure)->note("the link to the class broker is lost; trying again");
+}
+
+void BrokerLink::noteBack(natsConnection*, void* closure) {
+  static_cast<BrokerLink*>(closure)->note("the link to the class broker is back");
+}
+
+void BrokerLink::noteError(natsConnection*, natsSubscription*, int status, void* closure) {
+  auto* link = static_cast<BrokerLink*>(closure);
+  if (status == NATS_NOT_PERMITTED)
+    link->note("the class broker refused: not permitted");
+  else if (status != NATS_SLOW_CONSUMER)
+    link->note("the class link: " + std::string(natsStatus_GetText(natsStatus(status))));
+}
+
+void BrokerLink::note(const std::string& line) const {
+  if (!closing_ && settings_.note) settings_.note(line);
+}
+
+LinkSettings LinkSettings::from(const ClassCredentials& credentials) {
+  LinkSettings settings;
+  settings.servers = credentials.servers;
+  settings.user = credentials.user;
+  settings.password = credentials.password;
+  return settings;
+}
+
+std::unique_ptr<BrokerLink> BrokerLink::connect(const LinkSettings& settings,
+                                                std::string& error) {
+  std::unique_ptr<BrokerLink> link(new BrokerLink(settings));
+  natsOptions* options = nullptr;
+  if (natsOptions_Create(&options) != NATS_OK) {
+    error = "no memory for the class link";
+    return nullptr;
+  }
+  std::vector<const char*> servers;
+  for (const std::string& server : link->settings_.servers) servers.push_back(server.c_str());
+  void* closure = link.get();
+  natsStatus status = natsOptions_SetServers(options, servers.data(), int(servers.size()));
+  if (status == NATS_OK) status = natsOptions_SetNoRandomize(options, true);
+  if (status == NATS_OK)
+    status = natsOptions_SetUserInfo(options, link->settings_.user.c_str(),
+                                     link->settings_.password.c_str());
+  if (status == NATS_OK) status = natsOptions_SetTimeout(options, settings.connectTimeoutMs);
+  if (status == NATS_OK) status = natsOptions_SetMaxReconnect(options, -1);
+  if (status == NATS_OK) status = natsOptions_SetReconnectWait(options, settings.reconnectWaitMs);
+  if (status == NATS_OK) status = natsOptions_SetReconnectJitter(options, 50, 50);
+  if (status == NATS_OK) status = natsOptions_SetPingInterval(options, settings.pingIntervalMs);
+  if (status == NATS_OK) status = natsOptions_SetMaxPingsOut(options, 2);
+  if (status == NATS_OK) status = natsOptions_SetReconnectBufSize(options, 8 << 20);
+  if (status == NATS_OK) status = natsOptions_SetDisconnectedCB(options, noteLost, closure);
+  if (status == NATS_OK) status = natsOptions_SetReconnectedCB(options, noteBack, closure);
+  if (status == NATS_OK) status = natsOptions_SetErrorHandler(
+                                   options,
+                                   [](natsConnection* c, natsSubscription* sub, natsStatus st,
+                                      void* cl) { noteError(c, sub, int(st), cl); },
+                                   closure);
+  if (status == NATS_OK && settings.user == "teacher")
+    status = natsOptions_SetCustomInboxPrefix(options, kTeacherInboxPrefix);
+  if (status == NATS_OK) status = natsConnection_Connect(&link->connection_, options);
+  natsOptions_Destroy(options);
+  if (status != NATS_OK) {
+    error = connectFailure(status);
+    return nullptr;
+  }
+  jsOptions jsOptions;
+  jsOptions_Init(&jsOptions);
+  jsOptions.Wait = 3000;
+  if (natsConnection_JetStream(&link->jetStream_, link->connection_, &jsOptions) != NATS_OK) {
+    error = "the class broker has no stored streams (JetStream)";
+    return nullptr;
+  }
+  return link;
+}
+
+BrokerLink::~BrokerLink() {
+  closing_ = true;  // closing is no loss to tell of
+  if (jetStream_ != nullptr) jsCtx_Destroy(jetStream_);
+  if (connection_ != nullptr) {
+    natsConnection_Close(connection_);
+    natsConnection_Destroy(connection_);
+  }
+}
+
+TeacherRoom::~TeacherRoom() {
+  if (handIns_ != nullptr) {
+    natsSubscription_Unsubscribe(handIns_);
+    natsSubscription_Destroy(handIns_);
+  }
+}
+
+bool TeacherRoom::open(int replicas, std::string& error) {
+  const std::string name = boardStream(room_), subject = boardSubject(room_);
+  jsStreamConfig config;
+  jsStreamConfig_Init(&config);
+  config.Name = name.c_str();
+  const char* subjects[] = {subject.c_str()};
+  config.Subjects = subjects;
+  config.SubjectsLen = 1;
+  config.Storage = js_FileStorage;
+  config.MaxAge = kDayNanos;
+  config.MaxBytes = kRoomBoardBytes;
+  config.MaxMsgSize = int32_t(kMaxActionBytes + 64);
+  config.MaxConsumers = kRoomFollowers;
+  config.Discard = js_DiscardNew;
+  config.Replicas = replicas;
+  config.Duplicates = kDuplicateWindowNanos;
+  jsStreamInfo* info = nullptr;
+  jsErrCode code = jsErrCode(0);
+  const natsStatus status = js_AddStream(&info, link_.jetStream(), &config, nullptr, &code);
+  if (info != nullptr) jsStreamInfo_Destroy(info);
+  if (status != NATS_OK) {
+    error = "the class broker did not open the room: " + statusText(status);
+    return false;
+  }
+  return true;
+}
+
+bool TeacherRoom::publish(uint64_t number, const std::string& words, std::string& error,
+                          int64_t retryMs) {
+  const std::string payload = encodeAction(number, words);
+  const std::string subject = boardSubject(room_);
+  const std::string id = room_ + "-" + std::to_string(number);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retryMs);
+  for (;;) {
+    jsPubOptions options;
+    jsPubOptions_Init(&options);
+    options.MsgId = id.c_str();
+    options.MaxWait = 2000;
+    jsPubAck* ack = nullptr;
+    jsErrCode code = jsErrCode(0);
+    const natsStatus status = js_Publish(&ack, link_.jetStream(), subject.c_str(),
+                                         payload.data(), int(payload.size()), &options, &code);
+    if (ack != nullptr) jsPubAck_Destroy(ack);
+    if (status == NATS_OK) return true;
+    if (streamMissing(code) || status == NATS_NOT_PERMITTED ||
+        std::chrono::steady_clock::now() >= deadline) {
+      error = "the action did not reach the class broker: " + statusText(status);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+void TeacherRoom::handInArrived(natsConnection* connection, natsSubscription*,
+                                natsMsg* message, void* closure) {
+  auto* self = static_cast<TeacherRoom*>(closure);
+  HandIn handIn;
+  std::string why;
+  const std::string_view payload(natsMsg_GetData(message),
+                                 size_t(natsMsg_GetDataLength(message)));
+  const bool taken = decodeHandIn(payload, handIn, why);
+  if (taken) self->onHandIn_(handIn);
+  else if (self->onRefused_) self->onRefused_("a hand-in was refused: " + why);
+  // The pupil's device waits for this answer to know that its board arrived.
+  if (const char* reply = natsMsg_GetReply(message); reply != nullptr && *reply != 0)
+    natsConnection_PublishString(connection, reply, taken ? kHandInTaken : "refused");
+  natsMsg_Destroy(message);
+}
+
+bool TeacherRoom::receiveHandIns(std::function<void(const HandIn&)> onHandIn,
+                                 std::function<void(const std::string&)> onRefused,
+                                 std::string& error) {
+  onHandIn_ = std::move(onHandIn);
+  onRefused_ = std::move(onRefused);
+  natsStatus status = natsConnection_Subscribe(&handIns_, link_.connection(),
+                                               handInSubject(room_).c_str(), handInArrived, this);
+  if (status == NATS_OK) status = natsConnection_Flush(link_.connection());
+  if (status != NATS_OK) {
+    error = "cannot take hand-ins: " + statusText(status);
+    return false;
+  }
+  return true;
+}
+
+BoardFollower::~BoardFollower() { stop(); }
+
+void BoardFollower::stop() {
+  if (subscription_ == nullptr) return;
+  natsSubscription_Unsubscribe(subscription_);
+  natsSubscription_Destroy(subscription_);
+  subscription_ = nullptr;
+}
+
+uint64_t BoardFollower::lastAction() const {
+  std::lock_guard lock(mutex_);
+  return last_;
+}
+
+void BoardFollower::arrived(natsConnection*, natsSubscription*, natsMsg* message,
+                            void* closure) {
+  static_cast<BoardFollower*>(closure)->take(natsMsg_GetData(message),
+                                             natsMsg_GetDataLength(message));
+  natsMsg_Destroy(message);
+}
+
+void BoardFollower::take(const char* data, int length) {
+  BoardAction action;
+  std::string why;
+  if (!decodeAction(std::string_view(data, size_t(length)), action, why)) {
+    if (onRefused_) onRefused_("a board message was refused: " + why);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (action.number <= last_) return;  // sent again after a lost link: taken already
+    if (action.number != last_ + 1) {
+      const std::string expected = std::to_string(last_ + 1);
+      if (onRefused_)
+        onRefused_("a board message was refused: action " + std::to_string(action.number) +
+                   " where " + expected + " was due");
+      return;
+    }
+    last_ = action.number;
+  }
+  onAction_(action);
+}
+
+bool BoardFollower::start(OnAction onAction, OnRefused onRefused, std::string& error) {
+  onAction_ = std::move(onAction);
+  onRefused_ = std::move(onRefused);
+  const std::string stream = boardStream(room_);
+  jsSubOptions options;
+  jsSubOptions_Init(&options);
+  options.Stream = stream.c_str();
+  options.Ordered = true;
+  options.Config.DeliverPolicy = js_DeliverAll;
+  options.Config.Heartbeat = kHeartbeatMs * kNanosPerMs;
+  jsErrCode code = jsErrCode(0);
+  const natsStatus status =
+      js_Subscribe(&subscription_, link_.jetStream(), boardSubject(room_).c_str(), arrived,
+                   this, nullptr, &options, &code);
+  if (status != NATS_OK) {
+    subscription_ = nullptr;
+    error = streamMissing(code) ? "the class room does not exist (any more)"
+                                : "cannot follow the class room: " + statusText(status);
+    return false;
+  }
+  return true;
+}
+
+bool handInBoard(BrokerLink& link, const std::string& room, const std::string& name,
+                 const std::string& record, std::string& error) {
+  if (!validHandInName(name)) {
+    error = "a name is 1 to 60 bytes of printable text, without a \\";
+    return false;
+  }
+  const std::string payload = encodeHandIn(name, record);
+  HandIn check;
+  if (!decodeHandIn(payload, check, error)) return false;
+  natsMsg* reply = nullptr;
+  const natsStatus status =
+      natsConnection_Request(&reply, link.connection(), handInSubject(room).c_str(),
+                             payload.data(), int(payload.size()), kHandInWaitMs);
+  bool taken = false;
+  if (reply != nullptr) {
+    taken = std::string_view(natsMsg_GetData(reply), size_t(natsMsg_GetDataLength(reply))) ==
+            kHandInTaken;
+    natsMsg_Destroy(reply);
+  }
+  if (status == NATS_OK && taken) return true;
+  if (status == NATS_NO_RESPONDERS || status == NATS_TIMEOUT)
+    error = "the teacher's board is not taking hand-ins in this room";
+  else if (status == NATS_OK)
+    error = "the teacher's board refused the hand-in";
+  else
+    error = "the board was not handed in: " + statusText(status);
+  return false;
+}
+
+}  // namespace zukei

@@ -1,0 +1,128 @@
+// The class link on the broker (the NATS C client): a connection with the teacher's or a
+// pupil's credentials, the teacher's board published action by action into its room's
+// stream, a follower that reads a room's board from its start and then as it goes, and the
+// pupils' hand-ins. Messages arrive on the client's threads; every callback of one
+// subscription runs on one thread, one message at a time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "class_credentials.h"
+#include "class_messages.h"
+
+struct __natsConnection;
+struct __jsCtx;
+struct __natsSubscription;
+struct __natsMsg;
+
+namespace zukei {
+
+// One line for the one who looks at the device: what happened to the link.
+using LinkNote = std::function<void(const std::string& line)>;
+
+struct LinkSettings {
+  std::vector<std::string> servers;  // nats://host:port, tried in this order
+  std::string user;
+  std::string password;
+  int64_t connectTimeoutMs = 2000;
+  int64_t reconnectWaitMs = 250;
+  int64_t pingIntervalMs = 2000;
+  LinkNote note;  // lost, back again, refused; may be empty
+
+  static LinkSettings from(const ClassCredentials& credentials);
+};
+
+class BrokerLink {
+ public:
+  // Connects, or gives null with one clear line in error: the broker cannot be reached, or
+  // it refused the credentials.
+  static std::unique_ptr<BrokerLink> connect(const LinkSettings& settings, std::string& error);
+  ~BrokerLink();
+  BrokerLink(const BrokerLink&) = delete;
+  BrokerLink& operator=(const BrokerLink&) = delete;
+
+  __natsConnection* connection() const { return connection_; }
+  __jsCtx* jetStream() const { return jetStream_; }
+  const LinkSettings& settings() const { return settings_; }
+
+ private:
+  explicit BrokerLink(LinkSettings settings) : settings_(std::move(settings)) {}
+  static void noteLost(__natsConnection*, void* closure);
+  static void noteBack(__natsConnection*, void* closure);
+  static void noteError(__natsConnection*, __natsSubscription*, int status, void* closure);
+  void note(const std::string& line) const;
+
+  LinkSettings settings_;
+  std::atomic<bool> closing_{false};
+  __natsConnection* connection_ = nullptr;
+  __jsCtx* jetStream_ = nullptr;
+};
+
+// The teacher's side of a room.
+class TeacherRoom {
+ public:
+  TeacherRoom(BrokerLink& link, std::string room) : link_(link), room_(std::move(room)) {}
+  ~TeacherRoom();
+
+  // Makes the room's stream (nothing kept past a day), replicas times in a cluster.
+  bool open(int replicas, std::string& error);
+  // Publishes action number (1, 2, ...) and waits until the broker has stored it; while the
+  // link is down it tries again for up to retryMs (an action is stored once however often
+  // it is sent).
+  bool publish(uint64_t number, const std::string& words, std::string& error,
+               int64_t retryMs = 30000);
+  // Takes the hand-ins from now on: each valid one to onHandIn and answered as taken, each
+  // refused message's reason to onRefused.
+  bool receiveHandIns(std::function<void(const HandIn&)> onHandIn,
+                      std::function<void(const std::string&)> onRefused, std::string& error);
+  const std::string& room() const { return room_; }
+
+ private:
+  static void handInArrived(__natsConnection*, __natsSubscription*, __natsMsg*, void*);
+  BrokerLink& link_;
+  std::string room_;
+  __natsSubscription* handIns_ = nullptr;
+  std::function<void(const HandIn&)> onHandIn_;
+  std::function<void(const std::string&)> onRefused_;
+};
+
+// A pupil's device following a room's board: every action from the room's start, in
+// order, once each. A message that is not a valid action, or out of order, is refused
+// with its reason and changes nothing.
+class BoardFollower {
+ public:
+  using OnAction = std::function<void(const BoardAction&)>;
+  using OnRefused = std::function<void(const std::string&)>;
+  BoardFollower(BrokerLink& link, std::string room) : link_(link), room_(std::move(room)) {}
+  ~BoardFollower();
+
+  // Starts following; false with one clear line when the room does not exist (any more) or
+  // the broker refuses.
+  bool start(OnAction onAction, OnRefused onRefused, std::string& error);
+  void stop();
+  uint64_t lastAction() const;
+
+ private:
+  static void arrived(__natsConnection*, __natsSubscription*, __natsMsg*, void*);
+  void take(const char* data, int length);
+  BrokerLink& link_;
+  std::string room_;
+  __natsSubscription* subscription_ = nullptr;
+  OnAction onAction_;
+  OnRefused onRefused_;
+  mutable std::mutex mutex_;
+  uint64_t last_ = 0;
+};
+
+// A pupil's 提出: the record under a name, to the teacher's board of the room; true once
+// the teacher's board has taken it.
+bool handInBoard(BrokerLink& link, const std::string& room, const std::string& name,
+                 const std::string& record, std::string& error);
+
+}  // namespace zukei
