@@ -17,6 +17,8 @@
 
 #include "board_picture.h"
 #include "class_link.h"
+#include "following_board.h"
+#include "teaching_board.h"
 #include "png_writer.h"
 #include "printable_text.h"
 #include "record_actions.h"
@@ -211,19 +213,15 @@ int teach(const Arguments& arguments) {
   say("room " + room.id);
 
   const StopFlag stop = catchStopSignals();
-  KeyScript record;
-  Image picture;
-  uint64_t number = 0;
+  TeachingBoard board(teacher, view);
   for (const std::string& action : splitActions(script)) {
     if (*stop != 0) break;
-    KeyScript words;
-    parseKeyScript(action, "action", words, error);
-    record.insert(record.end(), words.begin(), words.end());
-    if (!teacher.publish(++number, action, error)) return fail(error, kNoLink);
-    if (!renderRecord(record, view, picture, error)) return fail(error, 1);
-    say("action " + std::to_string(number) + " " + digestText(pictureDigest(picture)));
+    if (!board.act(action, error)) return fail(error, kNoLink);
+    say("action " + std::to_string(board.actions()) + " " + digestText(board.digests().back()));
     if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
   }
+  const uint64_t number = board.actions();
+  const Image& picture = board.picture();
   say("published " + std::to_string(number));
   if (arguments.has("--png") && !writePng(arguments.get("--png"), picture, error))
     return fail(error);
@@ -241,34 +239,19 @@ int follow(const Arguments& arguments) {
   const std::unique_ptr<BrokerLink> link = connectLink(room, error);
   if (!link) return fail(error, kNoLink);
 
-  std::mutex mutex;
-  KeyScript record;
-  Image picture;
-  std::string fault;
+  FollowingBoard board(*link, room.id, view);
   std::atomic<int64_t> applied{0};
-  {
-    std::lock_guard lock(mutex);
-    if (!renderRecord(record, view, picture, error)) return fail(error, 1);
-  }
-  BoardFollower follower(*link, room.id);
-  const auto onAction = [&](const BoardAction& action) {
-    std::lock_guard lock(mutex);
-    KeyScript words;
-    std::string why;
-    checkRecordWords(action.words, words, why);
-    record.insert(record.end(), words.begin(), words.end());
-    if (!renderRecord(record, view, picture, why)) fault = why;
-    say("action " + std::to_string(action.number) + " " + digestText(pictureDigest(picture)));
-    applied = int64_t(action.number);
+  const auto onPicture = [&](uint64_t number, uint64_t digest) {
+    say("action " + std::to_string(number) + " " + digestText(digest));
+    applied = int64_t(number);
   };
   const StopFlag stop = catchStopSignals();
-  if (!follower.start(onAction, note, error)) return fail(error, kNoLink);
+  if (!board.start(error, onPicture, note)) return fail(error, kNoLink);
   while (*stop == 0 && (wanted < 0 || applied.load() < wanted))
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  follower.stop();
-  std::lock_guard lock(mutex);
-  if (!fault.empty()) return fail(fault, 1);
-  if (arguments.has("--png") && !writePng(arguments.get("--png"), picture, error))
+  board.stop();
+  if (!board.fault().empty()) return fail(board.fault(), 1);
+  if (arguments.has("--png") && !writePng(arguments.get("--png"), board.picture(), error))
     return fail(error);
   return 0;
 }

@@ -1,0 +1,52 @@
+// A board that follows a room: every action that arrives is added to the record, and the
+// picture is the record's, replayed into a fresh lesson. The digest of the picture after
+// each action is kept, so a test or a log can tell that this board showed, after every
+// action, what the teacher's did.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "board_picture.h"
+#include "class_link.h"
+
+namespace zukei {
+
+class FollowingBoard {
+ public:
+  // After each action: its number and the picture's digest (on the link's thread).
+  using OnPicture = std::function<void(uint64_t number, uint64_t digest)>;
+
+  FollowingBoard(BrokerLink& link, const std::string& room, const HeadlessOutput& view);
+
+  bool start(std::string& error, OnPicture onPicture = {}, LinkNote onRefused = {});
+  void stop() { follower_.stop(); }
+
+  // Waits until action number has been shown, for at most timeoutMs; false if not.
+  bool waitFor(uint64_t number, int64_t timeoutMs);
+  std::vector<uint64_t> digests() const;  // after action 1, 2, ...
+  Image picture() const;
+  std::vector<std::string> refused() const;
+  std::string fault() const;
+
+ private:
+  void take(const BoardAction& action);
+
+  HeadlessOutput view_;
+  BoardFollower follower_;
+  OnPicture onPicture_;
+  LinkNote onRefused_;
+  mutable std::mutex mutex_;
+  std::condition_variable shown_;
+  KeyScript record_;
+  Image picture_;
+  std::vector<uint64_t> digests_;
+  std::vector<std::string> refused_;
+  std::string fault_;
+};
+
+}  // namespace zukei
