@@ -230,43 +230,15 @@ void BoardFollower::stop() {
   subscription_ = nullptr;
 }
 
-uint64_t BoardFollower::lastAction() const {
-  std::lock_guard lock(mutex_);
-  return last_;
-}
-
 void BoardFollower::arrived(natsConnection*, natsSubscription*, natsMsg* message,
                             void* closure) {
-  static_cast<BoardFollower*>(closure)->take(natsMsg_GetData(message),
-                                             natsMsg_GetDataLength(message));
+  static_cast<BoardFollower*>(closure)->onMessage_(
+      std::string_view(natsMsg_GetData(message), size_t(natsMsg_GetDataLength(message))));
   natsMsg_Destroy(message);
 }
 
-void BoardFollower::take(const char* data, int length) {
-  BoardAction action;
-  std::string why;
-  if (!decodeAction(std::string_view(data, size_t(length)), action, why)) {
-    if (onRefused_) onRefused_("a board message was refused: " + why);
-    return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    if (action.number <= last_) return;  // sent again after a lost link: taken already
-    if (action.number != last_ + 1) {
-      const std::string expected = std::to_string(last_ + 1);
-      if (onRefused_)
-        onRefused_("a board message was refused: action " + std::to_string(action.number) +
-                   " where " + expected + " was due");
-      return;
-    }
-    last_ = action.number;
-  }
-  onAction_(action);
-}
-
-bool BoardFollower::start(OnAction onAction, OnRefused onRefused, std::string& error) {
-  onAction_ = std::move(onAction);
-  onRefused_ = std::move(onRefused);
+bool BoardFollower::start(OnMessage onMessage, std::string& error) {
+  onMessage_ = std::move(onMessage);
   const std::string stream = boardStream(room_);
   jsSubOptions options;
   jsSubOptions_Init(&options);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "class_credentials.h"
@@ -92,32 +92,25 @@ class TeacherRoom {
   std::function<void(const std::string&)> onRefused_;
 };
 
-// A pupil's device following a room's board: every action from the room's start, in
-// order, once each. A message that is not a valid action, or out of order, is refused
-// with its reason and changes nothing.
+// A pupil's device following a room's board: every message of the room from its start, in
+// the stream's order, to onMessage (which checks it: it came from the network).
 class BoardFollower {
  public:
-  using OnAction = std::function<void(const BoardAction&)>;
-  using OnRefused = std::function<void(const std::string&)>;
+  using OnMessage = std::function<void(std::string_view payload)>;
   BoardFollower(BrokerLink& link, std::string room) : link_(link), room_(std::move(room)) {}
   ~BoardFollower();
 
   // Starts following; false with one clear line when the room does not exist (any more) or
   // the broker refuses.
-  bool start(OnAction onAction, OnRefused onRefused, std::string& error);
+  bool start(OnMessage onMessage, std::string& error);
   void stop();
-  uint64_t lastAction() const;
 
  private:
   static void arrived(__natsConnection*, __natsSubscription*, __natsMsg*, void*);
-  void take(const char* data, int length);
   BrokerLink& link_;
   std::string room_;
   __natsSubscription* subscription_ = nullptr;
-  OnAction onAction_;
-  OnRefused onRefused_;
-  mutable std::mutex mutex_;
-  uint64_t last_ = 0;
+  OnMessage onMessage_;
 };
 
 // A pupil's 提出: the record under a name, to the teacher's board of the room; true once

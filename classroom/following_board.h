@@ -1,7 +1,6 @@
-// A board that follows a room: every action that arrives is added to the record, and the
-// picture is the record's, replayed into a fresh lesson. The digest of the picture after
-// each action is kept, so a test or a log can tell that this board showed, after every
-// action, what the teacher's did.
+// A board that follows a room on the broker: a ReplayedBoard fed by a BoardFollower. The
+// digest of the picture after each action is kept, so a test or a log can tell that this
+// board showed, after every action, what the teacher's did.
 #pragma once
 
 #include <condition_variable>
@@ -11,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "board_picture.h"
 #include "class_link.h"
+#include "replayed_board.h"
 
 namespace zukei {
 
@@ -34,19 +33,15 @@ class FollowingBoard {
   std::string fault() const;
 
  private:
-  void take(const BoardAction& action);
+  void take(std::string_view payload);
 
-  HeadlessOutput view_;
   BoardFollower follower_;
   OnPicture onPicture_;
   LinkNote onRefused_;
   mutable std::mutex mutex_;
   std::condition_variable shown_;
-  KeyScript record_;
-  Image picture_;
-  std::vector<uint64_t> digests_;
+  ReplayedBoard board_;
   std::vector<std::string> refused_;
-  std::string fault_;
 };
 
 }  // namespace zukei
