@@ -2,7 +2,9 @@
 
 #include <nats/nats.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "room_address.h"
@@ -45,24 +47,42 @@ bool streamMissing(jsErrCode code) { return code == JSStreamNotFoundErr; }
 
 }  // namespace
 
-void BrokerLink::noteLost(natsConnection*, void* closure) {
-  static_cast<BrokerLink*>(closure)->note("the link to the class broker is lost; trying again");
-}
+// The client calls these on a thread of its own, and may still call them while a
+// connection closes: they use Notes, which the closed callback, the last one, frees.
+struct BrokerLink::Notes {
+  LinkNote note;
+  std::atomic<bool> closing{false};
 
-void BrokerLink::noteBack(natsConnection*, void* closure) {
-  static_cast<BrokerLink*>(closure)->note("the link to the class broker is back");
-}
+  void say(const std::string& line) const {
+    if (!closing && note) note(line);
+  }
+  static void lost(natsConnection*, void* self) {
+    static_cast<Notes*>(self)->say("the link to the class broker is lost; trying again");
+  }
+  static void back(natsConnection*, void* self) {
+    static_cast<Notes*>(self)->say("the link to the class broker is back");
+  }
+  static void error(natsConnection*, natsSubscription*, natsStatus status, void* self) {
+    if (status == NATS_NOT_PERMITTED)
+      static_cast<Notes*>(self)->say("the class broker refused: not permitted");
+    else if (status != NATS_SLOW_CONSUMER)
+      static_cast<Notes*>(self)->say("the class link: " + std::string(natsStatus_GetText(status)));
+  }
+  static void closed(natsConnection*, void* self) { delete static_cast<Notes*>(self); }
+};
 
-void BrokerLink::noteError(natsConnection*, natsSubscription*, int status, void* closure) {
-  auto* link = static_cast<BrokerLink*>(closure);
-  if (status == NATS_NOT_PERMITTED)
-    link->note("the class broker refused: not permitted");
-  else if (status != NATS_SLOW_CONSUMER)
-    link->note("the class link: " + std::string(natsStatus_GetText(natsStatus(status))));
-}
-
-void BrokerLink::note(const std::string& line) const {
-  if (!closing_ && settings_.note) settings_.note(line);
+void closeSubscription(natsSubscription*& subscription) {
+  if (subscription == nullptr) return;
+  std::promise<void> complete;
+  std::future<void> done = complete.get_future();
+  const bool waits =
+      natsSubscription_SetOnCompleteCB(
+          subscription, [](void* p) { static_cast<std::promise<void>*>(p)->set_value(); },
+          &complete) == NATS_OK &&
+      natsSubscription_Unsubscribe(subscription) == NATS_OK;
+  if (waits) done.wait_for(std::chrono::seconds(10));
+  natsSubscription_Destroy(subscription);
+  subscription = nullptr;
 }
 
 LinkSettings LinkSettings::from(const ClassCredentials& credentials) {
@@ -83,7 +103,8 @@ std::unique_ptr<BrokerLink> BrokerLink::connect(const LinkSettings& settings,
   }
   std::vector<const char*> servers;
   for (const std::string& server : link->settings_.servers) servers.push_back(server.c_str());
-  void* closure = link.get();
+  link->notes_ = new Notes{settings.note};
+  void* closure = link->notes_;
   natsStatus status = natsOptions_SetServers(options, servers.data(), int(servers.size()));
   if (status == NATS_OK) status = natsOptions_SetNoRandomize(options, true);
   if (status == NATS_OK)
@@ -96,18 +117,19 @@ std::unique_ptr<BrokerLink> BrokerLink::connect(const LinkSettings& settings,
   if (status == NATS_OK) status = natsOptions_SetPingInterval(options, settings.pingIntervalMs);
   if (status == NATS_OK) status = natsOptions_SetMaxPingsOut(options, 2);
   if (status == NATS_OK) status = natsOptions_SetReconnectBufSize(options, 8 << 20);
-  if (status == NATS_OK) status = natsOptions_SetDisconnectedCB(options, noteLost, closure);
-  if (status == NATS_OK) status = natsOptions_SetReconnectedCB(options, noteBack, closure);
-  if (status == NATS_OK) status = natsOptions_SetErrorHandler(
-                                   options,
-                                   [](natsConnection* c, natsSubscription* sub, natsStatus st,
-                                      void* cl) { noteError(c, sub, int(st), cl); },
-                                   closure);
+  if (status == NATS_OK) status = natsOptions_SetDisconnectedCB(options, Notes::lost, closure);
+  if (status == NATS_OK) status = natsOptions_SetReconnectedCB(options, Notes::back, closure);
+  if (status == NATS_OK) status = natsOptions_SetErrorHandler(options, Notes::error, closure);
+  if (status == NATS_OK) status = natsOptions_SetClosedCB(options, Notes::closed, closure);
   if (status == NATS_OK && settings.user == "teacher")
     status = natsOptions_SetCustomInboxPrefix(options, kTeacherInboxPrefix);
   if (status == NATS_OK) status = natsConnection_Connect(&link->connection_, options);
   natsOptions_Destroy(options);
   if (status != NATS_OK) {
+    // No connection was made, so no callback has the notes.
+    delete link->notes_;
+    link->notes_ = nullptr;
+    link->connection_ = nullptr;
     error = connectFailure(status);
     return nullptr;
   }
@@ -122,7 +144,7 @@ std::unique_ptr<BrokerLink> BrokerLink::connect(const LinkSettings& settings,
 }
 
 BrokerLink::~BrokerLink() {
-  closing_ = true;  // closing is no loss to tell of
+  if (notes_ != nullptr) notes_->closing = true;  // closing is no loss to tell of
   if (jetStream_ != nullptr) jsCtx_Destroy(jetStream_);
   if (connection_ != nullptr) {
     natsConnection_Close(connection_);
@@ -130,12 +152,7 @@ BrokerLink::~BrokerLink() {
   }
 }
 
-TeacherRoom::~TeacherRoom() {
-  if (handIns_ != nullptr) {
-    natsSubscription_Unsubscribe(handIns_);
-    natsSubscription_Destroy(handIns_);
-  }
-}
+TeacherRoom::~TeacherRoom() { closeSubscription(handIns_); }
 
 bool TeacherRoom::open(int replicas, std::string& error) {
   const std::string name = boardStream(room_), subject = boardSubject(room_);
@@ -223,12 +240,7 @@ bool TeacherRoom::receiveHandIns(std::function<void(const HandIn&)> onHandIn,
 
 BoardFollower::~BoardFollower() { stop(); }
 
-void BoardFollower::stop() {
-  if (subscription_ == nullptr) return;
-  natsSubscription_Unsubscribe(subscription_);
-  natsSubscription_Destroy(subscription_);
-  subscription_ = nullptr;
-}
+void BoardFollower::stop() { closeSubscription(subscription_); }
 
 void BoardFollower::arrived(natsConnection*, natsSubscription*, natsMsg* message,
                             void* closure) {

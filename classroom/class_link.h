@@ -5,7 +5,6 @@
 // subscription runs on one thread, one message at a time.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +21,10 @@ struct __natsSubscription;
 struct __natsMsg;
 
 namespace zukei {
+
+// Ends an asynchronous subscription and waits until its message handler can no longer
+// run, so that what the handler uses may go.
+void closeSubscription(__natsSubscription*& subscription);
 
 // One line for the one who looks at the device: what happened to the link.
 using LinkNote = std::function<void(const std::string& line)>;
@@ -52,14 +55,11 @@ class BrokerLink {
   const LinkSettings& settings() const { return settings_; }
 
  private:
+  struct Notes;  // what the client's callbacks use: it lives until the last of them ran
   explicit BrokerLink(LinkSettings settings) : settings_(std::move(settings)) {}
-  static void noteLost(__natsConnection*, void* closure);
-  static void noteBack(__natsConnection*, void* closure);
-  static void noteError(__natsConnection*, __natsSubscription*, int status, void* closure);
-  void note(const std::string& line) const;
 
   LinkSettings settings_;
-  std::atomic<bool> closing_{false};
+  Notes* notes_ = nullptr;
   __natsConnection* connection_ = nullptr;
   __jsCtx* jetStream_ = nullptr;
 };
