@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "room_address.h"
@@ -52,6 +53,8 @@ bool streamMissing(jsErrCode code) { return code == JSStreamNotFoundErr; }
 struct BrokerLink::Notes {
   LinkNote note;
   std::atomic<bool> closing{false};
+  std::mutex mutex;
+  std::map<natsSubscription*, std::function<void()>> watched;
 
   void say(const std::string& line) const {
     if (!closing && note) note(line);
@@ -62,7 +65,17 @@ struct BrokerLink::Notes {
   static void back(natsConnection*, void* self) {
     static_cast<Notes*>(self)->say("the link to the class broker is back");
   }
-  static void error(natsConnection*, natsSubscription*, natsStatus status, void* self) {
+  static void error(natsConnection*, natsSubscription* subscription, natsStatus status,
+                    void* self) {
+    auto* notes = static_cast<Notes*>(self);
+    if (subscription != nullptr && status == NATS_MISSED_HEARTBEAT) {
+      // Told to the subscription's watcher, which finds out why; not a line of its own.
+      std::lock_guard lock(notes->mutex);
+      const auto found = notes->watched.find(subscription);
+      if (found != notes->watched.end()) found->second();
+      return;
+    }
+    if (subscription != nullptr && status == NATS_ERR) return;  // after a missed heartbeat
     if (status == NATS_NOT_PERMITTED)
       static_cast<Notes*>(self)->say("the class broker refused: not permitted");
     else if (status != NATS_SLOW_CONSUMER)
@@ -70,6 +83,16 @@ struct BrokerLink::Notes {
   }
   static void closed(natsConnection*, void* self) { delete static_cast<Notes*>(self); }
 };
+
+void BrokerLink::watch(natsSubscription* subscription, std::function<void()> onTrouble) {
+  std::lock_guard lock(notes_->mutex);
+  notes_->watched[subscription] = std::move(onTrouble);
+}
+
+void BrokerLink::unwatch(natsSubscription* subscription) {
+  std::lock_guard lock(notes_->mutex);
+  notes_->watched.erase(subscription);
+}
 
 void closeSubscription(natsSubscription*& subscription) {
   if (subscription == nullptr) return;
@@ -103,7 +126,8 @@ std::unique_ptr<BrokerLink> BrokerLink::connect(const LinkSettings& settings,
   }
   std::vector<const char*> servers;
   for (const std::string& server : link->settings_.servers) servers.push_back(server.c_str());
-  link->notes_ = new Notes{settings.note};
+  link->notes_ = new Notes;
+  link->notes_->note = settings.note;
   void* closure = link->notes_;
   natsStatus status = natsOptions_SetServers(options, servers.data(), int(servers.size()));
   if (status == NATS_OK) status = natsOptions_SetNoRandomize(options, true);
@@ -181,6 +205,17 @@ bool TeacherRoom::open(int replicas, std::string& error) {
   return true;
 }
 
+bool TeacherRoom::close(std::string& error) {
+  jsErrCode code = jsErrCode(0);
+  const natsStatus status =
+      js_DeleteStream(link_.jetStream(), boardStream(room_).c_str(), nullptr, &code);
+  if (status != NATS_OK && !streamMissing(code)) {
+    error = "the class room was not closed: " + statusText(status);
+    return false;
+  }
+  return true;
+}
+
 bool TeacherRoom::publish(uint64_t number, const std::string& words, std::string& error,
                           int64_t retryMs) {
   const std::string payload = encodeAction(number, words);
@@ -240,7 +275,49 @@ bool TeacherRoom::receiveHandIns(std::function<void(const HandIn&)> onHandIn,
 
 BoardFollower::~BoardFollower() { stop(); }
 
-void BoardFollower::stop() { closeSubscription(subscription_); }
+void BoardFollower::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  trouble_.notify_all();
+  if (watcher_.joinable()) watcher_.join();
+  if (subscription_ != nullptr) link_.unwatch(subscription_);
+  closeSubscription(subscription_);
+}
+
+// Heartbeats missed: the link is down (the client gets it back by itself) or the room's
+// record is gone. Only the second ends the following; a broker that has just started may
+// not know its streams yet, so the room counts as gone when it is missing twice, a second
+// apart.
+void BoardFollower::watchRoom() {
+  const std::string stream = boardStream(room_);
+  const auto missing = [&] {
+    jsStreamInfo* info = nullptr;
+    jsErrCode code = jsErrCode(0);
+    const natsStatus status =
+        js_GetStreamInfo(&info, link_.jetStream(), stream.c_str(), nullptr, &code);
+    if (info != nullptr) jsStreamInfo_Destroy(info);
+    return status != NATS_OK && streamMissing(code);
+  };
+  for (int misses = 0;;) {
+    {
+      std::unique_lock lock(mutex_);
+      if (misses == 0) {
+        trouble_.wait(lock, [this] { return troubled_ || stopping_; });
+      } else {
+        trouble_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; });
+      }
+      if (stopping_) return;
+      troubled_ = false;
+    }
+    misses = missing() ? misses + 1 : 0;
+    if (misses == 2) {
+      if (onGone_) onGone_("the class room does not exist (any more)");
+      return;
+    }
+  }
+}
 
 void BoardFollower::arrived(natsConnection*, natsSubscription*, natsMsg* message,
                             void* closure) {
@@ -249,8 +326,9 @@ void BoardFollower::arrived(natsConnection*, natsSubscription*, natsMsg* message
   natsMsg_Destroy(message);
 }
 
-bool BoardFollower::start(OnMessage onMessage, std::string& error) {
+bool BoardFollower::start(OnMessage onMessage, std::string& error, LinkNote onGone) {
   onMessage_ = std::move(onMessage);
+  onGone_ = std::move(onGone);
   const std::string stream = boardStream(room_);
   jsSubOptions options;
   jsSubOptions_Init(&options);
@@ -268,6 +346,14 @@ bool BoardFollower::start(OnMessage onMessage, std::string& error) {
                                 : "cannot follow the class room: " + statusText(status);
     return false;
   }
+  link_.watch(subscription_, [this] {
+    {
+      std::lock_guard lock(mutex_);
+      troubled_ = true;
+    }
+    trouble_.notify_all();
+  });
+  watcher_ = std::thread([this] { watchRoom(); });
   return true;
 }
 

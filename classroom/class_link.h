@@ -5,11 +5,14 @@
 // subscription runs on one thread, one message at a time.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "class_credentials.h"
@@ -51,6 +54,10 @@ class BrokerLink {
   BrokerLink& operator=(const BrokerLink&) = delete;
 
   __natsConnection* connection() const { return connection_; }
+  // While watched, trouble with the subscription (its heartbeats missed) calls onTrouble on
+  // the client's thread; it must return at once.
+  void watch(__natsSubscription* subscription, std::function<void()> onTrouble);
+  void unwatch(__natsSubscription* subscription);
   __jsCtx* jetStream() const { return jetStream_; }
   const LinkSettings& settings() const { return settings_; }
 
@@ -72,6 +79,8 @@ class TeacherRoom {
 
   // Makes the room's stream (nothing kept past a day), replicas times in a cluster.
   bool open(int replicas, std::string& error);
+  // Ends the room: its record is deleted, and its followers are told it is gone.
+  bool close(std::string& error);
   // Publishes action number (1, 2, ...) and waits until the broker has stored it; while the
   // link is down it tries again for up to retryMs (an action is stored once however often
   // it is sent).
@@ -101,16 +110,24 @@ class BoardFollower {
   ~BoardFollower();
 
   // Starts following; false with one clear line when the room does not exist (any more) or
-  // the broker refuses.
-  bool start(OnMessage onMessage, std::string& error);
+  // the broker refuses. When the room goes away while it is followed (the teacher closed
+  // it), onGone gets that line once and the following ends.
+  bool start(OnMessage onMessage, std::string& error, LinkNote onGone = {});
   void stop();
 
  private:
   static void arrived(__natsConnection*, __natsSubscription*, __natsMsg*, void*);
+  void watchRoom();
   BrokerLink& link_;
   std::string room_;
   __natsSubscription* subscription_ = nullptr;
   OnMessage onMessage_;
+  LinkNote onGone_;
+  std::mutex mutex_;
+  std::condition_variable trouble_;
+  bool troubled_ = false;
+  bool stopping_ = false;
+  std::thread watcher_;
 };
 
 // A pupil's 提出: the record under a name, to the teacher's board of the room; true once

@@ -8,10 +8,24 @@ FollowingBoard::FollowingBoard(BrokerLink& link, const std::string& room,
                                const HeadlessOutput& view)
     : follower_(link, room), board_(view) {}
 
-bool FollowingBoard::start(std::string& error, OnPicture onPicture, LinkNote onRefused) {
+bool FollowingBoard::start(std::string& error, OnPicture onPicture, LinkNote onRefused,
+                           LinkNote onGone) {
   onPicture_ = std::move(onPicture);
   onRefused_ = std::move(onRefused);
-  return follower_.start([this](std::string_view payload) { take(payload); }, error);
+  return follower_.start([this](std::string_view payload) { take(payload); }, error,
+                         [this, onGone = std::move(onGone)](const std::string& line) {
+                           {
+                             std::lock_guard lock(mutex_);
+                             gone_ = true;
+                           }
+                           shown_.notify_all();
+                           if (onGone) onGone(line);
+                         });
+}
+
+bool FollowingBoard::gone() const {
+  std::lock_guard lock(mutex_);
+  return gone_;
 }
 
 void FollowingBoard::take(std::string_view payload) {

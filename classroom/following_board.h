@@ -22,7 +22,9 @@ class FollowingBoard {
 
   FollowingBoard(BrokerLink& link, const std::string& room, const HeadlessOutput& view);
 
-  bool start(std::string& error, OnPicture onPicture = {}, LinkNote onRefused = {});
+  // onGone: the room went away while it was followed (the board stays as it was).
+  bool start(std::string& error, OnPicture onPicture = {}, LinkNote onRefused = {},
+             LinkNote onGone = {});
   void stop() { follower_.stop(); }
 
   // Waits until action number has been shown, for at most timeoutMs; false if not.
@@ -31,6 +33,7 @@ class FollowingBoard {
   Image picture() const;
   std::vector<std::string> refused() const;
   std::string fault() const;
+  bool gone() const;
 
  private:
   void take(std::string_view payload);
@@ -42,6 +45,7 @@ class FollowingBoard {
   std::condition_variable shown_;
   ReplayedBoard board_;
   std::vector<std::string> refused_;
+  bool gone_ = false;
 };
 
 }  // namespace zukei

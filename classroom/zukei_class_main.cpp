@@ -246,14 +246,15 @@ int follow(const Arguments& arguments) {
     applied = int64_t(number);
   };
   const StopFlag stop = catchStopSignals();
-  if (!board.start(error, onPicture, note)) return fail(error, kNoLink);
-  while (*stop == 0 && (wanted < 0 || applied.load() < wanted))
+  if (!board.start(error, onPicture, note, note)) return fail(error, kNoLink);
+  while (*stop == 0 && !board.gone() && (wanted < 0 || applied.load() < wanted))
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   board.stop();
   if (!board.fault().empty()) return fail(board.fault(), 1);
+  // The board as it stands is the device's own, also when the room went away.
   if (arguments.has("--png") && !writePng(arguments.get("--png"), board.picture(), error))
     return fail(error);
-  return 0;
+  return board.gone() ? kNoLink : 0;
 }
 
 int handIn(const Arguments& arguments) {

@@ -1,5 +1,9 @@
 // scripts/class-broker: the credentials it generates and how it keeps them.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -84,6 +88,28 @@ TEST(ClassBrokerSetup, BadSettingsAreRefusedWithOneLine) {
     EXPECT_EQ(end.status, 2) << args[0] << " " << args.back();
     EXPECT_NE(end.err.find("class-broker: "), std::string::npos) << end.err;
   }
+}
+
+// The pages' way in: the broker answers a WebSocket handshake on its WebSocket port.
+TEST(ClassBrokerSetup, TheBrokerTakesPagesOnItsWebSocketPort) {
+  TempFolder folder;
+  TestBroker broker(folder.path(), "broker");
+  broker.start();
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(uint16_t(broker.websocketPort()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string handshake =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  ASSERT_EQ(::write(fd, handshake.data(), handshake.size()), ssize_t(handshake.size()));
+  char answer[256] = {};
+  const ssize_t n = ::read(fd, answer, sizeof answer - 1);
+  ::close(fd);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(answer).rfind("HTTP/1.1 101", 0), 0u) << answer;
 }
 
 }  // namespace

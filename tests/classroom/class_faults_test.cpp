@@ -3,6 +3,10 @@
 // not a record.
 #include <nats/nats.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "class_room_fixture.h"
 
 namespace zukei::testing {
@@ -37,6 +41,29 @@ TEST_F(ClassRoomTest, ALinkThatCannotBeMadeSaysWhyInOneLine) {
   std::string error;
   EXPECT_FALSE(nowhere.start(error));
   EXPECT_EQ(error, "the class room does not exist (any more)");
+}
+
+TEST_F(ClassRoomTest, ARoomClosedWhileFollowedIsOneLineAndTheBoardStays) {
+  const std::unique_ptr<BrokerLink> pupil = connectOrFail(pupilSettings());
+  ASSERT_TRUE(pupil);
+  FollowingBoard board(*pupil, room_->room(), {});
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  std::string error;
+  ASSERT_TRUE(board.start(error, {}, {}, [&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    lines.push_back(line);
+  })) << error;
+  act("right");
+  act("d");
+  ASSERT_TRUE(board.waitFor(2, kShowMs));
+  ASSERT_TRUE(room_->close(error)) << error;
+  for (int i = 0; i < 300 && !board.gone(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(board.gone());
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(lines, std::vector<std::string>{"the class room does not exist (any more)"});
+  EXPECT_EQ(board.picture().rgba, teacher_->picture().rgba);  // the device goes on alone
 }
 
 TEST_F(ClassRoomTest, MessagesThatAreNotARecordAreRefusedAndChangeNothing) {
