@@ -14,6 +14,14 @@ bool splitFirstLine(std::string_view payload, std::string_view& first, std::stri
   return true;
 }
 
+// Checked first, so that a huge message costs nothing more.
+bool withinLimit(std::string_view payload, size_t limit, const char* what, std::string& why) {
+  if (payload.size() <= limit) return true;
+  why = std::string(what) + " of " + std::to_string(payload.size()) + " bytes, more than " +
+        std::to_string(limit);
+  return false;
+}
+
 }  // namespace
 
 std::string encodeAction(uint64_t number, std::string_view words) {
@@ -42,11 +50,7 @@ bool checkRecordWords(std::string_view words, KeyScript& script, std::string& wh
 }
 
 bool decodeAction(std::string_view payload, BoardAction& action, std::string& why) {
-  if (payload.size() > kMaxActionBytes) {
-    why = "an action of " + std::to_string(payload.size()) + " bytes, more than " +
-          std::to_string(kMaxActionBytes);
-    return false;
-  }
+  if (!withinLimit(payload, kMaxActionBytes, "an action", why)) return false;
   std::string_view number, words;
   if (!splitFirstLine(payload, number, words) || number.empty() || number.size() > 18) {
     why = "an action without its number";
@@ -78,11 +82,7 @@ bool validHandInName(std::string_view name) {
 }
 
 bool decodeHandIn(std::string_view payload, HandIn& handIn, std::string& why) {
-  if (payload.size() > kMaxHandInBytes) {
-    why = "a hand-in of " + std::to_string(payload.size()) + " bytes, more than " +
-          std::to_string(kMaxHandInBytes);
-    return false;
-  }
+  if (!withinLimit(payload, kMaxHandInBytes, "a hand-in", why)) return false;
   std::string_view name, record;
   if (!splitFirstLine(payload, name, record) || !validHandInName(name)) {
     why = "a hand-in without a valid name";
