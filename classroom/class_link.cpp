@@ -43,7 +43,6 @@ std::string connectFailure(natsStatus status) {
   }
 }
 
-
 bool streamMissing(jsErrCode code) { return code == JSStreamNotFoundErr; }
 
 }  // namespace
@@ -77,9 +76,9 @@ struct BrokerLink::Notes {
     }
     if (subscription != nullptr && status == NATS_ERR) return;  // after a missed heartbeat
     if (status == NATS_NOT_PERMITTED)
-      static_cast<Notes*>(self)->say("the class broker refused: not permitted");
+      notes->say("the class broker refused: not permitted");
     else if (status != NATS_SLOW_CONSUMER)
-      static_cast<Notes*>(self)->say("the class link: " + std::string(natsStatus_GetText(status)));
+      notes->say("the class link: " + std::string(natsStatus_GetText(status)));
   }
   static void closed(natsConnection*, void* self) { delete static_cast<Notes*>(self); }
 };
@@ -145,6 +144,8 @@ std::unique_ptr<BrokerLink> BrokerLink::connect(const LinkSettings& settings,
   if (status == NATS_OK) status = natsOptions_SetReconnectedCB(options, Notes::back, closure);
   if (status == NATS_OK) status = natsOptions_SetErrorHandler(options, Notes::error, closure);
   if (status == NATS_OK) status = natsOptions_SetClosedCB(options, Notes::closed, closure);
+  // The broker lets its teacher user read replies only under this prefix
+  // (class/authorization.conf).
   if (status == NATS_OK && settings.user == "teacher")
     status = natsOptions_SetCustomInboxPrefix(options, kTeacherInboxPrefix);
   if (status == NATS_OK) status = natsConnection_Connect(&link->connection_, options);
