@@ -23,7 +23,10 @@ CLASS_HOST    ?= 0.0.0.0
 CLASS_PORT    ?= 4222
 CLASS_WS_PORT ?= 8080
 
-.PHONY: all deps build run demo test test-main test-asan fuzz fuzz-long fuzz-build bench clean web class
+# make class-soak: the class link's networked tests again and again (CLASS_SOAK_REPEAT times).
+CLASS_SOAK_REPEAT ?= 20
+
+.PHONY: all deps build run demo test test-main test-asan fuzz fuzz-long fuzz-build bench clean web class class-soak
 
 all: build
 
@@ -94,6 +97,10 @@ class: build
 	  --ws-port $(CLASS_WS_PORT)
 	@echo "class broker: teacher's credentials in $(CLASS_DIR)/teacher.credentials"
 	scripts/class-broker start $(CLASS_DIR)
+
+class-soak: build
+	$(BUILD)/tests/zukei_class_link_tests --gtest_repeat=$(CLASS_SOAK_REPEAT) --gtest_break_on_failure \
+	  --gtest_filter='ClassRoomTest.*:ClassCluster.*'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -21,6 +21,7 @@ constexpr int64_t kDuplicateWindowNanos = int64_t(10) * 60 * 1000 * kNanosPerMs;
 constexpr int64_t kHandInWaitMs = 5000;
 constexpr const char* kHandInTaken = "taken";
 constexpr int64_t kHeartbeatMs = 1000;
+constexpr int64_t kJoinMs = 20000;
 // Replies to the teacher come under this prefix, which only the teacher may read.
 constexpr const char* kTeacherInboxPrefix = "_ZUKEI_TEACHER";
 
@@ -337,10 +338,16 @@ bool BoardFollower::start(OnMessage onMessage, std::string& error, LinkNote onGo
   options.Ordered = true;
   options.Config.DeliverPolicy = js_DeliverAll;
   options.Config.Heartbeat = kHeartbeatMs * kNanosPerMs;
+  // A busy broker (a cluster placing the room's consumers) may take its time to answer:
+  // a device that joins then tries again for a while before it gives up.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
   jsErrCode code = jsErrCode(0);
-  const natsStatus status =
-      js_Subscribe(&subscription_, link_.jetStream(), boardSubject(room_).c_str(), arrived,
-                   this, nullptr, &options, &code);
+  natsStatus status;
+  do {
+    code = jsErrCode(0);
+    status = js_Subscribe(&subscription_, link_.jetStream(), boardSubject(room_).c_str(),
+                          arrived, this, nullptr, &options, &code);
+  } while (status == NATS_TIMEOUT && std::chrono::steady_clock::now() < deadline);
   if (status != NATS_OK) {
     subscription_ = nullptr;
     error = streamMissing(code) ? "the class room does not exist (any more)"
