@@ -11,21 +11,23 @@ std::string scriptWords(const KeyScript& script, size_t begin, size_t end) {
   return words;
 }
 
-std::vector<std::string> splitActions(const KeyScript& script) {
+std::vector<std::string> splitActions(const KeyScript& script, size_t maxBytes) {
   std::vector<std::string> actions;
+  std::string words;
   bool held = false;
-  size_t start = 0;
-  for (size_t i = 0; i < script.size(); ++i) {
-    const ScriptToken& token = script[i];
+  const auto end = [&] {
+    if (!words.empty()) actions.push_back(std::move(words));
+    words.clear();
+  };
+  for (const ScriptToken& token : script) {
+    const std::string word = scriptWord(token);
+    if (!words.empty() && words.size() + 1 + word.size() > maxBytes) end();
+    words += (words.empty() ? "" : " ") + word;
     if (token.kind == ScriptToken::Kind::Press) held = true;
-    const bool ends = (token.isKey() && !held) || token.kind == ScriptToken::Kind::Release;
+    if ((token.isKey() && !held) || token.kind == ScriptToken::Kind::Release) end();
     if (token.kind == ScriptToken::Kind::Release) held = false;
-    if (ends) {
-      actions.push_back(scriptWords(script, start, i + 1));
-      start = i + 1;
-    }
   }
-  if (start < script.size()) actions.push_back(scriptWords(script, start, script.size()));
+  end();
   return actions;
 }
 

@@ -135,6 +135,25 @@ TEST(RecordActions, AKeyOrAWholeStrokeIsOneAction) {
   }
 }
 
+TEST(RecordActions, AStrokeTooLongForOneMessageIsCutAndTheRecordStaysTheSame) {
+  std::string text = "move 0 0 press";
+  for (int i = 0; i < 8000; ++i) text += " move " + std::to_string(i % 600) + " 300";
+  text += " release d";
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript(text, "long", script, error)) << error;
+  const std::vector<std::string> actions = splitActions(script);
+  ASSERT_GT(actions.size(), 2u);
+  std::string joined;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    BoardAction action;
+    EXPECT_TRUE(decodeAction(encodeAction(i + 1, actions[i]), action, error)) << error;
+    joined += (joined.empty() ? "" : " ") + actions[i];
+  }
+  EXPECT_EQ(joined, scriptWords(script, 0, script.size()));
+  EXPECT_EQ(actions.back(), "d");
+}
+
 TEST(BoardPicture, TheSameRecordGivesTheSamePictureAndAnotherADifferentOne) {
   KeyScript a, b;
   std::string error;
