@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "class_link.h"
+#include "lesson.h"
+#include "run_guard.h"
 #include "following_board.h"
 #include "record_actions.h"
 #include "room_address.h"
@@ -32,8 +34,7 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
-// The local baseline: the record played once, with the picture composed after each action.
-double localKeyToFrameMs(const std::vector<std::string>& actions) {
+zukei::KeyScript recordOf(const std::vector<std::string>& actions) {
   zukei::KeyScript record;
   std::string error;
   for (const std::string& action : actions) {
@@ -41,16 +42,44 @@ double localKeyToFrameMs(const std::vector<std::string>& actions) {
     zukei::parseKeyScript(action, "action", words, error);
     record.insert(record.end(), words.begin(), words.end());
   }
-  zukei::Image picture;
-  const auto start = Clock::now();
-  zukei::renderRecord(record, {}, picture, error);
-  for (size_t i = 1; i < actions.size(); ++i) {
-    zukei::Image again;
-    zukei::HeadlessConsole console({}, {});
-    console.composeOutput(again);  // one picture per action
+  return record;
+}
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The local baseline: one headless lesson taking the same actions one after another, its
+// time shared out over them, plus composing the picture once (what a key costs a device
+// that runs the lesson itself). Each one of five runs; the fastest.
+double localKeyToFrameMs(const std::vector<std::string>& actions) {
+  const zukei::KeyScript record = recordOf(actions);
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    zukei::HeadlessConsole console(record, {});
+    const auto start = Clock::now();
+    zukei::runGuarded([&] { return zukei::runLesson(console); }, [](const char*) {});
+    const double lesson = msSince(start) / double(actions.size());
+    zukei::Image picture;
+    const auto composing = Clock::now();
+    console.composeOutput(picture);
+    best = std::min(best, lesson + msSince(composing));
   }
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() /
-         double(actions.size());
+  return best;
+}
+
+// What a follower does for the picture after the last action: the whole record replayed.
+double replayMs(const std::vector<std::string>& actions) {
+  const zukei::KeyScript record = recordOf(actions);
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    zukei::Image picture;
+    std::string error;
+    const auto start = Clock::now();
+    zukei::renderRecord(record, {}, picture, error);
+    best = std::min(best, msSince(start));
+  }
+  return best;
 }
 
 }  // namespace
@@ -108,12 +137,15 @@ int main() {
   }
 
   const double local = localKeyToFrameMs(actions);
+  const double replay = replayMs(actions);
   const double median = percentile(latencies, 0.5), p99 = percentile(latencies, 0.99);
   std::printf("class link, %d followers, %zu actions (%zu pictures):\n", kFollowers,
               actions.size(), latencies.size());
   std::printf("  teacher action -> follower picture: median %.2f ms, p99 %.2f ms\n", median, p99);
   std::printf("  local key -> frame, same machine, same run: %.3f ms\n", local);
   std::printf("  ratio (median / local): %.1f\n", median / local);
+  std::printf("  one replay of the whole record (a follower's picture after the last action): "
+              "%.2f ms\n", replay);
   std::printf("  bytes per action: %.1f payload, about %.1f as sent by the teacher\n",
               double(payloadBytes) / double(actions.size()),
               double(messageBytes) / double(actions.size()));
