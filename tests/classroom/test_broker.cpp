@@ -5,7 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,24 +22,30 @@ namespace {
 
 const std::string kScript = std::string(ZUKEI_SOURCE_DIR) + "/scripts/class-broker";
 
+// Starts a child that dies with this process, so that a test that crashes leaves no broker
+// behind (the death signal outlives the exec of the broker by the script).
 pid_t spawn(const std::vector<std::string>& args, int out, int err) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
   int input[2];
   if (::pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  ::close(input[1]);  // an empty standard input
-  posix_spawn_file_actions_adddup2(&files, input[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&files, out, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&files, err, STDERR_FILENO);
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (std::string& arg : copy) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int result = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {  // only async-signal-safe calls until the exec
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    ::close(input[1]);  // an empty standard input
+    ::dup2(input[0], STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::execve(argv[0], argv.data(), environ);
+    ::_exit(127);
+  }
   ::close(input[0]);
-  if (result != 0) throw std::runtime_error("cannot start " + args[0]);
+  ::close(input[1]);
+  if (pid < 0) throw std::runtime_error("cannot start " + args[0]);
   return pid;
 }
 

@@ -1,6 +1,7 @@
 // Class brokers for tests: each in a temporary folder of its own (credentials, settings,
 // storage), set up and started with scripts/class-broker on loopback ports that were free,
-// and stopped by the test itself, also when it fails (the destructor kills what is left).
+// and stopped by the test itself, also when it fails (the destructor kills what is left)
+// or crashes (each broker dies with the test process).
 #pragma once
 
 #include <sys/types.h>
