@@ -18,7 +18,7 @@
 #include "drawing_console.h"
 #include "input_queue.h"
 #include "key_bar_frame.h"
-#include "key_bar_painter.h"
+#include "frame_composer.h"
 #include "platform.h"
 #include "presentation.h"
 
@@ -63,9 +63,12 @@ class RuntimeConsole : public DrawingConsole {
   KeyBarFrame bar_;
   FrameComposer composer_;
   Presentation presentation_;
+  OutputSize laidOutFor_;  // what the layout was made for
+  bool laidOut_ = false;
   uint64_t shownBar_ = 0;     // bar_.revision() when last presented
   uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last presented
   double lastPresent_ = 0;
+  const double checkInterval_;  // the platform's
   double lastCheck_;  // platform_.now() when PbCheckTrapMsg last let the platform run
 };
 

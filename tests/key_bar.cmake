@@ -4,7 +4,7 @@ add_executable(zukei_key_bar_tests
   key_bar_test.cpp
   key_bar_painter_test.cpp
 )
-target_link_libraries(zukei_key_bar_tests PRIVATE zukei_input zukei_test_support GTest::gtest_main)
+target_link_libraries(zukei_key_bar_tests PRIVATE zukei_keybar zukei_test_support GTest::gtest_main)
 gtest_discover_tests(zukei_key_bar_tests)
 
 # The bar in the browser console, on a fake page (native).
@@ -20,7 +20,7 @@ gtest_discover_tests(zukei_key_bar_scenario_tests)
 
 # Where the bar's buttons are on an output, for the window and browser tests.
 add_executable(zukei_key_bar_places support/key_bar_places_main.cpp)
-target_link_libraries(zukei_key_bar_places PRIVATE zukei_input)
+target_link_libraries(zukei_key_bar_places PRIVATE zukei_keybar)
 set_target_properties(zukei_key_bar_places PROPERTIES OUTPUT_NAME zukei-key-bar-places)
 
 # The bar in the window console on SDL's off-screen driver, and saving the board; then the

@@ -18,7 +18,7 @@
 
 #include "pointer_path.h"
 
-#include "window_geometry.h"
+#include "picture_place.h"
 
 namespace zukei {
 
