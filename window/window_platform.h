@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform.h"
-#include "window_geometry.h"
+#include "picture_place.h"
 
 struct SDL_Window;
 struct SDL_Surface;
