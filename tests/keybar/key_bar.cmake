@@ -1,19 +1,19 @@
 # The key bar: its layout, its presses on a clock of the test's own, its drawing.
 add_executable(zukei_key_bar_tests
-  key_bar_layout_test.cpp
-  key_bar_test.cpp
-  key_bar_painter_test.cpp
+  keybar/key_bar_layout_test.cpp
+  keybar/key_bar_test.cpp
+  keybar/key_bar_painter_test.cpp
 )
 target_link_libraries(zukei_key_bar_tests PRIVATE zukei_keybar zukei_test_support GTest::gtest_main)
 gtest_discover_tests(zukei_key_bar_tests)
 
 # The bar in the browser console, on a fake page (native).
-add_executable(zukei_browser_key_bar_tests web/browser_key_bar_test.cpp)
+add_executable(zukei_browser_key_bar_tests browser/browser_key_bar_test.cpp)
 target_link_libraries(zukei_browser_key_bar_tests PRIVATE zukei_browser GTest::gtest_main)
 gtest_discover_tests(zukei_browser_key_bar_tests)
 
 # The lesson driven from the bar on the headless console.
-add_executable(zukei_key_bar_scenario_tests key_bar_scenario_test.cpp)
+add_executable(zukei_key_bar_scenario_tests keybar/key_bar_scenario_test.cpp)
 target_link_libraries(zukei_key_bar_scenario_tests
   PRIVATE zukei_headless zukei_lesson zukei_test_support GTest::gtest_main)
 gtest_discover_tests(zukei_key_bar_scenario_tests)
@@ -27,13 +27,14 @@ set_target_properties(zukei_key_bar_places PROPERTIES OUTPUT_NAME zukei-key-bar-
 # bar in a real window under Xvfb, pressed with xdotool, against headless pictures.
 if(TARGET zukei_window)
   find_package(SDL2 REQUIRED)
-  add_executable(zukei_window_key_bar_tests window_key_bar_test.cpp window_board_saving_test.cpp)
+  add_executable(zukei_window_key_bar_tests
+    window/window_key_bar_test.cpp window/window_board_saving_test.cpp)
   target_link_libraries(zukei_window_key_bar_tests
     PRIVATE zukei_window zukei_test_support SDL2::SDL2 GTest::gtest_main)
   gtest_discover_tests(zukei_window_key_bar_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
 
   add_test(NAME window.key_bar_e2e
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/key_bar.sh
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/e2e/key_bar.sh
             $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_key_bar_places>
             $<TARGET_FILE:zukei_pointer_path> ${CMAKE_CURRENT_BINARY_DIR}/window_key_bar_e2e)
   set_tests_properties(window.key_bar_e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
