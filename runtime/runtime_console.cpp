@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "typed_keys.h"
 #include "picture_place.h"
+#include "typed_keys.h"
 
 namespace zukei {
 
@@ -187,7 +187,6 @@ void RuntimeConsole::relayout() {
 }
 
 void RuntimeConsole::waitForInput() {
-  relayout();  // a page tells of a new size only by its size
   double until = bar_.nextDue();
   if (frameDue()) {
     const double frameAt = lastPresent_ + platform_.frameInterval();
@@ -198,6 +197,9 @@ void RuntimeConsole::waitForInput() {
     }
   }
   platform_.wait(until);
+  // A page tells of a new size only by waking the sleep: its size is read once it has
+  // painted, not right after a frame changed the page, which would make it lay out anew.
+  relayout();
   pump();
   presentIfDue();
 }
