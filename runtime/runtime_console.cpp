@@ -197,6 +197,7 @@ void RuntimeConsole::waitForInput() {
     }
   }
   platform_.wait(until);
+  lastCheck_ = platform_.now();  // the platform just had its time: no statement check is due
   // A page tells of a new size only by waking the sleep: its size is read once it has
   // painted, not right after a frame changed the page, which would make it lay out anew.
   relayout();

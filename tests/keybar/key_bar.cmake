@@ -43,7 +43,8 @@ endif()
 # The bar in the web page on a touch screen (Chromium with touch, Playwright), against
 # headless pictures; like browser_page_matches_headless it needs make web first.
 if(ZUKEI_TEST_NODE)
-  set(key_bar_browser_command "${ZUKEI_TEST_NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/web/key_bar_test.mjs")
+  set(key_bar_browser_command
+      "${ZUKEI_TEST_NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/web/key_bar_test.mjs")
 else()
   set(key_bar_browser_command sh -c "echo 'node not found: run scripts/install-deps'; exit 1" --)
 endif()
