@@ -19,7 +19,6 @@ using M = KeyBarMetrics;
 
 // The bar's own colours, apart from the lesson's palette: grey buttons on a panel a shade
 // off the black around the picture, a pressed button lit up, the question of 終了 in red.
-constexpr Rgba kBlack{0x00, 0x00, 0x00, 0xFF};
 constexpr Rgba kPanel{0x16, 0x16, 0x16, 0xFF};
 constexpr Rgba kFace{0x3C, 0x3C, 0x3C, 0xFF};
 constexpr Rgba kLabel{0xF4, 0xF4, 0xF4, 0xFF};
@@ -304,41 +303,6 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
     canvas.fillRect(x0 + inset, y1 - (kMarkInset + kMarkHeight) * unit, x1 - inset,
                     y1 - kMarkInset * unit, mark);
   }
-}
-
-void copyImage(const Image& source, Image& target, int x, int y) {
-  const int left = std::max(0, x);
-  const int right = std::min(target.width, x + source.width);
-  if (left >= right) return;
-  for (int row = std::max(0, y); row < std::min(target.height, y + source.height); ++row) {
-    std::memcpy(&target.rgba[(size_t(row) * size_t(target.width) + size_t(left)) * 4],
-                &source.rgba[(size_t(row - y) * size_t(source.width) + size_t(left - x)) * 4],
-                size_t(right - left) * 4);
-  }
-}
-
-void FrameComposer::compose(const Screen& screen, const FrameLayout& layout,
-                            const KeyBarLook& look, Image& out) {
-  Canvas::reset(out, layout.width, layout.height, kBlack);
-  screen.compose(layout.picture.scale, picture_);
-  copyImage(picture_, out, layout.picture.x, layout.picture.y);
-  const Image& panel = bar(layout, look);
-  copyImage(panel, out, layout.bar.x, layout.bar.y);
-}
-
-const Image& FrameComposer::bar(const FrameLayout& layout, const KeyBarLook& look) {
-  if (!barPainted_ || !(layout == barLayout_)) {
-    painter_.paint(layout, look, bar_);
-    barChange_ = layout.bar;
-  } else if (!(look == barLook_)) {
-    barChange_ = painter_.repaint(layout, barLook_, look, bar_);
-  } else {
-    barChange_ = {};
-  }
-  barLayout_ = layout;
-  barLook_ = look;
-  barPainted_ = true;
-  return bar_;
 }
 
 }  // namespace zukei

@@ -1,6 +1,6 @@
-// A console's output with its key bar: keeps the layout in step with the output's size and
-// the bar's visibility, and sorts the pointer's events into the bar's and the pen's. The
-// window, the browser and the headless console each keep one and feed it what they receive.
+// The key bar placed on an output: keeps the layout in step with the output's size and the
+// bar's visibility, and sorts the pointer's events into the bar's and the pen's. The runtime
+// console keeps one and feeds it what every platform reports.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,9 @@
 
 namespace zukei {
 
-class KeyBarFrame {
+class PlacedKeyBar {
  public:
-  explicit KeyBarFrame(KeyBarVisibility visibility = KeyBarVisibility::Absent);
+  explicit PlacedKeyBar(KeyBarVisibility visibility = KeyBarVisibility::Absent);
 
   // An output of width x height device pixels, density of them to a CSS pixel.
   void resize(int width, int height, double density);

@@ -1,14 +1,14 @@
-#include "key_bar_frame.h"
+#include "placed_key_bar.h"
 
 #include <utility>
 
 namespace zukei {
 
-KeyBarFrame::KeyBarFrame(KeyBarVisibility visibility) : bar_(visibility) {
+PlacedKeyBar::PlacedKeyBar(KeyBarVisibility visibility) : bar_(visibility) {
   fixScale(1, 1);
 }
 
-void KeyBarFrame::resize(int width, int height, double density) {
+void PlacedKeyBar::resize(int width, int height, double density) {
   fixedScale_ = false;
   width_ = width;
   height_ = height;
@@ -16,14 +16,14 @@ void KeyBarFrame::resize(int width, int height, double density) {
   relayout();
 }
 
-void KeyBarFrame::fixScale(double scale, double density) {
+void PlacedKeyBar::fixScale(double scale, double density) {
   fixedScale_ = true;
   scale_ = scale;
   density_ = density;
   relayout();
 }
 
-void KeyBarFrame::relayout() {
+void PlacedKeyBar::relayout() {
   FrameLayout layout = fixedScale_ ? layoutFrameAtScale(scale_, density_, bar_.visibility())
                                    : layoutFrame(width_, height_, density_, bar_.visibility());
   if (layout == layout_) return;
@@ -31,11 +31,11 @@ void KeyBarFrame::relayout() {
   ++layoutRevision_;
 }
 
-void KeyBarFrame::followVisibility() {
+void PlacedKeyBar::followVisibility() {
   if (layout_.visibility != bar_.visibility()) relayout();
 }
 
-bool KeyBarFrame::press(double x, double y, double now, bool touch) {
+bool PlacedKeyBar::press(double x, double y, double now, bool touch) {
   if (touch && bar_.showForTouch()) {
     swallowing_ = true;
     followVisibility();
@@ -46,11 +46,11 @@ bool KeyBarFrame::press(double x, double y, double now, bool touch) {
   return mine;
 }
 
-bool KeyBarFrame::move(double x, double y, double now) {
+bool PlacedKeyBar::move(double x, double y, double now) {
   return swallowing_ || bar_.move(layout_, x, y, now);
 }
 
-bool KeyBarFrame::lift(double now) {
+bool PlacedKeyBar::lift(double now) {
   if (swallowing_) {
     swallowing_ = false;
     return true;
@@ -58,7 +58,7 @@ bool KeyBarFrame::lift(double now) {
   return bar_.lift(now);
 }
 
-void KeyBarFrame::toggle() {
+void PlacedKeyBar::toggle() {
   bar_.toggle();
   followVisibility();
 }
