@@ -6,13 +6,12 @@
 #include <ostream>
 
 #include "console.h"
+#include "run_guard.h"
 #include "options.h"
 #include "recording_console.h"
 #include "stop_signals.h"
 
 namespace zukei {
-
-using LessonFunction = std::function<int(Console&)>;
 
 // Runs lesson headless as options say and gives the exit status: the lesson's own when it
 // ends through PsEND, the RunEnded status when the script runs out, 1 after a fault (the
@@ -23,10 +22,10 @@ using LessonFunction = std::function<int(Console&)>;
 // 128 + that number; a signal wins until the outputs are in place.
 // The run keeps the lesson's record (an undo in the script replays it); the lesson runs as
 // a RecordedLesson, one that can only start from its start-up when given as a
-// LessonFunction.
+// LessonEntry.
 int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostream& err,
                 StopFlag stop = nullptr);
-int runHeadless(const Options& options, const LessonFunction& lesson, std::ostream& err,
+int runHeadless(const Options& options, const LessonEntry& lesson, std::ostream& err,
                 StopFlag stop = nullptr);
 
 }  // namespace zukei

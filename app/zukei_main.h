@@ -12,7 +12,7 @@
 namespace zukei {
 
 struct Program {
-  LessonFunction lesson;
+  LessonEntry lesson;
   // The same lesson as a recorded run starts it, from a snapshot after an undo; when empty,
   // an undo replays `lesson` from its start.
   RecordedLesson recordedLesson;

@@ -152,21 +152,16 @@ std::optional<size_t> parseRepeat(std::string_view word, std::string& problem) {
 }  // namespace
 
 std::string scriptWord(const ScriptToken& token) {
-  using Kind = ScriptToken::Kind;
-  switch (token.kind) {
-    case Kind::Move:
-    case Kind::Touch:
-      return std::string(token.kind == Kind::Move ? "move " : "touch ") +
-             std::to_string(token.x) + " " + std::to_string(token.y);
-    case Kind::Key:
-      for (const NamedToken& named : kNamedTokens)
-        if (named.kind == Kind::Key && named.key[0] == token.key) return std::string(named.word);
-      if (token.key >= 0x21 && token.key <= 0x7E) return token.keyText();
-      return "none";
-    default:
-      for (const NamedToken& named : kNamedTokens)
-        if (named.kind == token.kind) return std::string(named.word);
-  }
+  for (const PointToken& named : kPointTokens)
+    if (named.kind == token.kind)
+      return std::string(named.word) + " " + std::to_string(token.x) + " " +
+             std::to_string(token.y);
+  for (const NamedToken& named : kNamedTokens)
+    if (named.kind == token.kind && (!token.isKey() || named.key == token.keyText()))
+      return std::string(named.word);
+  // A key no word names and no script character spells is written as an idle poll, so a
+  // written record always reads back.
+  if (token.isKey() && token.key >= 0x21 && token.key <= 0x7E) return token.keyText();
   return "none";
 }
 

@@ -75,6 +75,9 @@ std::string scriptWord(const ScriptToken& token);
 bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& script,
                     std::string& error);
 
+// The token as a script writes it: "right", "none", "move 10 20", "a".
+std::string scriptWord(const ScriptToken& token);
+
 // Reads the file at path and parses it; an unreadable file or one larger than
 // kMaxScriptBytes is an error too. A PNG file is read for the record in its text chunk
 // (kRecordPngKeyword): a PNG without one, or with a damaged one, is an error. Waiting for the file (a FIFO without a writer, a slow

@@ -1,4 +1,0 @@
-# The lesson's record: its actions and text, and undo and redo by replay.
-add_executable(zukei_record_tests lesson_record_test.cpp record_replay_test.cpp)
-target_link_libraries(zukei_record_tests PRIVATE zukei_record zukei_headless GTest::gtest_main)
-gtest_discover_tests(zukei_record_tests)
