@@ -27,6 +27,7 @@ std::string lessonKey(const std::string& text) {
 BrowserConsole::BrowserConsole(Page& page)
     : page_(page),
       bar_(page.coarsePointer() ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {
+  bar_.follow(&lessonView());
   lastYield_ = page_.now();
   relayout();
 }

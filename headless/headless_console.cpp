@@ -19,6 +19,7 @@ HeadlessConsole::HeadlessConsole(KeyScript script, const HeadlessOutput& output)
   } else {
     frame_.fixScale(output_.scale, 1);
   }
+  frame_.follow(&lessonView());
   input_.setTouches(this);
 }
 

@@ -35,7 +35,12 @@ void KeyBarFrame::followVisibility() {
   if (layout_.visibility != bar_.visibility()) relayout();
 }
 
+void KeyBarFrame::followLesson() const {
+  if (lesson_) bar_.setLesson(lesson_->now());
+}
+
 bool KeyBarFrame::press(double x, double y, double now, bool touch) {
+  followLesson();
   if (touch && bar_.showForTouch()) {
     swallowing_ = true;
     followVisibility();

@@ -4,16 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "key_bar.h"
 #include "key_bar_layout.h"
+#include "lesson_view.h"
 
 namespace zukei {
 
 class KeyBarFrame {
  public:
   explicit KeyBarFrame(KeyBarVisibility visibility = KeyBarVisibility::Absent);
+
+  // The lesson the bar follows (the console's view of it): which buttons are live and what
+  // they show. Without one every button is taken as live, as for a lesson in the first
+  // problem.
+  void follow(const LessonView* lesson) { lesson_ = lesson; }
 
   // An output of width x height device pixels, density of them to a CSS pixel.
   void resize(int width, int height, double density);
@@ -34,21 +41,38 @@ class KeyBarFrame {
 
   void toggle();
 
-  void tick(double now, bool keysWaiting) { bar_.tick(now, keysWaiting); }
+  void tick(double now, bool keysWaiting) {
+    followLesson();
+    bar_.tick(now, keysWaiting);
+  }
   double nextDue() const { return bar_.nextDue(); }
   std::vector<KeyBarCommand> takeCommands() { return bar_.takeCommands(); }
-  KeyBarLook look() const { return bar_.look(); }
+  KeyBarLook look() const {
+    followLesson();
+    return bar_.look();
+  }
+  // A message over the picture (the result of saving) for durationMs from now.
+  void showMessage(std::string text, double now, double durationMs) {
+    bar_.showMessage(std::move(text), now, durationMs);
+  }
 
   // Changes whenever the layout or the bar's look does.
-  uint64_t revision() const { return layoutRevision_ + bar_.revision(); }
+  uint64_t revision() const {
+    followLesson();
+    return layoutRevision_ + bar_.revision();
+  }
   // Changes whenever the layout does: the picture may have moved.
   uint64_t layoutRevision() const { return layoutRevision_; }
 
  private:
   void relayout();
   void followVisibility();  // lays out again after the bar was shown or put away
+  // Brings the bar up to the lesson as it stands. The lesson moves on between any two
+  // calls, so even a look at the bar first takes its news: bar_ is mutable for this alone.
+  void followLesson() const;
 
-  KeyBar bar_;
+  const LessonView* lesson_ = nullptr;
+  mutable KeyBar bar_;
   FrameLayout layout_;
   bool fixedScale_ = false;
   double scale_ = 1;

@@ -45,10 +45,12 @@ double textWidth(std::string_view text, double em) {
 
 double naturalWidth(const KeyBarButton& button) {
   const double padding = 2 * M::kButtonPadding;
-  double width = std::max({M::kTarget, textWidth(button.label, keyBarLabelEm(button.label)) + padding,
-                           textWidth(button.keyName, M::kKeyNameEm) + padding});
+  const double labelEm = keyBarLabelEm(button.label);
+  const double indicator = keyBarHasIndicator(button) ? M::kIndicatorEm * labelEm : 0;
+  double width = std::max({M::kTarget, textWidth(button.label, labelEm) + indicator + padding,
+                           textWidth(keyBarSmallLine(button), M::kKeyNameEm) + padding});
   if (button.action == KeyBarAction::ConfirmedKey)
-    width = std::max(width, textWidth(keyBarConfirmLabel(), M::kConfirmEm) + padding);
+    width = std::max(width, textWidth(button.question, M::kConfirmEm) + padding);
   return width;
 }
 
@@ -347,6 +349,15 @@ FrameLayout place(int width, int height, double density, KeyBarVisibility visibi
 }
 
 }  // namespace
+
+std::string keyBarSmallLine(const KeyBarButton& button) {
+  if (button.detail.empty()) return std::string(button.keyName);
+  return std::string(button.detail) + " " + std::string(button.keyName);
+}
+
+bool keyBarHasIndicator(const KeyBarButton& button) {
+  return button.shows == KeyBarShows::PenColour || button.shows == KeyBarShows::PenSize;
+}
 
 double keyBarLabelEm(std::string_view label) {
   char32_t first = 0;

@@ -4,6 +4,7 @@
 // Every console lays its output out with this, so they all show the same pixels.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct KeyBarMetrics {
   static constexpr double kSymbolEm = 24;       // ... of a label of one character
   static constexpr double kKeyNameEm = 12;      // ... of the key printed under it
   static constexpr double kConfirmEm = 14;      // ... of the confirming question
+  static constexpr double kIndicatorEm = 0.8;   // room beside a label for the pen's swatch, in its ems
   static constexpr double kButtonPadding = 6;   // between a button's text and its sides
   static constexpr double kGap = 4;             // between the buttons of a group
   static constexpr double kGroupGap = 12;       // between groups
@@ -54,6 +56,12 @@ struct KeyBarMetrics {
 // The em of a button's label: a label of one character (a symbol, a single kanji) is drawn
 // larger than words are.
 double keyBarLabelEm(std::string_view label);
+
+struct KeyBarButton;
+// The small line under a button's label: what it acts on or where it leads, and its key.
+std::string keyBarSmallLine(const KeyBarButton& button);
+// Whether the button shows the pen (a swatch of its colour, a dot of its size) by its label.
+bool keyBarHasIndicator(const KeyBarButton& button);
 
 struct FrameLayout {
   int width = 0;   // the output, in device pixels

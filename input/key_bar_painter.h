@@ -3,6 +3,8 @@
 // The window, the browser and a headless PNG all show what this draws.
 #pragma once
 
+#include <string_view>
+
 #include "font.h"
 #include "key_bar.h"
 #include "raster.h"
@@ -48,8 +50,15 @@ class FrameComposer {
   // look changed, or nothing.
   const PixelBox& barChange() const { return barChange_; }
 
+  // The short message over the picture (look.message): where it lies on the output, empty
+  // when there is none, and its box painted on its own, sized to that place.
+  static PixelBox messagePlace(const FrameLayout& layout, std::string_view message);
+  const Image& message(const FrameLayout& layout, std::string_view message);
+
  private:
   KeyBarPainter painter_;
+  GlyphCache messageGlyphs_;
+  Image message_;
   Image picture_;
   Image bar_;
   FrameLayout barLayout_;

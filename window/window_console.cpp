@@ -113,6 +113,7 @@ double fittingScale(bool keyBar) {
 
 WindowConsole::WindowConsole(const WindowSettings& settings)
     : bar_(settings.keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {
+  bar_.follow(&lessonView());
   openVideo();
   const double scale = settings.scale > 0 ? settings.scale : fittingScale(settings.keyBar);
   fullscreen_ = settings.fullscreen;
