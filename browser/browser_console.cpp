@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "key_bar_table.h"
 #include "lesson_keys.h"
 #include "text_rows.h"
 #include "typed_keys.h"
@@ -91,9 +92,13 @@ void BrowserConsole::present() {
   relayout();
   const FrameLayout& layout = bar_.layout();
   const double scale = layout.picture.scale;
-  const bool whole = !presentation_.shownOnce() || bar_.layoutRevision() != shownLayout_;
+  const KeyBarLook look = bar_.look();
+  // A message over the picture, or one just gone, takes the whole output with it.
+  const bool messageDue = !look.message.empty() || look.message != shownMessage_;
   const bool pictureDue = presentation_.due(screen(), scale);
   const bool barDue = bar_.revision() != shownBar_;
+  const bool whole = !presentation_.shownOnce() || bar_.layoutRevision() != shownLayout_ ||
+                     (messageDue && (pictureDue || barDue));
   if (!whole && !pictureDue && !barDue) return;
   bool shown = !whole;
   if (shown && pictureDue) {
@@ -105,7 +110,7 @@ void BrowserConsole::present() {
     }
   }
   if (shown && barDue) {
-    const Image& panel = composer_.bar(layout, bar_.look());
+    const Image& panel = composer_.bar(layout, look);
     const PixelBox& changed = composer_.barChange();
     if (!changed.empty())
       shown = page_.showPart(panel, layout.bar.x, layout.bar.y,
@@ -113,7 +118,7 @@ void BrowserConsole::present() {
                               changed.height});
   }
   if (!shown) {
-    composer_.compose(screen(), layout, bar_.look(), image_);
+    composer_.compose(screen(), layout, look, image_);
     page_.show(image_);
     // The picture kept for the parts is brought up to date too, so that the next part is
     // only what changes after this.
@@ -122,6 +127,7 @@ void BrowserConsole::present() {
   presentation_.shown(screen(), scale);
   shownBar_ = bar_.revision();
   shownLayout_ = bar_.layoutRevision();
+  shownMessage_ = look.message;
   for (int row = 0; row < kTextRows; ++row) {
     std::string text = textRow(screen(), row);
     if (text == shownRows_[size_t(row)]) continue;
@@ -195,7 +201,11 @@ void BrowserConsole::runBarCommands() {
 void BrowserConsole::saveBoard() {
   Image board;
   screen().compose(bar_.layout().picture.scale, board);
-  page_.saveImage(board);
+  const std::string name = page_.saveImage(board);
+  // The download is the browser's from here: it says where it went, the picture says it is done.
+  if (!name.empty())
+    bar_.showMessage(std::string(keyBarSavedMessage()) + name, page_.now(),
+                     KeyBar::kSavedMessageMs);
 }
 
 int BrowserConsole::sleepMs() const {

@@ -72,8 +72,9 @@ class Page {
   virtual bool showPart(const Image&, int, int, const PixelBox&) { return false; }
   // Full screen on and off.
   virtual void toggleFullScreen() {}
-  // Offers the board as a picture to download.
-  virtual void saveImage(const Image&) {}
+  // Offers the board as a picture to download; gives the file's name, empty when the page
+  // could not offer it.
+  virtual std::string saveImage(const Image&) { return {}; }
   // Gives the text of a row of the text plane ("" when empty) to the page's text copy.
   virtual void showTextRow(int row, const std::string& text) = 0;
 };
@@ -117,6 +118,7 @@ class BrowserConsole : public DrawingConsole {
   FrameComposer composer_;
   uint64_t shownBar_ = 0;     // bar_.revision() when last shown
   uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last shown
+  std::string shownMessage_;  // the message over the picture when last shown
   Image picture_;             // the picture alone, kept up to date where it changed
   bool pageLeft_ = false;  // the left button as the page's last pointer event had it
   double lastYield_ = 0;

@@ -15,7 +15,7 @@ namespace zukei {
 // problem's start fall straight into the first problem's loop; the second problem's start,
 // with its pause, reads no key.
 enum class InputSection : uint8_t {
-  None,        // no key is read: before the first line, the second problem's start, the end
+  None,        // no key is read: the second problem's start, the end
   Problem1,    // the first problem's polling loop
   Transition,  // the transition's loop, which waits for a key
   Problem2,    // the second problem's polling loop
@@ -26,9 +26,10 @@ enum class InputSection : uint8_t {
 // every range keep the section they interrupt, `before`.
 InputSection inputSectionOf(int32_t statement, InputSection before);
 
-// The values the bar shows, as they stood when the current line began.
+// The values the bar shows, as they stood when the current line began; at first, those of
+// the lesson's start, which falls straight into the first problem.
 struct LessonSnapshot {
-  InputSection section = InputSection::None;
+  InputSection section = InputSection::Problem1;
   bool segments = false;    // CE and BD shown (DD)
   bool caeOverlay = false;  // triangle CAE's overlay shown (AA)
   bool badOverlay = false;  // triangle BAD's overlay shown (SS)

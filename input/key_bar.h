@@ -99,7 +99,7 @@ class KeyBar {
   double nextRepeat_ = kNever;    // when a held repeating button sends its key again
   double confirmUntil_ = -kNever;  // the asking button waits until then
   int asking_ = -1;
-  LessonSnapshot lesson_{InputSection::Problem1};  // a bar that follows no lesson: all live
+  LessonSnapshot lesson_;
   std::string message_;
   double messageUntil_ = kNever;
   std::vector<KeyBarCommand> commands_;

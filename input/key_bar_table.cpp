@@ -42,7 +42,7 @@ int keyBarButtonIndex(std::string_view label, std::string_view key) {
 }
 
 std::string_view keyBarNotHereMessage() { return "ここでは使えません"; }
-std::string_view keyBarSavedMessage() { return "保存しました"; }
-std::string_view keyBarNotSavedMessage() { return "保存できませんでした"; }
+std::string_view keyBarSavedMessage() { return "保存しました："; }
+std::string_view keyBarNotSavedMessage() { return "保存できませんでした："; }
 
 }  // namespace zukei

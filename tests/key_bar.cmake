@@ -1,6 +1,7 @@
 # The key bar: its layout, its presses on a clock of the test's own, its drawing.
 add_executable(zukei_key_bar_tests
   key_bar_layout_test.cpp
+  key_bar_live_test.cpp
   key_bar_test.cpp
   key_bar_painter_test.cpp
 )

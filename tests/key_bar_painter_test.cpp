@@ -47,10 +47,14 @@ Rgba faceOf(const Image& panel, const FrameLayout& layout, int button) {
 }
 
 TEST(KeyBarFont, EveryCharacterOfTheBarIsInTheEmbeddedFont) {
-  std::string texts(keyBarConfirmLabel());
+  std::string texts;
+  for (std::string_view message :
+       {keyBarNotHereMessage(), keyBarSavedMessage(), keyBarNotSavedMessage()})
+    texts += message;
   for (const KeyBarButton& button : keyBarButtons()) {
-    texts += button.label;
-    texts += button.keyName;
+    for (std::string_view text : {button.label, button.keyName, button.detail, button.question,
+                                  button.questionMessage})
+      texts += text;
   }
   for (const TextCharacter& character : splitText(texts)) {
     if (character.codePoint == '\n') continue;
@@ -128,7 +132,7 @@ TEST_P(PainterTest, TheCongruenceButtonsCarryTheirOverlayColours) {
 TEST_P(PainterTest, TheQuestionOfQuitIsRedAndNew) {
   const int quit = buttonOf("終了");
   painter.paint(layout, look, panel);
-  look.confirming = true;
+  look.asking = quit;
   Image asking;
   painter.paint(layout, look, asking);
   const Rgba face = faceOf(asking, layout, quit);

@@ -24,7 +24,7 @@ class BrowserPage : public Page {
   void show(const Image& image) override;
   bool showPart(const Image& image, int x, int y, const PixelBox& area) override;
   void toggleFullScreen() override;
-  void saveImage(const Image& image) override;
+  std::string saveImage(const Image& image) override;
   void showTextRow(int row, const std::string& text) override;
 
   // Replaces the picture with the end-of-run page.

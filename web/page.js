@@ -259,6 +259,7 @@ var Zukei = (function () {
       link.remove();
       setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
     }, 'image/png');
+    return name;
   }
 
   // Full screen on and off; a browser that refuses (no recent touch, not allowed) keeps the
@@ -279,7 +280,7 @@ var Zukei = (function () {
     againButton.focus();
   }
 
-  // もう一度: the lesson from its start-up, in the module already loaded.
+  // はじめから: the lesson from its start-up, in the module already loaded.
   function runAgain() {
     if (!status.ended || status.failed) return;
     status.ended = false;

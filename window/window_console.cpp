@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string_view>
 
 #include "board_saving.h"
 #include "fatal_error.h"
 #include "program_title.h"
+#include "key_bar_table.h"
 #include "key_mapping.h"
 #include "printable_text.h"
 #include "screen.h"
@@ -354,19 +356,31 @@ void WindowConsole::present() {
     surface_ = surface;
   }
   // Only what changed: the part of the picture the lesson drew over, the bar after a press.
-  SDL_Rect places[2];
+  // A message over the picture (or one just gone) has the picture drawn whole under it.
+  const std::string message = bar_.look().message;
+  const bool pictureDue = presentation_.due(screen(), viewport_.scale);
+  const bool barDue = bar_.revision() != presentedBar_;
+  const bool underMessage =
+      (!message.empty() || message != presentedMessage_) && (pictureDue || barDue);
+  SDL_Rect places[3];
   int changed = 0;
-  if (wholeWindow || presentation_.due(screen(), viewport_.scale)) {
-    const PixelRect picture = drawInto(surface, wholeWindow);
+  if (wholeWindow || pictureDue || underMessage) {
+    const PixelRect picture = drawInto(surface, wholeWindow || underMessage);
     if (!picture.empty()) {
       places[changed++] = {viewport_.x + picture.left, viewport_.y + picture.top,
                            picture.right - picture.left, picture.bottom - picture.top};
     }
   }
-  if (wholeWindow || bar_.revision() != presentedBar_) {
+  if (wholeWindow || barDue) {
     const SDL_Rect place = blitBar(surface, wholeWindow);
     if (place.w > 0 && place.h > 0) places[changed++] = place;
   }
+  if (!message.empty() && (wholeWindow || underMessage)) {
+    const FrameLayout& layout = bar_.layout();
+    const PixelBox area = FrameComposer::messagePlace(layout, message);
+    blitImage(surface, barImages_.message(layout, message), area, area);
+  }
+  presentedMessage_ = message;
   if (wholeWindow) {
     SDL_UpdateWindowSurface(window_);
   } else if (changed > 0) {
@@ -422,12 +436,18 @@ SDL_Rect WindowConsole::blitBar(SDL_Surface* surface, bool whole) {
   const Image& panel = barImages_.bar(layout, bar_.look());
   // After a press only the buttons whose look changed go out, not the whole panel.
   const PixelBox area = whole ? layout.bar : barImages_.barChange();
-  if (panel.width == 0 || panel.height == 0 || area.empty()) return SDL_Rect{0, 0, 0, 0};
+  return blitImage(surface, panel, layout.bar, area);
+}
+
+// Copies the part `area` of an image that lies at `at` on the output onto the surface.
+SDL_Rect WindowConsole::blitImage(SDL_Surface* surface, const Image& picture, const PixelBox& at,
+                                  const PixelBox& area) {
+  if (picture.width == 0 || picture.height == 0 || area.empty()) return SDL_Rect{0, 0, 0, 0};
   SDL_Rect place{area.x, area.y, area.width, area.height};
-  SDL_Rect source{area.x - layout.bar.x, area.y - layout.bar.y, area.width, area.height};
+  SDL_Rect source{area.x - at.x, area.y - at.y, area.width, area.height};
   SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(panel.rgba.data()), panel.width, panel.height, 32, panel.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
+      const_cast<uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
+      picture.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (image == nullptr) return place;
   SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
   SDL_BlitSurface(image, &source, surface, &place);
@@ -505,12 +525,15 @@ void WindowConsole::saveBoard() {
   screen().compose(viewport_.scale, board);
   std::string path;
   std::string error;
-  const std::string message =
-      zukei::saveBoard(board, picturesFolder(), std::time(nullptr), path, error)
-          ? "保存しました: " + path
-          : "保存できませんでした: " + error;
+  const bool saved = zukei::saveBoard(board, picturesFolder(), std::time(nullptr), path, error);
+  const std::string message = saved ? "保存しました: " + path : "保存できませんでした: " + error;
   SDL_SetWindowTitle(window_, message.c_str());
   titleUntil_ = nowMs() + kTitleMessageMs;
+  // The title is out of sight in full screen; the picture says it too, with the file's name.
+  const std::string name = std::filesystem::path(path).filename().string();
+  bar_.showMessage(std::string(saved ? keyBarSavedMessage() : keyBarNotSavedMessage()) +
+                       (saved ? name : error),
+                   nowMs(), KeyBar::kSavedMessageMs);
 }
 
 void WindowConsole::toggleFullscreen() {

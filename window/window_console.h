@@ -98,6 +98,8 @@ class WindowConsole : public DrawingConsole {
   int msUntilTimers() const;  // how long an idle wait may sleep for them
   // The bar into its place, whole or only what changed since it last went out.
   SDL_Rect blitBar(SDL_Surface* surface, bool whole);
+  SDL_Rect blitImage(SDL_Surface* surface, const Image& picture, const PixelBox& at,
+                    const PixelBox& area);
   void saveBoard();
 
   SDL_Window* window_ = nullptr;
@@ -113,6 +115,7 @@ class WindowConsole : public DrawingConsole {
   uint64_t presentedBar_ = 0;     // bar_.revision() when the bar was last presented
   uint64_t barLayoutSeen_ = 0;
   double density_ = 1;            // window pixels per point
+  std::string presentedMessage_;  // the message over the picture when last presented
   double titleUntil_ = 0;         // nowMs() when a message in the title bar goes; 0: none
   bool fullscreen_ = false;
   bool quit_ = false;
