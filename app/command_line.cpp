@@ -84,6 +84,14 @@ const OptionRule kOptions[] = {
        return true;
      }},
     {"--size", Takes::Value, storeSize},
+    {"--key-bar-side", Takes::Value, [](Options& o, const std::string& v, std::string& error) {
+       if (v != "left" && v != "right" && v != "bottom") {
+         error = "--key-bar-side is left, right or bottom, not \"" + v + "\"";
+         return false;
+       }
+       o.keyBarSide = v;
+       return true;
+     }},
 };
 
 // Options that make sense only with --headless, or only without it.
@@ -159,9 +167,9 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options,
 
 std::string helpText() {
   return
-      "Usage: zukei [--scale N] [--fullscreen] [--key-bar]\n"
+      "Usage: zukei [--scale N] [--fullscreen] [--key-bar] [--key-bar-side SIDE]\n"
       "       zukei --headless --keys SCRIPT [--log-calls FILE] [--png FILE]\n"
-      "             [--scale N | --size WxH] [--key-bar]\n"
+      "             [--scale N | --size WxH] [--key-bar] [--key-bar-side SIDE]\n"
       "\n"
       "An interactive geometry proof lesson. Without --headless it opens a window.\n"
       "\n"
@@ -175,6 +183,8 @@ std::string helpText() {
       "  --key-bar           show the bar of buttons for every key from the start\n"
       "                      (the window shows it on the first touch; F2 toggles);\n"
       "                      headless: the PNG shows it beside the picture\n"
+      "  --key-bar-side SIDE the bar along the left, right or bottom edge; the window\n"
+      "                      keeps the choice (dragging the bar's handle does too)\n"
       "  --headless          run without a window, keys and mouse from a key script\n"
       "  --keys SCRIPT       the key script of a headless run\n"
       "  --log-calls FILE    write every console operation of the run to FILE (- for\n"

@@ -29,6 +29,9 @@ BrowserConsole::BrowserConsole(Page& page)
     : page_(page),
       bar_(page.coarsePointer() ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {
   bar_.follow(&lessonView());
+  const KeyBarPlace kept = keyBarPlaceNamed(page_.storedKeyBarSide());
+  placeKept_ = kept != KeyBarPlace::Auto;
+  bar_.setPlace(kept);
   lastYield_ = page_.now();
   relayout();
 }
@@ -76,6 +79,8 @@ void BrowserConsole::relayout() {
   int height = 0;
   page_.outputSize(width, height);
   if (width > 0 && height > 0) {
+    // Unless the teacher chose an edge, a large touch display has the bar along its bottom.
+    if (!placeKept_) bar_.setPlace(defaultKeyBarPlace(page_.coarsePointer(), width, page_.density()));
     bar_.resize(width, height, page_.density());
   } else {
     // A page far larger than any screen (or a size not yet known) still gets a picture.
@@ -175,6 +180,10 @@ void BrowserConsole::takePointer(const PageEvent& event) {
     runBarCommands();
   } else if (lifted) {
     mine = bar_.lift(now);
+    if (bar_.takePlaceChosen()) {
+      placeKept_ = true;
+      page_.storeKeyBarSide(std::string(keyBarPlaceName(bar_.place())));
+    }
   } else {
     mine = bar_.move(x, y, now);
   }

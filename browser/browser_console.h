@@ -75,6 +75,10 @@ class Page {
   // Offers the board as a picture to download; gives the file's name, empty when the page
   // could not offer it.
   virtual std::string saveImage(const Image&) { return {}; }
+  // The key bar's edge ("left", "right", "bottom") as the page keeps it between visits
+  // (its local storage); "" when it keeps none or cannot.
+  virtual std::string storedKeyBarSide() { return {}; }
+  virtual void storeKeyBarSide(const std::string&) {}
   // Gives the text of a row of the text plane ("" when empty) to the page's text copy.
   virtual void showTextRow(int row, const std::string& text) = 0;
 };
@@ -118,7 +122,8 @@ class BrowserConsole : public DrawingConsole {
   FrameComposer composer_;
   uint64_t shownBar_ = 0;     // bar_.revision() when last shown
   uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last shown
-  std::string shownMessage_;  // the message over the picture when last shown
+  std::string shownMessage_;
+  bool placeKept_ = false;  // the bar's edge was chosen by the teacher, now or on a visit before  // the message over the picture when last shown
   Image picture_;             // the picture alone, kept up to date where it changed
   bool pageLeft_ = false;  // the left button as the page's last pointer event had it
   double lastYield_ = 0;

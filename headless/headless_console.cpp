@@ -15,6 +15,7 @@ HeadlessConsole::HeadlessConsole(KeyScript script, const HeadlessOutput& output)
       input_(std::move(script)),
       frame_(output.keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {
   if (output_.width > 0) {
+    frame_.setPlace(output_.place);
     frame_.resize(output_.width, output_.height, 1);
   } else {
     frame_.fixScale(output_.scale, 1);

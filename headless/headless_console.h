@@ -24,6 +24,7 @@ struct HeadlessOutput {
   int width = 0;     // a screen of width x height pixels; 0: none
   int height = 0;
   bool keyBar = false;
+  KeyBarPlace place = KeyBarPlace::Auto;  // the bar's edge on a screen of its own size
 
   bool wholeScreen() const { return keyBar || width > 0; }
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "key_bar.h"
@@ -27,13 +28,22 @@ class KeyBarFrame {
   // An output made to show the picture at exactly this scale (layoutFrameAtScale).
   void fixScale(double scale, double density);
 
+  // The edge the bar goes to (KeyBarPlace::Auto: the side that costs the picture least).
+  void setPlace(KeyBarPlace place);
+  KeyBarPlace place() const { return place_; }
+  // True once after the teacher dragged the handle to another edge, for the console to keep
+  // the choice.
+  bool takePlaceChosen() { return std::exchange(placeChosen_, false); }
+
   const FrameLayout& layout() const { return layout_; }
   KeyBarVisibility visibility() const { return bar_.visibility(); }
 
   // Pointer events in the output's device pixels; true when the event was the bar's. A
   // touch (touch: a finger, not a mouse or a pen) that brings up a bar never shown is the
   // bar's, and so is everything until it lifts: the picture may move under the finger as
-  // the bar takes its place.
+  // the bar takes its place. The handle, pressed, puts the bar away or brings it back;
+  // dragged farther than a button's size and let go, it takes the bar to the edge nearest
+  // to where it was let go (left, right or bottom), shown.
   bool press(double x, double y, double now, bool touch = false);
   bool move(double x, double y, double now);
   bool lift(double now);
@@ -72,6 +82,11 @@ class KeyBarFrame {
   void followLesson() const;
 
   const LessonView* lesson_ = nullptr;
+  KeyBarPlace place_ = KeyBarPlace::Auto;
+  bool placeChosen_ = false;
+  bool handleHeld_ = false;  // the handle is down: a press, or the start of a drag
+  bool dragging_ = false;
+  double dragX_ = 0, dragY_ = 0;  // where the handle went down, then where it is
   mutable KeyBar bar_;
   FrameLayout layout_;
   bool fixedScale_ = false;

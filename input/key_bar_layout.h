@@ -18,7 +18,21 @@ enum class KeyBarVisibility {
   Hidden,  // put away: only its handle is left, to bring it back
 };
 
-enum class KeyBarSide { Right, Bottom };
+enum class KeyBarSide { Right, Bottom, Left };
+
+// Where the bar is to go: the side that costs the picture least, or an edge chosen (by the
+// teacher, or for a large touch display, whose top is out of a pupil's reach).
+enum class KeyBarPlace { Auto, Left, Right, Bottom };
+
+// The place a bar takes unless one was chosen: along the bottom on a touch output at least
+// kLargeTouchWidth CSS pixels wide, else the side that costs the picture least.
+inline constexpr double kLargeTouchWidth = 1920;
+KeyBarPlace defaultKeyBarPlace(bool touch, int width, double density);
+
+// The place's name as settings keep it ("left", "right", "bottom", "auto"), and back; an
+// unknown name gives Auto.
+std::string_view keyBarPlaceName(KeyBarPlace place);
+KeyBarPlace keyBarPlaceNamed(std::string_view name);
 
 // Whole pixels, left/top included.
 struct PixelBox {
@@ -80,7 +94,12 @@ struct FrameLayout {
 
 // The layout of an output of width x height device pixels with density device pixels per
 // CSS pixel. An absent bar leaves the picture as fitPicture places it.
-FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility);
+FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility,
+                        KeyBarPlace place = KeyBarPlace::Auto);
+
+// The edge a bar's handle dragged to (x, y) and let go there goes to: the nearest of the
+// left, right and bottom edges.
+KeyBarPlace keyBarPlaceAt(const FrameLayout& layout, double x, double y);
 
 // The smallest output that shows the picture at exactly this scale, at its top-left corner,
 // with the bar in a column at its right: what a headless run shows without a size of its own.

@@ -117,13 +117,14 @@ void drawChevrons(Canvas& canvas, double cx, double cy, double unit, KeyBarSide 
   const double depth = 6 * unit;  // how far its point stands out
   const double spacing = 7 * unit;
   const double stroke = kChevronStroke * unit / 2;
-  const double direction = pointsOut ? 1 : -1;
+  // Out is to the right for a right column, down for a row, to the left for a left column.
+  const double direction = (pointsOut ? 1 : -1) * (side == KeyBarSide::Left ? -1 : 1);
   for (const double offset : {-spacing / 2, spacing / 2}) {
     // Along the axis the bar moves on: u; across it: v.
     const double uBase = offset - direction * depth / 2;
     const double uTip = offset + direction * depth / 2;
     const auto at = [&](double u, double v) {
-      return side == KeyBarSide::Right ? DisplayPoint{cx + u, cy + v} : DisplayPoint{cx + v, cy + u};
+      return side == KeyBarSide::Bottom ? DisplayPoint{cx + v, cy + u} : DisplayPoint{cx + u, cy + v};
     };
     canvas.fillCapsule(at(uBase, -half), at(uTip, 0), stroke, colour);
     canvas.fillCapsule(at(uTip, 0), at(uBase, half), stroke, colour);

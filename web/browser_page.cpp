@@ -54,6 +54,14 @@ EM_JS(void, zukei_page_save, (const uint8_t* rgba, int width, int height, char* 
   stringToUTF8(saved || '', name, size);
 });
 
+// The key bar's edge kept in the page's local storage; page.js reads it defensively.
+EM_JS(void, zukei_page_stored_bar_side, (char* text, int size), {
+  stringToUTF8(Zukei.storedBarSide(), text, size);
+});
+EM_JS(void, zukei_page_store_bar_side, (const char* side), {
+  Zukei.storeBarSide(UTF8ToString(side));
+});
+
 EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height), {
   Zukei.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
@@ -154,6 +162,16 @@ std::string BrowserPage::saveImage(const Image& image) {
   char name[128] = {};
   zukei_page_save(image.rgba.data(), image.width, image.height, name, int(sizeof name));
   return name;
+}
+
+std::string BrowserPage::storedKeyBarSide() {
+  char side[16] = {};
+  zukei_page_stored_bar_side(side, int(sizeof side));
+  return side;
+}
+
+void BrowserPage::storeKeyBarSide(const std::string& side) {
+  zukei_page_store_bar_side(side.c_str());
 }
 
 void BrowserPage::show(const Image& image) {

@@ -25,6 +25,8 @@ class BrowserPage : public Page {
   bool showPart(const Image& image, int x, int y, const PixelBox& area) override;
   void toggleFullScreen() override;
   std::string saveImage(const Image& image) override;
+  std::string storedKeyBarSide() override;
+  void storeKeyBarSide(const std::string& side) override;
   void showTextRow(int row, const std::string& text) override;
 
   // Replaces the picture with the end-of-run page.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "program_title.h"
 #include "key_bar_table.h"
 #include "key_mapping.h"
+#include "window_settings_file.h"
 #include "printable_text.h"
 #include "screen.h"
 
@@ -117,6 +119,20 @@ WindowConsole::WindowConsole(const WindowSettings& settings)
     : bar_(settings.keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {
   bar_.follow(&lessonView());
   openVideo();
+  // Where the bar goes: the command line's choice (kept for the next run), the one kept,
+  // or along the bottom of a large touch display.
+  KeyBarPlace place = settings.keyBarPlace;
+  if (place != KeyBarPlace::Auto) {
+    keepBarPlace(place);
+  } else {
+    place = loadKeyBarPlace(settingsFilePath());
+  }
+  if (place == KeyBarPlace::Auto) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) == 0)
+      place = defaultKeyBarPlace(SDL_GetNumTouchDevices() > 0, bounds.w, 1);
+  }
+  bar_.setPlace(place);
   const double scale = settings.scale > 0 ? settings.scale : fittingScale(settings.keyBar);
   fullscreen_ = settings.fullscreen;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -273,7 +289,7 @@ void WindowConsole::handle(const SDL_Event& event) {
       const double y = (event.button.y + 0.5) * density_;
       // The left button, a finger or a pen: the bar's when it lands on the bar.
       if (event.button.button == SDL_BUTTON_LEFT &&
-          (down ? barPress(event, x, y) : bar_.lift(nowMs()))) {
+          (down ? barPress(event, x, y) : barLift())) {
         return;
       }
       reported_.position = pointerUnits(viewport_, x, y);
@@ -481,6 +497,20 @@ bool WindowConsole::barPress(const SDL_Event& event, double x, double y) {
   followBarLayout();
   runBarCommands();
   return mine;
+}
+
+bool WindowConsole::barLift() {
+  const bool mine = bar_.lift(nowMs());
+  followBarLayout();
+  if (bar_.takePlaceChosen()) keepBarPlace(bar_.place());
+  return mine;
+}
+
+void WindowConsole::keepBarPlace(KeyBarPlace place) {
+  std::string error;
+  if (!saveKeyBarPlace(settingsFilePath(), place, error))
+    std::fprintf(stderr, "zukei: cannot keep where the key bar goes: %s\n",
+                 printableText(error).c_str());
 }
 
 void WindowConsole::runBarCommands() {

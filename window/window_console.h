@@ -32,6 +32,7 @@ struct WindowSettings {
   double scale = 0;  // pixels per horizontal world unit; 0: the largest that fits the screen
   bool fullscreen = false;
   bool keyBar = false;  // show the key bar from the start
+  KeyBarPlace keyBarPlace = KeyBarPlace::Auto;  // an edge for the bar, kept for later runs
 };
 
 // No window could be opened (no display, no video driver): what() is one line to show.
@@ -97,6 +98,8 @@ class WindowConsole : public DrawingConsole {
   bool tickTimers();
   int msUntilTimers() const;  // how long an idle wait may sleep for them
   // The bar into its place, whole or only what changed since it last went out.
+  bool barLift();
+  void keepBarPlace(KeyBarPlace place);
   SDL_Rect blitBar(SDL_Surface* surface, bool whole);
   SDL_Rect blitImage(SDL_Surface* surface, const Image& picture, const PixelBox& at,
                     const PixelBox& area);
