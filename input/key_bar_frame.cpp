@@ -79,6 +79,7 @@ bool KeyBarFrame::lift(double now) {
     swallowing_ = false;
     return true;
   }
+  const bool mine = bar_.lift(now);
   if (handleHeld_ && dragging_) {
     // A drag, not a press: the bar is not put away but moved, shown.
     if (bar_.visibility() != KeyBarVisibility::Shown) bar_.toggle();
@@ -89,7 +90,7 @@ bool KeyBarFrame::lift(double now) {
   }
   handleHeld_ = false;
   dragging_ = false;
-  return bar_.lift(now);
+  return mine;
 }
 
 void KeyBarFrame::toggle() {

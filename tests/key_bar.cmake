@@ -31,7 +31,13 @@ if(TARGET zukei_window)
   add_executable(zukei_window_key_bar_tests window_key_bar_test.cpp window_board_saving_test.cpp)
   target_link_libraries(zukei_window_key_bar_tests
     PRIVATE zukei_window zukei_test_support SDL2::SDL2 GTest::gtest_main)
-  gtest_discover_tests(zukei_window_key_bar_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+  add_executable(zukei_window_settings_tests window_settings_file_test.cpp)
+  target_link_libraries(zukei_window_settings_tests
+    PRIVATE zukei_window zukei_test_support SDL2::SDL2 GTest::gtest_main)
+  gtest_discover_tests(zukei_window_settings_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+  # The window's settings go to a folder of the tests' own, never to the user's.
+  gtest_discover_tests(zukei_window_key_bar_tests PROPERTIES ENVIRONMENT
+    "SDL_VIDEODRIVER=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/window-key-bar-config")
 
   add_test(NAME window.key_bar_e2e
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/key_bar.sh
