@@ -283,6 +283,21 @@ SidePlan fitRow(int width, int height, double startUnit, double density) {
   }
 }
 
+// A row below a picture that the output's width bounds (a portrait screen) grows, up to
+// twice its size, into the room the picture leaves, so that no wide black band is left
+// and the buttons grow larger for the fingers.
+SidePlan growRow(const SidePlan& row, int width, int height) {
+  const double pictureHeight = Screen::imageHeight(largestScale(width, height));
+  SidePlan grown = row;
+  for (double unit = row.unit * 1.1; unit <= row.unit * 2 + 1e-9; unit *= 1.1) {
+    BarPlan plan = rowPlan(width / unit);
+    if (pixels(plan.thickness, unit) + pictureHeight > height) break;
+    grown.plan = std::move(plan);
+    grown.unit = unit;
+  }
+  return grown;
+}
+
 // The bar's place on the output: along the output's outer edge on its side.
 PixelBox barBox(KeyBarSide side, int width, int height, int thickness) {
   if (side == KeyBarSide::Right) return {std::max(0, width - thickness), 0, std::min(width, thickness), height};
@@ -357,7 +372,8 @@ FrameLayout place(int width, int height, double density, KeyBarVisibility visibi
   } else if (side == KeyBarSide::Left) {
     picture.x = std::min(std::max(picture.x, layout.bar.width), std::max(0, width - picture.width));
   } else {
-    picture.y = std::max(0, std::min(picture.y, layout.bar.y - picture.height));
+    // Above a row: in the middle of the room the bar leaves, so no band stays on top.
+    picture.y = std::max(0, (layout.bar.y - picture.height) / 2);
   }
   return layout;
 }
@@ -404,12 +420,13 @@ FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility 
   switch (where) {
     case KeyBarPlace::Left: return place(width, height, density, visibility, KeyBarSide::Left, column);
     case KeyBarPlace::Right: return place(width, height, density, visibility, KeyBarSide::Right, column);
-    case KeyBarPlace::Bottom: return place(width, height, density, visibility, KeyBarSide::Bottom, row);
+    case KeyBarPlace::Bottom:
+      return place(width, height, density, visibility, KeyBarSide::Bottom, growRow(row, width, height));
     case KeyBarPlace::Auto: break;
   }
   const bool right = columnScale > rowScale || (columnScale == rowScale && wide);
-  return place(width, height, density, visibility, right ? KeyBarSide::Right : KeyBarSide::Bottom,
-               right ? column : row);
+  if (right) return place(width, height, density, visibility, KeyBarSide::Right, column);
+  return place(width, height, density, visibility, KeyBarSide::Bottom, growRow(row, width, height));
 }
 
 KeyBarPlace defaultKeyBarPlace(bool touch, int width, double density) {
