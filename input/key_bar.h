@@ -2,8 +2,9 @@
 // given to the console to put in the same queue as a typed key; a held arrow, "+" or "-"
 // repeats like a held key, never faster than the lesson takes the keys; 終了 and やり直し
 // ask once before they send "1" and "9". Only buttons whose key the lesson reads where it
-// is are live: a press on another sends nothing and shows a note over the picture. Times are milliseconds on any steady clock the console keeps, so
-// tests can drive it with a clock of their own.
+// is are live: a press on another sends nothing and shows a note over the picture. Times
+// are milliseconds on any steady clock the console keeps, so tests can drive it with a
+// clock of their own.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,7 @@ class KeyBar {
  public:
   static constexpr double kRepeatDelayMs = 400;        // a held button's first repeat
   static constexpr double kRepeatIntervalMs = 1000.0 / 15;
-  static constexpr double kConfirmMs = 3000;           // how long 終了 waits for its second press
+  static constexpr double kConfirmMs = 3000;           // how long a question waits for its second press
   static constexpr double kNoteMs = 2500;              // how long a note stays on the picture
   static constexpr double kSavedMessageMs = 4000;      // ... and the result of saving
   static constexpr double kNever = std::numeric_limits<double>::infinity();

@@ -19,8 +19,7 @@ class KeyBarFrame {
   explicit KeyBarFrame(KeyBarVisibility visibility = KeyBarVisibility::Absent);
 
   // The lesson the bar follows (the console's view of it): which buttons are live and what
-  // they show. Without one every button is taken as live, as for a lesson in the first
-  // problem.
+  // they show. Without one the bar stands as at the lesson's start, in the first problem.
   void follow(const LessonView* lesson) { lesson_ = lesson; }
 
   // An output of width x height device pixels, density of them to a CSS pixel.

@@ -204,21 +204,25 @@ class TouchPage {
     await this.finger('touchStart', ...this.pixel(...points[0]));
     await this.settle();
     this.steps.push({ token: `move ${points[0][0]} ${points[0][1]} none press none` });
-    let [fromX, fromY] = points[0];
-    for (const [x, y] of points.slice(1)) {
-      await this.finger('touchMove', ...this.pixel(x, y));
+    for (let i = 1; i < points.length; ++i) {
+      await this.finger('touchMove', ...this.pixel(...points[i]));
       await this.settle();
-      const between = execFileSync(pointerPath,
-        [String(radius), String(fromX), String(fromY), String(x), String(y)], { encoding: 'utf8' });
-      for (const line of between.split('\n').filter((l) => l.trim() !== '')) {
-        this.steps.push({ token: `move ${line.trim()} none` });
-      }
-      this.steps.push({ token: `move ${x} ${y} none` });
-      [fromX, fromY] = [x, y];
+      this.strokeSteps(radius, points[i - 1], points[i]);
     }
     await this.finger('touchEnd', 0, 0);
     await this.settle();
     this.steps.push({ token: 'release none' });
+  }
+
+  // The script's steps for the pen moving on with the finger down from one point to the next:
+  // the positions the page puts on the way, then the point.
+  strokeSteps(radius, [fromX, fromY], [x, y]) {
+    const between = execFileSync(pointerPath,
+      [String(radius), String(fromX), String(fromY), String(x), String(y)], { encoding: 'utf8' });
+    for (const line of between.split('\n').filter((l) => l.trim() !== '')) {
+      this.steps.push({ token: `move ${line.trim()} none` });
+    }
+    this.steps.push({ token: `move ${x} ${y} none` });
   }
 
   // One pass of the lesson's loop that draws nothing: the mouse moves onto the picture. Any
@@ -496,7 +500,8 @@ for (const output of classroomOutputs) {
 test('a palm resting on the screen, and a second finger, leave no mark', async () => {
   const touch = await TouchPage.open(1280, 720);
   await touch.bringUpTheBar();
-  const palm = { id: 7, radius: 80, ...Object.fromEntries(['x', 'y'].map((k, i) => [k, touch.pixel(320, 330)[i]])) };
+  const [palmX, palmY] = touch.pixel(320, 330);
+  const palm = { id: 7, x: palmX, y: palmY, radius: 80 };
   await touch.contacts('touchStart', [palm]);
   await touch.settle();
   const finger = (x, y) => ({ id: 8, x: touch.pixel(x, y)[0], y: touch.pixel(x, y)[1], radius: 4 });
@@ -507,12 +512,7 @@ test('a palm resting on the screen, and a second finger, leave no mark', async (
   for (let i = 1; i < stroke.length; ++i) {
     await touch.contacts('touchMove', [palm, finger(...stroke[i])]);
     await touch.settle();
-    const between = execFileSync(pointerPath, ['3', ...stroke[i - 1].map(String), ...stroke[i].map(String)],
-      { encoding: 'utf8' });
-    for (const line of between.split('\n').filter((l) => l.trim() !== '')) {
-      touch.steps.push({ token: `move ${line.trim()} none` });
-    }
-    touch.steps.push({ token: `move ${stroke[i][0]} ${stroke[i][1]} none` });
+    touch.strokeSteps(3, stroke[i - 1], stroke[i]);
   }
   // A second finger lands and moves while the first still draws.
   const other = (x, y) => ({ id: 9, x: touch.pixel(x, y)[0], y: touch.pixel(x, y)[1], radius: 4 });
