@@ -90,6 +90,14 @@ void PagePlatform::present(const FrameUpdate& frame) {
   showTextRows(frame.screen);
 }
 
+KeyBarVisibility startingBar(Page& page) {
+  if (page.coarsePointer()) return KeyBarVisibility::Shown;
+  int width = 0;
+  int height = 0;
+  page.outputSize(width, height);
+  return width > 0 && height > 0 ? KeyBarVisibility::Hidden : KeyBarVisibility::Absent;
+}
+
 // The download is the browser's from here: it says where it went, the picture says it is done.
 void PagePlatform::saveImage(const Image& image) {
   const std::string name = page_.saveImage(image);

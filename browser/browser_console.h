@@ -121,6 +121,11 @@ class PagePlatform : public Platform {
   std::string message_;    // for the picture: the board was offered as this file
 };
 
+// The bar at the start: shown where the main pointer is a finger; else, on a page that the
+// canvas fills, its handle alone, so that a teacher with a mouse finds it; absent on a page
+// of a fixed scale (index.html?scale=N), which shows the picture alone.
+KeyBarVisibility startingBar(Page& page);
+
 // The lesson's console in a page: the runtime over the page.
 class BrowserConsole : private PagePlatform, public RuntimeConsole {
  public:
@@ -128,9 +133,7 @@ class BrowserConsole : private PagePlatform, public RuntimeConsole {
   using PagePlatform::kYieldIntervalMs;
 
   explicit BrowserConsole(Page& page)
-      : PagePlatform(page),
-        RuntimeConsole(static_cast<Platform&>(*this),
-                       page.coarsePointer() ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {}
+      : PagePlatform(page), RuntimeConsole(static_cast<Platform&>(*this), startingBar(page)) {}
 
   // Shows what changed since the last frame, and gives the page the text rows that changed.
   void present() { presentNow(); }

@@ -11,12 +11,14 @@ void KeyBar::toggle() {
   release();
   visibility_ = visibility_ == KeyBarVisibility::Shown ? KeyBarVisibility::Hidden
                                                        : KeyBarVisibility::Shown;
+  everShown_ = true;
   changed();
 }
 
 bool KeyBar::showForTouch() {
-  if (visibility_ != KeyBarVisibility::Absent) return false;
+  if (visibility_ == KeyBarVisibility::Shown || everShown_) return false;
   visibility_ = KeyBarVisibility::Shown;
+  everShown_ = true;
   changed();
   return true;
 }

@@ -46,14 +46,16 @@ class KeyBar {
   static constexpr double kSavedMessageMs = 4000;      // ... and the result of saving
   static constexpr double kNever = std::numeric_limits<double>::infinity();
 
+  // A bar may start shown, absent, or put away (only its handle, so that a mouse user finds
+  // it); until it was once shown, the first touch brings it up.
   explicit KeyBar(KeyBarVisibility visibility = KeyBarVisibility::Absent)
-      : visibility_(visibility) {}
+      : visibility_(visibility), everShown_(visibility == KeyBarVisibility::Shown) {}
 
   KeyBarVisibility visibility() const { return visibility_; }
   // F2 and the handle: shows a bar that is hidden or was never shown, hides a shown one.
   void toggle();
-  // The first touch brings up a bar that was never shown; one put away stays away. Gives
-  // whether the bar appeared.
+  // The first touch brings up a bar that was never shown; one put away after it was shown
+  // stays away. Gives whether the bar appeared.
   bool showForTouch();
 
   // A pointer goes down, moves, goes up, at (x, y) in the output's pixels as `layout` lays
@@ -95,6 +97,7 @@ class KeyBar {
   void clearMessage();
 
   KeyBarVisibility visibility_;
+  bool everShown_;
   Hold hold_ = Hold::None;
   int held_ = -1;                 // Hold::Button: the button's row
   double nextRepeat_ = kNever;    // when a held repeating button sends its key again

@@ -241,6 +241,14 @@ TEST(KeyBarVisibility, TheFirstTouchOrF2BringsUpABarNeverShown) {
   KeyBar keyed;
   keyed.toggle();
   EXPECT_EQ(keyed.visibility(), KeyBarVisibility::Shown);
+  // A bar that starts as its handle alone (a page on a PC with a mouse) was never shown:
+  // the first touch brings it up all the same, and once put away again it stays away.
+  KeyBar handle(KeyBarVisibility::Hidden);
+  EXPECT_TRUE(handle.showForTouch());
+  EXPECT_EQ(handle.visibility(), KeyBarVisibility::Shown);
+  handle.toggle();
+  EXPECT_FALSE(handle.showForTouch());
+  EXPECT_EQ(handle.visibility(), KeyBarVisibility::Hidden);
 }
 
 // The picture is the pen's; the panel between buttons is nobody's, to the end of the press.
