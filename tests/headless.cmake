@@ -5,8 +5,10 @@ add_executable(zukei_headless_tests
   headless_script_platform_test.cpp
   headless_command_line_test.cpp
   headless_run_test.cpp
+  lesson_projector_test.cpp
 )
-target_link_libraries(zukei_headless_tests PRIVATE zukei_app GTest::gtest_main)
+target_link_libraries(zukei_headless_tests PRIVATE zukei_app zukei_lesson zukei_test_support
+                      GTest::gtest_main)
 gtest_discover_tests(zukei_headless_tests)
 
 # Scenarios: every tests/scenarios/NAME.keys with a checked-in NAME.log is run headless and

@@ -1,7 +1,9 @@
 // The congruent-triangle overlays on the screen: with both on, the turned copy of CAE, drawn
-// before them, still shows through them.
+// before them, lies on top of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "image_probe.h"
 #include "key_script.h"
 #include "lesson.h"
+#include "primitive.h"
 
 namespace zukei {
 namespace {
@@ -41,41 +44,64 @@ KeyScript script(const std::string& keys) {
 
 const std::string kTenUp = "up up up up up up up up up up ";
 
-TEST(OverlaysOnTheDisplay, TheTurnedCopyShowsThroughBothOverlays) {
-  CopyRecordingConsole withCopy(script("a s " + kTenUp + "none"));
+// The key moment of the proof: the turned copy of CAE lies on BAD with both overlays shown.
+// Across its full width the copy keeps its own colour, not the tint or an overlay's border,
+// and beside it lies its margin, untinted, so it reads as a line on top of the overlay.
+TEST(OverlaysOnTheDisplay, TheCopyOnBadKeepsItsColourAtFullWidthOverBothOverlays) {
+  CopyRecordingConsole withCopy(script("a s " + kTenUp + kTenUp + "none"));
   EXPECT_THROW(runLesson(withCopy), RunEnded);
   ASSERT_EQ(withCopy.highlighted.size(), 3u);
   // The same figure and overlays without the copy: ↑ first, then the toggles' redraws.
-  HeadlessConsole without(script(kTenUp + "a s none"));
+  HeadlessConsole without(script(kTenUp + kTenUp + "a s none"));
   EXPECT_THROW(runLesson(without), RunEnded);
-
-  const Rgba overInside[] = {test::translucent(13, test::colour(0)),
-                             test::translucent(11, test::colour(0)),
-                             test::translucent(11, test::translucent(13, test::colour(0)))};
-  const Rgba copyInside[] = {test::translucent(13, test::colour(9)),
-                             test::translucent(11, test::colour(9)),
-                             test::translucent(11, test::translucent(13, test::colour(9)))};
-  // At a scale of the headless pictures and at that of a 1920 x 1080 screen.
-  for (double scale : {3.0, 1080 * kVerticalFactor / 400}) {
+  const Rgba tints[] = {test::translucent(13, test::colour(0)),
+                        test::translucent(11, test::colour(0)),
+                        test::translucent(11, test::translucent(13, test::colour(0)))};
+  const Primitive proofLine{Primitive::Kind::Segment, kProofColour, {}, 0, {}};
+  // At 1024 x 768 with the key bar, at the headless pictures' scale 3 and on a 4K screen.
+  for (double scale : {1.4744, 3.0, 4.8546}) {
     const Image copy = test::composed(withCopy.screen(), scale);
     const Image plain = test::composed(without.screen(), scale);
-    int underOverlay = 0;
-    for (const auto& side : withCopy.highlighted) {
-      // Away from the ends, where the sides meet the figure's lines.
-      for (double t = 0.1; t <= 0.9; t += 0.01) {
-        const double x = side.x1 + t * (side.x2 - side.x1);
-        const double y = side.y1 + t * (side.y2 - side.y1);
-        const Rgba under = test::worldPixel(plain, x, y, scale);
-        const Rgba seen = test::worldPixel(copy, x, y, scale);
-        for (int i = 0; i < 3; ++i) {
-          if (under != overInside[i]) continue;
-          ++underOverlay;
-          EXPECT_EQ(seen, copyInside[i]) << "at (" << x << ", " << y << "), scale " << scale;
+    // Points whose pixels lie wholly inside the line, wherever their centres fall.
+    const double core = segmentWidth(proofLine, scale) / 2 - 0.5 - std::sqrt(0.5);
+    const double margin = segmentWidth(proofLine, scale) / 2 + proofMarginWidth(scale) / 2;
+    int onOverlay = 0;
+    // From A to the image of C (on B), and from there to the image of E (on D).
+    for (size_t side = 0; side < 2; ++side) {
+      const auto& s = withCopy.highlighted[side];
+      const DisplayPoint a = displayPoint({s.x1, s.y1}, scale);
+      const DisplayPoint b = displayPoint({s.x2, s.y2}, scale);
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      const double nx = -(b.y - a.y) / length, ny = (b.x - a.x) / length;
+      for (double t = 0.15; t <= 0.85; t += 0.01) {
+        const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+        const auto at = [&](const Image& image, double across) {
+          return test::pixel(image, int(std::floor(x + across * nx)),
+                             int(std::floor(y + across * ny)));
+        };
+        // Where a figure line drawn after the copy crosses it (lines are light), or no
+        // overlay lies under it, there is nothing to show.
+        const Rgba under = at(plain, 0);
+        if (std::min({under.r, under.g, under.b}) > 0xC0) continue;
+        bool overlay = false;
+        for (double across = -margin; across <= margin; across += 0.5) {
+          const Rgba below = at(plain, across);
+          for (const Rgba& tint : tints) overlay = overlay || below == tint;
+          if (below == test::colour(11) || below == test::colour(13)) overlay = true;
+        }
+        if (!overlay) continue;
+        ++onOverlay;
+        for (double across = -core; across <= core; across += 0.25)
+          EXPECT_EQ(at(copy, across), test::colour(kProofColour))
+              << "side " << side << " t " << t << " across " << across << ", scale " << scale;
+        // Beside it, on the side inside the overlay or the other, the margin is untinted.
+        for (double across : {-margin, margin}) {
+          const Rgba beside = at(copy, across);
+          for (const Rgba& tint : tints) EXPECT_NE(beside, tint) << "scale " << scale;
         }
       }
     }
-    // A good part of the copy runs under the overlays.
-    EXPECT_GT(underOverlay, 60) << "scale " << scale;
+    EXPECT_GT(onOverlay, 60) << "scale " << scale;
   }
 }
 

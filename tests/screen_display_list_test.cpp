@@ -110,7 +110,7 @@ TEST(DisplayList, ALongTrailIsFlattenedAndTheFigureAreaBoxStillDropsIt) {
   screen.box(0, 70, 639, 399, 0);  // covers the second half of the trail
   EXPECT_EQ(screen.displayListSize(), 10001u);
   const Image image = composed(screen, 1);
-  EXPECT_EQ(worldPixel(image, 10, 10, 1), colour(9));
+  EXPECT_NE(worldPixel(image, 10, 10, 1), colour(0));  // the marks' colours, blended at edges
   EXPECT_EQ(worldPixel(image, 10, 140, 1), colour(0));
 }
 
@@ -170,12 +170,34 @@ TEST(DisplayList, ATranslucentPolygonHidesNothingAndEachCopyBlends) {
   EXPECT_NE(worldPixel(once, 250, 230, 1), inside);
 }
 
-TEST(DisplayList, ACircleHidesEarlierMarksInsideIt) {
+TEST(DisplayList, ACircleHidesEarlierMarksInsideItsSolidCore) {
   Screen screen;
   screen.circle(300, 200, 3, 9);
   screen.circle(302, 201, 2, 11);
-  screen.circle(300, 200, 10, 13);
+  screen.circle(300, 200, 10, 13);  // the marks lie within its smooth edge at small scales
+  EXPECT_EQ(screen.displayListSize(), 3u);
+  screen.circle(300, 200, 24, 13);
   EXPECT_EQ(screen.displayListSize(), 1u);
+}
+
+TEST(DisplayList, ACopyOfTheSameColourReplacesTheEarlierOneAndTheFrameFollows) {
+  // The same mark again after others: the copy stands for the earlier one, and a frame that
+  // was drawn with both is drawn again there, equal to the picture composed afresh.
+  for (double scale : {1.0, 2.43}) {
+    Screen screen;
+    Image frame;
+    screen.circle(300, 200, 5, 9);
+    screen.segment(290, 200, 330, 210, 15);
+    screen.update(scale, frame);
+    screen.circle(300, 200, 5, 9);
+    EXPECT_EQ(screen.displayListSize(), 2u);
+    screen.circle(300, 200, 5, 11);  // another colour: the first shows at its edge
+    EXPECT_EQ(screen.displayListSize(), 3u);
+    screen.segment(290, 200, 330, 210, 15);
+    EXPECT_EQ(screen.displayListSize(), 3u);
+    screen.update(scale, frame);
+    EXPECT_EQ(frame.rgba, composed(screen, scale).rgba) << scale;
+  }
 }
 
 TEST(Revision, ChangesOnlyWhenThePictureDoes) {

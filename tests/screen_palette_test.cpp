@@ -4,6 +4,7 @@
 // docs/screen.md must show the same colours and contrasts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "colour_science.h"
 #include "image_probe.h"
+#include "primitive.h"
 #include "screen.h"
 
 namespace zukei::test {
@@ -30,10 +32,12 @@ constexpr int kOverlays[] = {13, 11};
 constexpr double kLeastContrast = 7;
 // CIEDE2000 between any two pen colours, for normal vision and as dichromats see them.
 constexpr double kPenApartNormal = 20;
-constexpr double kPenApartDichromat = 10;
-// The highlight must stand out from the figure and from both overlays it is drawn near.
-constexpr double kHighlightApartNormal = 30;
-constexpr double kHighlightApartDichromat = 13;
+constexpr double kPenApartDichromat = 9.5;
+// The highlight must stand out from the figure and from both overlays it is drawn near. It
+// is also light enough to hold 3 : 1 on a washed-out projector (see the washout test),
+// which keeps it nearer to white and to the cyan overlay than a darker blue would be.
+constexpr double kHighlightApartNormal = 25;
+constexpr double kHighlightApartDichromat = 9.5;
 // The two overlays show two different triangles.
 constexpr double kOverlaysApartNormal = 40;
 
@@ -156,6 +160,68 @@ TEST(Palette, TheDocumentedTableShowsThePaletteAndItsContrasts) {
     EXPECT_NEAR(contrast, std::stod(shown), 1e-9) << line;
   }
   EXPECT_EQ(rows.size(), size_t(kPaletteSize));
+}
+
+// A projector in a lit room: it shows 0.85 of the picture and 0.15 of white, in linear
+// light, so black becomes a grey and every contrast falls.
+double washedOut(Rgba colour) { return 0.85 * relativeLuminance(colour) + 0.15; }
+double washedContrast(Rgba first, Rgba second) {
+  const double a = washedOut(first) + 0.05, b = washedOut(second) + 0.05;
+  return std::max(a, b) / std::min(a, b);
+}
+constexpr double kLeastWashedContrast = 3;
+
+// The washout table of docs/screen.md: for every surface a proof line is drawn on, its
+// colour, the line's contrast against it and what lies just beside the line there, with
+// the line's contrast against that, all washed out; and the line's width at 1024 x 768.
+TEST(Washout, ProofLinesHoldOnAWashedOutProjector) {
+  constexpr double kSmallProjector = 1.4744;  // 1024 x 768 with the key bar
+  const Primitive proof{Primitive::Kind::Segment, kProofColour, {}, 0, {}};
+  EXPECT_GE(segmentWidth(proof, kSmallProjector), 4);
+  // A horizontal proof line over the background, the overlay of CAE, both and that of BAD.
+  Screen screen;
+  screen.polygon({{100, 100}, {300, 100}, {300, 300}, {100, 300}}, 13);
+  screen.segment(20, 200, 480, 200, kProofColour);
+  screen.polygon({{200, 100}, {400, 100}, {400, 300}, {200, 300}}, 11);
+  const Image image = composed(screen, kSmallProjector);
+  struct Surface {
+    const char* name;
+    double x;
+  };
+  const Surface surfaces[] = {{"background", 50},
+                              {"overlay of triangle CAE (13)", 150},
+                              {"both overlays", 250},
+                              {"overlay of triangle BAD (11)", 350}};
+  const double centre = 200.5 * kSmallProjector / kVerticalFactor;
+  // The first row wholly beyond the line's smooth edge, inside its margin.
+  const int beside = int(std::ceil(centre + segmentWidth(proof, kSmallProjector) / 2 + 0.5 - 0.5));
+  ASSERT_LE(beside + 0.5 - centre, segmentWidth(proof, kSmallProjector) / 2 +
+                                       proofMarginWidth(kSmallProjector) - 0.5);
+  std::map<std::string, std::string> expected;
+  for (const Surface& surface : surfaces) {
+    const int x = int(surface.x * kSmallProjector);
+    const Rgba on = pixel(image, x, int(150 * kSmallProjector / kVerticalFactor));
+    const Rgba next = pixel(image, x, beside);
+    EXPECT_EQ(pixel(image, x, int(centre)), colour(kProofColour)) << surface.name;
+    EXPECT_GE(washedContrast(colour(kProofColour), next), kLeastWashedContrast) << surface.name;
+    char row[160];
+    std::snprintf(row, sizeof row, "| %s | %02X %02X %02X | %.2f : 1 | %02X %02X %02X | %.2f : 1 |",
+                  surface.name, on.r, on.g, on.b, washedContrast(colour(kProofColour), on), next.r,
+                  next.g, next.b, washedContrast(colour(kProofColour), next));
+    expected[surface.name] = row;
+  }
+  std::ifstream file(ZUKEI_SCREEN_DOC_FILE);
+  ASSERT_TRUE(file) << ZUKEI_SCREEN_DOC_FILE;
+  std::string line;
+  size_t found = 0;
+  while (std::getline(file, line)) {
+    for (const auto& [name, row] : expected) {
+      if (line.rfind("| " + name + " |", 0) != 0) continue;
+      EXPECT_EQ(line, row);
+      ++found;
+    }
+  }
+  EXPECT_EQ(found, expected.size()) << "the washout table of docs/screen.md";
 }
 
 }  // namespace

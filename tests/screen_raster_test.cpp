@@ -1,9 +1,11 @@
 // Where each graphics primitive lands on the display, at the scales the consoles use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "display_list.h"
 #include "image_probe.h"
 #include "primitive.h"
 #include "screen.h"
@@ -33,14 +35,22 @@ TEST_P(RasterAtScale, ImageCoversTheWorldStretchedVertically) {
   EXPECT_EQ(pixel(image, 0, 0), colour(0));
 }
 
-TEST_P(RasterAtScale, HorizontalSegmentIsOneAndAHalfWorldUnitsThick) {
+TEST_P(RasterAtScale, HorizontalSegmentsAreAsWideAsTheirKindSmoothlyEdged) {
   screen.segment(100, 200, 300, 200, 15);
+  screen.segment(100, 300, 300, 300, 9);  // a proof line: heavier
   const Image image = composed(screen, scale());
   const int x = displayColumn(200);
-  int lit = 0;
-  for (int y = 0; y < image.height; ++y) lit += pixel(image, x, y) == colour(15);
-  EXPECT_EQ(lit, int(std::max(1.0, std::round(1.5 * scale()))));
+  const Primitive figure{Primitive::Kind::Segment, 15, {}, 0, {}};
+  const Primitive proof{Primitive::Kind::Segment, 9, {}, 0, {}};
+  double width = 0;
+  for (int y = 0; y < displayRow(250); ++y) width += pixel(image, x, y).g / 255.0;
+  EXPECT_NEAR(width, segmentWidth(figure, scale()), 0.02);
+  width = 0;
+  for (int y = displayRow(250); y < image.height; ++y) width += pixel(image, x, y).b / 255.0;
+  EXPECT_NEAR(width, segmentWidth(proof, scale()), 0.02);
+  EXPECT_NEAR(segmentWidth(proof, scale()), 1.5 * segmentWidth(figure, scale()), 1e-9);
   EXPECT_EQ(worldPixel(image, 200, 200, scale()), colour(15));
+  EXPECT_EQ(worldPixel(image, 200, 300, scale()), colour(9));
   EXPECT_EQ(worldPixel(image, 200, 198, scale()), colour(0));
   EXPECT_EQ(worldPixel(image, 98, 200, scale()), colour(0));
   EXPECT_EQ(worldPixel(image, 302, 200, scale()), colour(0));
@@ -113,32 +123,123 @@ TEST_P(RasterAtScale, PolygonIsTranslucentWithASolidBorderInsideItsEdges) {
   EXPECT_EQ(worldPixel(image, 250, 250, scale()), test::translucent(13, colour(15)));
   EXPECT_EQ(worldPixel(image, 250, 290, scale()), colour(0));
   EXPECT_EQ(worldPixel(image, 160, 140, scale()), colour(0));
-  // Up from the bottom edge at x 250: outside, then the half line the edge's own line would
-  // cover (left as it was), then the solid border one line wide, then the translucent inside.
+  // Up from the bottom edge at x 250: outside, then the band a line along the edge and a
+  // proof line's margin would cover (left translucent), then the solid border one figure
+  // line wide with smooth sides, then the translucent inside.
   const int x = displayColumn(250);
   const double edge = 280.5 * scale() / kVerticalFactor;
-  const double line = std::max(1.0, std::round(1.5 * scale()));
-  for (int y = int(edge - 3 * line) - 2; y < int(edge) + 3; ++y) {
+  const double from = polygonBorderFrom(scale()), to = polygonBorderTo(scale());
+  EXPECT_NEAR(to - from, figureLineWidth(scale()), 1e-9);
+  const Rgba tint = test::translucent(13, colour(0));
+  for (int y = int(edge - to) - 3; y < int(edge) + 3; ++y) {
     const double fromEdge = edge - (y + 0.5);
-    Rgba expected = test::translucent(13, colour(0));
-    if (fromEdge <= 0) expected = colour(0);
-    if (fromEdge > 0 && fromEdge < line / 2) expected = test::translucent(13, colour(0));
-    if (fromEdge >= line / 2 && fromEdge <= 1.5 * line) expected = colour(13);
-    EXPECT_EQ(pixel(image, x, y), expected) << "row " << y << ", " << fromEdge << " from the edge";
+    const double border = std::clamp(0.5 + std::min(fromEdge - from, to - fromEdge), 0.0, 1.0);
+    const Rgba seen = pixel(image, x, y);
+    if (fromEdge <= 0) {
+      EXPECT_EQ(seen, colour(0)) << "row " << y;
+    } else if (border == 0 || border == 1) {
+      EXPECT_EQ(seen, border == 1 ? colour(13) : tint) << "row " << y << ", " << fromEdge;
+    } else {  // the border's smooth side: between the tint and the border
+      EXPECT_GT(seen.g, tint.g) << "row " << y;
+      EXPECT_LT(seen.g, colour(13).g) << "row " << y;
+    }
   }
 }
 
-TEST(Raster, LinesAreAtLeastThreePixelsWideOnA1080pScreen) {
-  // The scale of a 1920 x 1080 screen: the picture fills its height.
-  const double scale = 1080 * kVerticalFactor / 400;
-  EXPECT_GE(strokeWidthPixels(scale), 3);
-  // And they grow with the scale.
+TEST(Raster, LinesHoldOnAProjectorFrom1024By768UpAndGrowWithTheScale) {
+  const Primitive figure{Primitive::Kind::Segment, 15, {}, 0, {}};
+  const Primitive proof{Primitive::Kind::Segment, 9, {}, 0, {}};
+  // The least scale of an output from 1024 x 768 up: 1024 x 768 with the key bar.
+  constexpr double kSmallProjector = 1.4744;
+  EXPECT_GE(segmentWidth(figure, kSmallProjector), 3);
+  EXPECT_GE(segmentWidth(proof, kSmallProjector), 4);
   double last = 0;
-  for (double s : {0.25, 0.5, 1.0, 1.37, 2.0, scale, 3.0, 4.0, 6.0, 12.0}) {
-    EXPECT_GE(strokeWidthPixels(s), last) << s;
-    last = strokeWidthPixels(s);
+  for (double s : {0.25, 0.5, 1.0, 1.37, kSmallProjector, 2.0, 2.43, 3.0, 4.0, 4.85, 6.0, 12.0}) {
+    const double width = segmentWidth(figure, s);
+    EXPECT_GE(width, std::max(last, 1.0)) << s;
+    EXPECT_NEAR(segmentWidth(proof, s), 1.5 * width, 1e-9) << s;
+    last = width;
+    // The display list's reach bounds where every shape's pixels may fall, at any scale.
+    for (const Primitive& shape : {figure, Primitive{Primitive::Kind::Circle, 3, {}, 5, {}},
+                                   Primitive{Primitive::Kind::Text, 15, {}, 0, "A"}})
+      EXPECT_LE(pixelReach(shape, s) / s, kHidingReach + 1e-12) << s;
+    EXPECT_LE(pixelReach(proof, s) / s, kProofLineReach + 1e-12) << s;
   }
-  EXPECT_EQ(strokeWidthPixels(12), 18);
+  EXPECT_NEAR(segmentWidth(figure, 12), 19, 1e-9);
+}
+
+TEST_P(RasterAtScale, ProofLinesLieOnTopOfTheOverlaysWhateverTheOrder) {
+  const std::vector<WorldPoint> first = {{150, 280}, {350, 280}, {250, 124}};
+  const std::vector<WorldPoint> second = {{200, 300}, {400, 300}, {300, 150}};
+  // The proof line before both overlays, between them and after them; each time with the
+  // frame brought up to date after every shape, as a window does.
+  std::vector<Image> pictures;
+  for (int lineAt = 0; lineAt < 3; ++lineAt) {
+    Screen order;
+    Image frame;
+    order.segment(120, 260, 420, 260, 15);  // a figure line under everything
+    order.update(scale(), frame);
+    for (int step = 0; step < 3; ++step) {
+      if (step == lineAt) order.segment(120, 240, 420, 200, 9);
+      if (step == 0) order.polygon(first, 13);
+      if (step == 1) order.polygon(second, 11);
+      order.update(scale(), frame);
+    }
+    if (lineAt == 2) order.segment(120, 240, 420, 200, 9);  // drawn over the frame of both
+    order.update(scale(), frame);
+    pictures.push_back(composed(order, scale()));
+    EXPECT_EQ(frame.rgba, pictures.back().rgba) << "line drawn " << lineAt;
+    EXPECT_EQ(pictures.back().rgba, pictures.front().rgba) << "line drawn " << lineAt;
+  }
+  // Where the line crosses both overlays: its colour, then beside it the background left
+  // by its margin, then the overlays' tints.
+  const Image& image = pictures.front();
+  const Primitive proof{Primitive::Kind::Segment, 9, {}, 0, {}};
+  const double x = 280.5 * scale();
+  const double y = (240 - 40 * 160.0 / 300 + 0.5) * scale() / kVerticalFactor;  // at x 280
+  const double half = segmentWidth(proof, scale()) / 2;
+  const auto below = [&](double pixels) { return pixel(image, int(x), int(std::floor(y + pixels))); };
+  EXPECT_EQ(below(0), colour(9));
+  const Rgba tints = test::translucent(11, test::translucent(13, colour(0)));
+  EXPECT_LT(below(half + proofMarginWidth(scale()) / 2).g, tints.g / 2);  // its margin
+  EXPECT_EQ(below(half + proofMarginWidth(scale()) + 1.5), tints);
+}
+
+TEST_P(RasterAtScale, APenStrokeOverlappingItselfShowsNoSeams) {
+  // A stroke of overlapping marks that doubles back over itself, as a fast drag gives:
+  // inside the stroke every pixel is the pen's colour, however many edges fall there.
+  Screen stroke;
+  for (int i = 0; i <= 40; ++i) stroke.circle(float(200 + 3 * i), 200, 3, 11);
+  for (int i = 0; i <= 40; ++i) stroke.circle(float(320 - 3 * i), 201.5f, 3, 11);
+  const Image image = composed(stroke, scale());
+  for (int i = 0; i < 230; ++i) {
+    const double cx = 203.5 + 0.5 * i;  // along the middle of both passes
+    for (double dy : {-1.0, 0.0, 1.0, 2.0}) {
+      EXPECT_EQ(worldPixel(image, cx, 200.75 + dy * 0.9, scale()), colour(11))
+          << cx << ", " << dy << " scale " << scale();
+    }
+  }
+}
+
+TEST(Raster, SmoothEdgesAreDeterministicAndHardOnesRemainForComparison) {
+  Screen screen;
+  screen.segment(150, 280, 250, 124.288635f, 15);
+  screen.circle(400, 200, 7.5f, 3);
+  screen.polygon({{150, 280}, {350, 280}, {250, 124.288635f}}, 13);
+  const Image smooth = composed(screen, 2.43);
+  EXPECT_EQ(composed(screen, 2.43).rgba, smooth.rgba);
+  int blended = 0;
+  for (size_t i = 0; i < smooth.rgba.size(); i += 4) {
+    const Rgba seen{smooth.rgba[i], smooth.rgba[i + 1], smooth.rgba[i + 2], 255};
+    blended += seen != colour(0) && seen != colour(15) && seen != colour(3) &&
+               seen != colour(13) && seen != test::translucent(13, colour(0)) &&
+               seen != test::translucent(13, colour(15));
+  }
+  EXPECT_GT(blended, 100);  // the edges' pixels take their coverage
+  screen.setSmoothEdges(false);
+  const Image hard = composed(screen, 2.43);
+  EXPECT_NE(hard.rgba, smooth.rgba);
+  EXPECT_EQ(worldPixel(hard, 400, 200, 2.43), colour(3));
 }
 
 TEST_P(RasterAtScale, ColourZeroErases) {

@@ -3,6 +3,7 @@
 // connected trail of pixels. A key script, which says exactly what it says, leaves dots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <utility>
@@ -49,13 +50,21 @@ PageEvent pointer(int x, int y, bool left) {
 }
 
 // 4-connected groups of pixels in the pen's first colour, 9.
+// A pixel the pen covers at least half of over black (at a smooth edge, the pen's colour
+// times its coverage), or wholly over anything.
+bool mostlyPen(Rgba seen) {
+  const Rgba pen = test::colour(9);  // its blue is 255
+  const double covered = seen.b / 255.0;
+  const auto near = [&](int channel, int own) { return std::abs(channel - covered * own) <= 2; };
+  return covered >= 0.5 && near(seen.r, pen.r) && near(seen.g, pen.g);
+}
+
 int penPixelGroups(const Image& image) {
-  const Rgba pen = test::colour(9);
   std::vector<bool> seen(size_t(image.width) * size_t(image.height));
   int groups = 0;
   for (int y0 = 0; y0 < image.height; ++y0) {
     for (int x0 = 0; x0 < image.width; ++x0) {
-      if (seen[size_t(y0) * size_t(image.width) + size_t(x0)] || test::pixel(image, x0, y0) != pen)
+      if (seen[size_t(y0) * size_t(image.width) + size_t(x0)] || !mostlyPen(test::pixel(image, x0, y0)))
         continue;
       ++groups;
       std::vector<std::pair<int, int>> stack{{x0, y0}};
@@ -66,7 +75,7 @@ int penPixelGroups(const Image& image) {
         for (const auto& [nx, ny] : {std::pair{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}}) {
           if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
           const size_t index = size_t(ny) * size_t(image.width) + size_t(nx);
-          if (seen[index] || test::pixel(image, nx, ny) != pen) continue;
+          if (seen[index] || !mostlyPen(test::pixel(image, nx, ny))) continue;
           seen[index] = true;
           stack.push_back({nx, ny});
         }
