@@ -17,11 +17,11 @@
 #include <utility>
 
 #include "board_saving.h"
+#include "picture_place.h"
 #include "platform.h"
-#include "window_geometry.h"
+#include "surface_presenter.h"
 
 struct SDL_Window;
-struct SDL_Surface;
 union SDL_Event;
 
 namespace zukei {
@@ -77,15 +77,6 @@ class WindowPlatform : public Platform {
  private:
   void translate(const SDL_Event& event);
   void pointer(PlatformEvent event, double x, double y);
-  void reshow();  // the last frame again, after the window lost its contents
-  // Brings the picture in the surface up to date (all of it when whole); gives the part of
-  // the picture that changed.
-  PixelRect drawInto(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
-  // The bar into its place, whole or only what changed since it last went out.
-  PixelBox blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
-  // An image lying at `at` on the output onto the surface: the part `part` of it, or all.
-  PixelBox blitImage(SDL_Surface* surface, const Image& picture, const PixelBox& at,
-                     std::optional<PixelBox> part = std::nullopt);
   void restoreTitle();
   // Writes the boards that wait for the pictures folder once it is known (waiting at most
   // waitMs for it), and says in the title how it went.
@@ -94,17 +85,16 @@ class WindowPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   std::deque<PlatformEvent> events_;  // translated, not yet taken
   WindowObserver* observer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // the window surface the frame was last drawn into
-  Image fallback_;                 // the picture, for a surface the screen cannot draw into
+  SurfacePresenter presenter_;
   bool left_ = false;              // the buttons as the last event reported them
   bool right_ = false;
   double density_ = 1;            // window pixels per point
   double titleUntil_ = 0;         // now() when a message in the title bar goes; 0: none
   BoardSaver boards_;             // 保存's boards, until the pictures folder is known
   std::string pictureMessage_;    // how the last 保存 went, for the picture
-  KeyBarPlace chosenPlace_;       // --key-bar-side, kept for later runs
   bool fullscreen_ = false;
   double frameMs_ = 0;            // a little under one display refresh
+  KeyBarPlace chosenPlace_;       // --key-bar-side, kept for later runs
 };
 
 }  // namespace zukei

@@ -19,15 +19,15 @@ target_link_libraries(zukei_screen_sample PRIVATE zukei_test_support)
 set_target_properties(zukei_screen_sample PROPERTIES OUTPUT_NAME zukei-screen-sample)
 
 add_executable(zukei_screen_tests
-  screen_display_list_test.cpp
-  screen_drawing_console_test.cpp
-  screen_frame_test.cpp
-  screen_palette_test.cpp
-  screen_png_test.cpp
-  screen_printable_text_test.cpp
-  screen_raster_test.cpp
-  screen_text_rows_test.cpp
-  screen_text_test.cpp
+  screen/screen_display_list_test.cpp
+  screen/screen_drawing_console_test.cpp
+  screen/screen_frame_test.cpp
+  screen/screen_palette_test.cpp
+  screen/screen_png_test.cpp
+  screen/screen_printable_text_test.cpp
+  screen/screen_raster_test.cpp
+  screen/screen_text_rows_test.cpp
+  screen/screen_text_test.cpp
 )
 target_link_libraries(zukei_screen_tests PRIVATE zukei_screen zukei_test_support GTest::gtest_main)
 # The font is cut down to this file's characters, and a test checks that none went missing;

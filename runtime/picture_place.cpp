@@ -1,4 +1,4 @@
-#include "window_geometry.h"
+#include "picture_place.h"
 
 #include <algorithm>
 #include <cmath>

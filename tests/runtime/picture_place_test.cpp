@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen.h"
-#include "window_geometry.h"
+#include "picture_place.h"
 
 namespace zukei {
 namespace {

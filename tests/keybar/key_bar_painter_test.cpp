@@ -1,5 +1,5 @@
 // The key bar as drawn: every label in the lesson's font, the pressed and asking states,
-// the overlay colours of the 合同 buttons, and the whole output around the picture.
+// the overlay colours of the 合同 buttons.
 #include "key_bar_painter.h"
 
 #include <gtest/gtest.h>
@@ -200,55 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Outputs, PainterTest,
                          ::testing::Values(std::pair{1920, 1080}, std::pair{1024, 768},
                                            std::pair{768, 1024}));
 
-// The output is the picture as the screen composes it, the bar's panel, and black.
-TEST(FrameComposer, PutsThePictureAndTheBarInTheirPlaces) {
-  Screen screen;
-  screen.box(0, 0, 639, 399, 15);  // a white picture, to tell it from the black around it
-  screen.circle(320, 200, 40, 2);
-  FrameComposer composer;
-  for (const auto& [width, height] : {std::pair{1920, 1080}, {1024, 768}}) {
-    const FrameLayout layout = layoutFrame(width, height, 1, KeyBarVisibility::Shown);
-    const KeyBarLook look = shownLook(2, buttonOf("終了"));
-    Image frame;
-    composer.compose(screen, layout, look, frame);
-    ASSERT_EQ(frame.width, width);
-    ASSERT_EQ(frame.height, height);
-    Image picture;
-    screen.compose(layout.picture.scale, picture);
-    Image panel;
-    KeyBarPainter().paint(layout, look, panel);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const Viewport& p = layout.picture;
-        Rgba expected{0, 0, 0, 0xFF};
-        if (layout.bar.contains(x, y)) {
-          expected = pixel(panel, x - layout.bar.x, y - layout.bar.y);
-        } else if (x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height) {
-          expected = pixel(picture, x - p.x, y - p.y);
-        }
-        ASSERT_EQ(pixel(frame, x, y), expected) << x << "," << y;
-      }
-    }
-  }
-}
-
-TEST(FrameComposer, PaintsTheBarAgainWhenItsLookChanges) {
-  FrameComposer composer;
-  const FrameLayout layout = layoutFrame(1280, 800, 1, KeyBarVisibility::Shown);
-  KeyBarLook look = shownLook();
-  const std::vector<uint8_t> before = composer.bar(layout, look).rgba;
-  look.pressed = 0;
-  EXPECT_NE(composer.bar(layout, look).rgba, before);
-  look.pressed = -1;
-  EXPECT_EQ(composer.bar(layout, look).rgba, before);
-}
-
-}  // namespace
-}  // namespace zukei
-
-namespace zukei {
-namespace {
-
 // The state of the lesson on the buttons: a dimmed button sinks, a toggle that is on takes
 // the colour of what it shows, the pen's buttons carry its colour.
 TEST_P(PainterTest, TheButtonsShowTheLessonsState) {
@@ -289,30 +240,6 @@ TEST_P(PainterTest, TheButtonsShowTheLessonsState) {
   Image larger;
   painter.paint(layout, state, larger);
   EXPECT_GT(penPixels(larger), penPixels(lit));
-}
-
-// A message lies over the picture, in the picture, and the output shows it.
-TEST(FrameComposer, AMessageLiesOverThePicture) {
-  Screen screen;
-  FrameComposer composer;
-  for (const auto& [width, height] : {std::pair{1920, 1080}, {1024, 768}, {820, 1180}}) {
-    const FrameLayout layout = layoutFrame(width, height, 1, KeyBarVisibility::Shown);
-    KeyBarLook look;
-    look.visibility = KeyBarVisibility::Shown;
-    EXPECT_TRUE(FrameComposer::messagePlace(layout, "").empty());
-    look.message = std::string(keyBarSavedMessage()) + "zukei-20261224-101500.png";
-    const PixelBox place = FrameComposer::messagePlace(layout, look.message);
-    const Viewport& p = layout.picture;
-    ASSERT_FALSE(place.empty());
-    EXPECT_GE(place.x, p.x);
-    EXPECT_GE(place.y, p.y);
-    EXPECT_LE(place.x + place.width, p.x + p.width);
-    EXPECT_LE(place.y + place.height, p.y + p.height);
-    Image out;
-    composer.compose(screen, layout, look, out);
-    const Rgba middle = pixel(out, place.x + place.width / 2, place.y + 2);
-    EXPECT_NE(packed(middle), 0u) << "the message's rim";
-  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "key_bar_frame.h"
+#include "placed_key_bar.h"
 #include "key_bar_table.h"
 #include "screen.h"
 
@@ -286,7 +286,7 @@ TEST(KeyBarPlaces, NamesAndTheNearestEdge) {
 // The handle pressed puts the bar away; dragged, it moves the bar, shown, and the console is
 // told once to keep the choice.
 TEST(KeyBarPlaces, DraggingTheHandleMovesTheBar) {
-  KeyBarFrame frame(KeyBarVisibility::Shown);
+  PlacedKeyBar frame(KeyBarVisibility::Shown);
   frame.resize(1600, 900, 1);
   ASSERT_EQ(frame.layout().side, KeyBarSide::Right);
   const PixelBox handle = frame.layout().handle;

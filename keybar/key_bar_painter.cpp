@@ -20,7 +20,6 @@ using M = KeyBarMetrics;
 
 // The bar's own colours, apart from the lesson's palette: grey buttons on a panel a shade
 // off the black around the picture, a pressed button lit up, the question of 終了 in red.
-constexpr Rgba kBlack{0x00, 0x00, 0x00, 0xFF};
 constexpr Rgba kPanel{0x16, 0x16, 0x16, 0xFF};
 constexpr Rgba kFace{0x3C, 0x3C, 0x3C, 0xFF};
 constexpr Rgba kLabel{0xF4, 0xF4, 0xF4, 0xFF};
@@ -37,7 +36,8 @@ constexpr Rgba kDimKeyName{0x4C, 0x4C, 0x4C, 0xFF};
 // A toggle that is on: its face in the colour of what it shows, its text dark on it.
 constexpr Rgba kLitLabel{0x00, 0x00, 0x00, 0xFF};
 constexpr Rgba kLitKeyName{0x20, 0x20, 0x20, 0xFF};
-// The message over the picture: white on a dark box with a light rim.
+// The message over the picture: white on a dark box with a light rim, black at its corners.
+constexpr Rgba kBlack{0x00, 0x00, 0x00, 0xFF};
 constexpr Rgba kMessageFace{0x20, 0x20, 0x20, 0xFF};
 constexpr Rgba kMessageRim{0xC8, 0xC8, 0xC8, 0xFF};
 constexpr Rgba kMessageText{0xFF, 0xFF, 0xFF, 0xFF};
@@ -376,28 +376,6 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
   }
 }
 
-void copyImage(const Image& source, Image& target, int x, int y) {
-  const int left = std::max(0, x);
-  const int right = std::min(target.width, x + source.width);
-  if (left >= right) return;
-  for (int row = std::max(0, y); row < std::min(target.height, y + source.height); ++row) {
-    std::memcpy(&target.rgba[(size_t(row) * size_t(target.width) + size_t(left)) * 4],
-                &source.rgba[(size_t(row - y) * size_t(source.width) + size_t(left - x)) * 4],
-                size_t(right - left) * 4);
-  }
-}
-
-void FrameComposer::compose(const Screen& screen, const FrameLayout& layout,
-                            const KeyBarLook& look, Image& out) {
-  Canvas::reset(out, layout.width, layout.height, kBlack);
-  screen.compose(layout.picture.scale, picture_);
-  copyImage(picture_, out, layout.picture.x, layout.picture.y);
-  const Image& panel = bar(layout, look);
-  copyImage(panel, out, layout.bar.x, layout.bar.y);
-  const PixelBox place = messagePlace(layout, look.message);
-  if (!place.empty()) copyImage(message(layout, look.message), out, place.x, place.y);
-}
-
 namespace {
 
 constexpr double kMessageEm = 22;  // bar units: a full-width character of a message
@@ -422,7 +400,7 @@ MessageMetrics messageMetrics(const FrameLayout& layout, std::string_view messag
 
 }  // namespace
 
-PixelBox FrameComposer::messagePlace(const FrameLayout& layout, std::string_view message) {
+PixelBox messageBoxPlace(const FrameLayout& layout, std::string_view message) {
   if (message.empty() || layout.picture.width <= 0) return {};
   const MessageMetrics metrics = messageMetrics(layout, message);
   if (metrics.em < 1) return {};
@@ -437,38 +415,23 @@ PixelBox FrameComposer::messagePlace(const FrameLayout& layout, std::string_view
   return {x, std::max(picture.y, y), width, height};
 }
 
-const Image& FrameComposer::message(const FrameLayout& layout, std::string_view message) {
-  const PixelBox place = messagePlace(layout, message);
+void paintMessageBox(const FrameLayout& layout, std::string_view message, GlyphCache& glyphs,
+                     Image& image) {
+  const PixelBox place = messageBoxPlace(layout, message);
   if (place.empty()) {
-    message_ = Image{};
-    return message_;
+    image = Image{};
+    return;
   }
   const MessageMetrics metrics = messageMetrics(layout, message);
-  Canvas::reset(message_, place.width, place.height, kBlack);
-  Canvas canvas(message_);
+  Canvas::reset(image, place.width, place.height, kBlack);
+  Canvas canvas(image);
   const double radius = kCornerRadius * std::max(layout.unit, layout.density);
   fillRounded(canvas, 0, 0, place.width, place.height, radius, kMessageRim);
   fillRounded(canvas, metrics.rim, metrics.rim, place.width - metrics.rim,
               place.height - metrics.rim, std::max(0.0, radius - metrics.rim), kMessageFace);
-  messageGlyphs_.setScale(textScale(metrics.em));
-  drawLine(canvas, messageGlyphs_, message, place.width / 2.0,
+  glyphs.setScale(textScale(metrics.em));
+  drawLine(canvas, glyphs, message, place.width / 2.0,
            (place.height - lineHeight(metrics.em)) / 2, kMessageText);
-  return message_;
-}
-
-const Image& FrameComposer::bar(const FrameLayout& layout, const KeyBarLook& look) {
-  if (!barPainted_ || !(layout == barLayout_)) {
-    painter_.paint(layout, look, bar_);
-    barChange_ = layout.bar;
-  } else if (!(look == barLook_)) {
-    barChange_ = painter_.repaint(layout, barLook_, look, bar_);
-  } else {
-    barChange_ = {};
-  }
-  barLayout_ = layout;
-  barLook_ = look;
-  barPainted_ = true;
-  return bar_;
 }
 
 }  // namespace zukei

@@ -43,7 +43,7 @@ Played play(const std::string& text, const HeadlessOutput& output) {
   }
   run.log = log.str();
   headless.composeOutput(run.output);
-  run.look = headless.frame().look();
+  run.look = headless.keyBar().look();
   return run;
 }
 

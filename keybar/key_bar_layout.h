@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "window_geometry.h"
+#include "picture_place.h"
 
 namespace zukei {
 

@@ -1,5 +1,5 @@
-// What the window has received and the lesson has not read yet: keys and pointer states in
-// the order the system reported them. Each pass of the lesson's polling loop takes one of
+// What the platform has reported and the lesson has not read yet: keys and pointer states
+// in the order they came. Each pass of the lesson's polling loop takes one of
 // them, so a held button draws at every position reported and a key pressed after a drag
 // acts after the drag's marks, as it happened. Between two positions reported with the left
 // button held, the passes also take the positions of the path between them (pointer_path.h),
@@ -16,9 +16,8 @@
 #include <string>
 #include <variant>
 
+#include "picture_place.h"
 #include "pointer_path.h"
-
-#include "window_geometry.h"
 
 namespace zukei {
 
@@ -47,8 +46,6 @@ class InputQueue {
   // Nothing waits that a pass would take.
   bool empty() const { return passes_ == 0 && path_.empty(); }
   bool hasKey() const { return keys_ > 0; }
-  // Carried pointer states wait, with no pass after them yet.
-  bool carrying() const { return items_.size() > passes_; }
 
   // One pass of a polling loop: the next key, or "" after making the next pointer state
   // the current one (or when nothing waits). When the next state holds the left button as

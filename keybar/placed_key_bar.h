@@ -1,6 +1,6 @@
-// A console's output with its key bar: keeps the layout in step with the output's size and
-// the bar's visibility, and sorts the pointer's events into the bar's and the pen's. The
-// window, the browser and the headless console each keep one and feed it what they receive.
+// The key bar placed on an output: keeps the layout in step with the output's size and the
+// bar's visibility, and sorts the pointer's events into the bar's and the pen's. The runtime
+// console keeps one and feeds it what every platform reports.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,9 @@
 
 namespace zukei {
 
-class KeyBarFrame {
+class PlacedKeyBar {
  public:
-  explicit KeyBarFrame(KeyBarVisibility visibility = KeyBarVisibility::Absent);
+  explicit PlacedKeyBar(KeyBarVisibility visibility = KeyBarVisibility::Absent);
 
   // The lesson the bar follows (the console's view of it): which buttons are live and what
   // they show. Without one the bar stands as at the lesson's start, in the first problem.

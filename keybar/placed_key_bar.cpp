@@ -1,15 +1,15 @@
-#include "key_bar_frame.h"
+#include "placed_key_bar.h"
 
 #include <cmath>
 #include <utility>
 
 namespace zukei {
 
-KeyBarFrame::KeyBarFrame(KeyBarVisibility visibility) : bar_(visibility) {
+PlacedKeyBar::PlacedKeyBar(KeyBarVisibility visibility) : bar_(visibility) {
   fixScale(1, 1);
 }
 
-void KeyBarFrame::resize(int width, int height, double density) {
+void PlacedKeyBar::resize(int width, int height, double density) {
   fixedScale_ = false;
   width_ = width;
   height_ = height;
@@ -17,14 +17,14 @@ void KeyBarFrame::resize(int width, int height, double density) {
   relayout();
 }
 
-void KeyBarFrame::fixScale(double scale, double density) {
+void PlacedKeyBar::fixScale(double scale, double density) {
   fixedScale_ = true;
   scale_ = scale;
   density_ = density;
   relayout();
 }
 
-void KeyBarFrame::relayout() {
+void PlacedKeyBar::relayout() {
   FrameLayout layout = fixedScale_ ? layoutFrameAtScale(scale_, density_, bar_.visibility())
                                    : layoutFrame(width_, height_, density_, bar_.visibility(), place_);
   if (layout == layout_) return;
@@ -32,21 +32,21 @@ void KeyBarFrame::relayout() {
   ++layoutRevision_;
 }
 
-void KeyBarFrame::followVisibility() {
+void PlacedKeyBar::followVisibility() {
   if (layout_.visibility != bar_.visibility()) relayout();
 }
 
-void KeyBarFrame::followLesson() const {
+void PlacedKeyBar::followLesson() const {
   if (lesson_) bar_.setLesson(lesson_->now());
 }
 
-void KeyBarFrame::setPlace(KeyBarPlace place) {
+void PlacedKeyBar::setPlace(KeyBarPlace place) {
   if (place == place_) return;
   place_ = place;
   relayout();
 }
 
-bool KeyBarFrame::press(double x, double y, double now, bool touch) {
+bool PlacedKeyBar::press(double x, double y, double now, bool touch) {
   followLesson();
   if (touch && bar_.showForTouch()) {
     swallowing_ = true;
@@ -62,7 +62,7 @@ bool KeyBarFrame::press(double x, double y, double now, bool touch) {
   return mine;
 }
 
-bool KeyBarFrame::move(double x, double y, double now) {
+bool PlacedKeyBar::move(double x, double y, double now) {
   if (handleHeld_) {
     const double reach = KeyBarMetrics::kTarget * layout_.unit;
     if (dragging_ || std::hypot(x - dragX_, y - dragY_) > reach) {
@@ -74,7 +74,7 @@ bool KeyBarFrame::move(double x, double y, double now) {
   return swallowing_ || bar_.move(layout_, x, y, now);
 }
 
-bool KeyBarFrame::lift(double now) {
+bool PlacedKeyBar::lift(double now) {
   if (swallowing_) {
     swallowing_ = false;
     return true;
@@ -93,7 +93,7 @@ bool KeyBarFrame::lift(double now) {
   return mine;
 }
 
-void KeyBarFrame::toggle() {
+void PlacedKeyBar::toggle() {
   bar_.toggle();
   followVisibility();
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "window_geometry.h"
+#include "picture_place.h"
 
 namespace zukei {
 

@@ -82,7 +82,7 @@ struct RunFixture : ::testing::Test {
     return names;
   }
 
-  int run(const std::vector<std::string>& args, LessonFunction lesson = keyLoopLesson) {
+  int run(const std::vector<std::string>& args, LessonEntry lesson = keyLoopLesson) {
     Program program;
     program.lesson = [this, lesson](Console& c) {
       lessonRan = true;
@@ -140,9 +140,9 @@ TEST_F(RunFixture, TheDefaultPictureIsAtScaleOne) {
 }
 
 TEST_F(RunFixture, AFaultReportsTheModuleAndStatementAndKeepsTheLog) {
-  const LessonFunction lessons[] = {faultingLesson<StandardFault>,
+  const LessonEntry lessons[] = {faultingLesson<StandardFault>,
                                     faultingLesson<NotAnException>};
-  for (const LessonFunction& lesson : lessons) {
+  for (const LessonEntry& lesson : lessons) {
     write("s.keys", "a");
     err.str("");
     EXPECT_EQ(run({"--headless", "--keys", path("s.keys"), "--log-calls", path("s.log"),
@@ -211,19 +211,19 @@ TEST_F(RunFixture, AStopRequestLeavesNoFile) {
   options.keys = path("s.keys");
   options.logCalls = path("s.log");
   options.png = path("s.png");
-  const LessonFunction stopsAtSecondKey = [&](Console& c) {
+  const LessonEntry stopsAtSecondKey = [&](Console& c) {
     c.PfINKEY24(0);
     stop = SIGTERM;
     c.PbCheckTrapMsg();
     ADD_FAILURE() << "the run went on after the stop request";
     return 0;
   };
-  const LessonFunction endsThenIsStopped = [&](Console& c) {
+  const LessonEntry endsThenIsStopped = [&](Console& c) {
     c.PfINKEY24(0);
     stop = SIGHUP;
     return 0;
   };
-  for (const LessonFunction& lesson : {stopsAtSecondKey, endsThenIsStopped}) {
+  for (const LessonEntry& lesson : {stopsAtSecondKey, endsThenIsStopped}) {
     stop = 0;
     err.str("");
     const int status = runHeadless(options, lesson, err, &stop);
@@ -252,7 +252,7 @@ TEST_F(RunFixture, WhenThePictureCannotBePutInPlaceTheLogIsTakenBack) {
     if (oldLog) write("s.log", "the old log");
     err.str("");
     // While the run goes on, a folder takes the picture's place.
-    const LessonFunction takesThePicturesPlace = [&](Console& c) {
+    const LessonEntry takesThePicturesPlace = [&](Console& c) {
       c.PfINKEY24(0);
       fs::create_directory(path("s.png"));
       return 0;

@@ -1,4 +1,4 @@
-// Where the picture sits in a window and what the pointer's pixel means to the lesson.
+// Where the picture sits on an output and what the pointer's pixel means to the lesson.
 #pragma once
 
 #include <cstdint>

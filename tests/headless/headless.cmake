@@ -1,11 +1,12 @@
-# zukei_headless_tests: key scripts, call log, script input, command line, headless runs.
+# zukei_headless_tests: key scripts (input/), the call log (console/), the script played as
+# a platform (headless/), the command line and headless runs (app/).
 add_executable(zukei_headless_tests
-  headless_key_script_test.cpp
-  headless_call_log_test.cpp
-  headless_script_platform_test.cpp
-  headless_command_line_test.cpp
-  headless_run_test.cpp
-  lesson_projector_test.cpp
+  input/headless_key_script_test.cpp
+  console/headless_call_log_test.cpp
+  headless/headless_script_platform_test.cpp
+  app/headless_command_line_test.cpp
+  app/headless_run_test.cpp
+  lesson/lesson_projector_test.cpp
 )
 target_link_libraries(zukei_headless_tests PRIVATE zukei_app zukei_lesson zukei_test_support
                       GTest::gtest_main)
@@ -32,10 +33,10 @@ endif()
 
 # zukei as a process of its own: where its outputs land and what signals do to it.
 add_executable(zukei_headless_process_tests
-  headless_process.cpp
-  headless_file_snapshot.cpp
-  headless_output_targets_test.cpp
-  headless_signals_test.cpp
+  app/headless_process.cpp
+  app/headless_file_snapshot.cpp
+  app/headless_output_targets_test.cpp
+  app/headless_signals_test.cpp
 )
 target_compile_definitions(zukei_headless_process_tests PRIVATE
   ZUKEI_BINARY="$<TARGET_FILE:zukei>")
