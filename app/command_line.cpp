@@ -78,6 +78,10 @@ const OptionRule kOptions[] = {
        o.saveRecord = v;
        return true;
      }},
+    {"--no-record", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
+       o.noRecord = true;
+       return true;
+     }},
     {"--scale", Takes::Value, storeScale},
     {"--fullscreen", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
        o.fullscreen = true;
@@ -88,6 +92,18 @@ const OptionRule kOptions[] = {
        return true;
      }},
     {"--size", Takes::Value, storeSize},
+    {"--key-bar-handle", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
+       o.keyBarHandle = true;
+       return true;
+     }},
+    {"--key-bar-side", Takes::Value, [](Options& o, const std::string& v, std::string& error) {
+       if (v != "left" && v != "right" && v != "bottom") {
+         error = "--key-bar-side is left, right or bottom, not \"" + v + "\"";
+         return false;
+       }
+       o.keyBarSide = v;
+       return true;
+     }},
 };
 
 // Options that make sense only with --headless, or only without it.
@@ -100,6 +116,14 @@ bool checkCombination(const Options& options, std::string& error) {
     }
     if (options.fullscreen) {
       error = "--fullscreen is for the window, not for --headless";
+      return false;
+    }
+    if (options.keyBar && options.keyBarHandle) {
+      error = "--key-bar shows the bar and --key-bar-handle only its handle; give one of them";
+      return false;
+    }
+    if (options.noRecord && !options.saveRecord.empty()) {
+      error = "--no-record keeps no record for --save-record to write; give one of them";
       return false;
     }
     if (!options.open.empty()) {
@@ -117,7 +141,9 @@ bool checkCombination(const Options& options, std::string& error) {
                              : !options.logCalls.empty() ? "--log-calls"
                              : !options.png.empty()      ? "--png"
                              : !options.saveRecord.empty() ? "--save-record"
+                             : options.noRecord          ? "--no-record"
                              : options.width > 0         ? "--size"
+                             : options.keyBarHandle      ? "--key-bar-handle"
                                                          : nullptr;
   if (headlessOnly) {
     error = std::string(headlessOnly) + " needs --headless";
@@ -174,9 +200,10 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options,
 
 std::string helpText() {
   return
-      "Usage: zukei [--scale N] [--fullscreen] [--key-bar] [FILE]\n"
+      "Usage: zukei [--scale N] [--fullscreen] [--key-bar] [--key-bar-side SIDE] [FILE]\n"
       "       zukei --headless --keys SCRIPT [--log-calls FILE] [--png FILE]\n"
-      "             [--save-record FILE] [--scale N | --size WxH] [--key-bar]\n"
+      "             [--save-record FILE | --no-record] [--scale N | --size WxH]\n"
+      "             [--key-bar | --key-bar-handle] [--key-bar-side SIDE]\n"
       "\n"
       "An interactive geometry proof lesson. Without --headless it opens a window;\n"
       "FILE, a PNG zukei saved or a key script, opens that board in it.\n"
@@ -191,6 +218,10 @@ std::string helpText() {
       "  --key-bar           show the bar of buttons for every key from the start\n"
       "                      (the window shows it on the first touch; F2 toggles);\n"
       "                      headless: the PNG shows it beside the picture\n"
+      "  --key-bar-handle    headless: only the bar's handle from the start (the bar put\n"
+      "                      away), as a page on a PC with a mouse shows it\n"
+      "  --key-bar-side SIDE the bar along the left, right or bottom edge; the window\n"
+      "                      keeps the choice (dragging the bar's handle does too)\n"
       "  --headless          run without a window, keys and mouse from a key script\n"
       "  --keys SCRIPT       the key script of a headless run, or a PNG zukei saved\n"
       "                      (it carries the board's record)\n"
@@ -200,6 +231,9 @@ std::string helpText() {
       "                      standard output), with the run's record in it\n"
       "  --save-record FILE  write the run's record, a key script, to FILE (- for\n"
       "                      standard output)\n"
+      "  --no-record         keep no record, as the web page does for now: undo, redo\n"
+      "                      and step in the script do nothing, 戻す and 進む are\n"
+      "                      dimmed, the PNG carries no record\n"
       "  --size WxH          headless: the PNG is a screen of WxH pixels, laid out as a\n"
       "                      window of that size (instead of --scale)\n"
       "\n"

@@ -118,7 +118,9 @@ bool writePicture(HeadlessConsole& console, const std::string& record, Output& p
   Image image;
   console.composeOutput(image);
   std::vector<unsigned char> bytes;
-  if (!encodePng(image, bytes, {{std::string(kRecordPngKeyword), record}})) {
+  std::vector<PngText> texts;
+  if (!record.empty()) texts.push_back({std::string(kRecordPngKeyword), record});
+  if (!encodePng(image, bytes, texts)) {
     error = png.failure("the picture cannot be encoded");
     return false;
   }
@@ -185,11 +187,14 @@ int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostre
   output.width = options.width;
   output.height = options.height;
   output.keyBar = options.keyBar;
+  output.keyBarHandle = options.keyBarHandle;
+  output.place = keyBarPlaceNamed(options.keyBarSide);
   HeadlessConsole headless(std::move(script), output);
   headless.stopWhen(stop);
   RecordingConsole recording(headless);
   recording.keepSnapshots(headless);
-  headless.takeRecordCommands(true);
+  // Without a record the record's words are keys nothing reads, as on the page.
+  headless.takeRecordCommands(!options.noRecord);
   std::optional<OutputStream> logStream;
   std::optional<LoggingConsole> logging;
   if (outputs.log.wanted) {
@@ -217,7 +222,7 @@ int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostre
   }
   // A log that could not be written fails the run before the picture is made.
   if (outputs.log.file.failed()) return fail(err, outputs.log.failure(outputs.log.file.reason()));
-  const std::string record = recording.record().text();
+  const std::string record = options.noRecord ? std::string() : recording.record().text();
   if (outputs.png.wanted && !writePicture(headless, record, outputs.png, error))
     return failOrStopped(err, error, stop);
   if (outputs.record.wanted && !outputs.record.file.write(record.data(), record.size()))

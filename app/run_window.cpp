@@ -14,6 +14,7 @@ int runWindow(const Options& options) {
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
   settings.keyBar = options.keyBar;
+  settings.keyBarPlace = keyBarPlaceNamed(options.keyBarSide);
   // A board to open is read before the window opens: one that is no zukei record opens
   // nothing.
   LessonRecord opened;

@@ -49,6 +49,10 @@ struct PenLines {
   int legend, button, marker, colourKey, colourWrap, largerKey, smallerKey;
 };
 
+// The module description the lesson registers at its start-up: its name and the places of
+// its variables in state.
+ModuleDescription describeModule(const LessonState& state);
+
 class Lesson : public LessonState {
  public:
   explicit Lesson(Console& console) : c_(console) {}

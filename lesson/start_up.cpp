@@ -5,9 +5,7 @@
 
 namespace zukei {
 
-namespace {
-
-ModuleDescription describe(const LessonState& state) {
+ModuleDescription describeModule(const LessonState& state) {
   ModuleDescription module{kModuleName, &state, {}};
 #define ZUKEI_DESCRIBE_REAL(name) \
   module.variables.push_back({#name, ModuleVariable::Type::Real, &state.name});
@@ -17,11 +15,9 @@ ModuleDescription describe(const LessonState& state) {
   return module;
 }
 
-}  // namespace
-
 Section Lesson::startUp() {
   // Registration with the runtime, before the first line.
-  const ModuleDescription module = describe(*this);
+  const ModuleDescription module = describeModule(*this);
   c_.PbSetMcbMain(module);
   c_.PbSetMcb(module);
   next();

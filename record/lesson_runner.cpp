@@ -59,6 +59,7 @@ int runLessonResumable(Console& top, RecordingConsole& recording) {
   if (const LessonPoint* from = recording.resumePoint()) {
     static_cast<LessonState&>(lesson) = from->state;
     section = from->section;
+    recording.resumed(describeModule(lesson));
   }
   SectionPlace place(lesson, recording);
   const PlaceTold told(recording, place);

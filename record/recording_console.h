@@ -61,6 +61,11 @@ class RecordingConsole : public Console {
   const LessonPlace* place() const { return place_; }
   // Where the lesson starts again after an undo: a snapshot's point, or none (its start).
   const LessonPoint* resumePoint() const { return resume_ ? &*resume_ : nullptr; }
+  // A lesson resumed from resumePoint() holds its variables here: the drawing console under
+  // it reads them from now on.
+  void resumed(const ModuleDescription& module) {
+    if (drawing_) drawing_->watchModule(module);
+  }
   // The message checks so far: a section that has done none has done nothing yet.
   uint64_t checks() const { return checks_; }
   size_t snapshotCount() const { return snapshots_.size(); }

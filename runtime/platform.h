@@ -74,6 +74,10 @@ struct FrameUpdate {
   bool picture;           // the picture changed (always with whole)
   const Image& bar;       // the bar's panel as it stands, its top-left pixel at layout.bar
   PixelBox barChange;     // the part of the panel to show again, in the output's pixels
+  // A short message over the picture, drawn last, its top-left pixel at messagePlace; an
+  // empty place when there is none. While one shows (and when one went) frames are whole.
+  const Image& message;
+  PixelBox messagePlace;
 };
 
 class Platform {
@@ -106,15 +110,22 @@ class Platform {
   virtual bool check() { return true; }
 
   virtual void toggleFullScreen() {}
-  // Shows a line for the teacher for a while (the window's title bar).
-  virtual void showMessage(const std::string& message) { (void)message; }
   // Keeps the board as a picture (a file, a download), with its record (a key script) when
   // the lesson's record is kept, else an empty text.
   virtual void saveImage(const Image& board, const std::string& record) {
     (void)board;
     (void)record;
   }
-};
+  // A message for the picture that came since the last call (where the board was saved),
+  // or "".
+  virtual std::string takeMessage() { return {}; }
 
+  // Whether the output is a touch screen: a large one has the key bar along its bottom.
+  virtual bool touchScreen() { return false; }
+  // The edge the teacher chose for the key bar, as kept from an earlier run (Auto: none),
+  // and a new choice to keep.
+  virtual KeyBarPlace keptKeyBarPlace() { return KeyBarPlace::Auto; }
+  virtual void keepKeyBarPlace(KeyBarPlace) {}
+};
 
 }  // namespace zukei

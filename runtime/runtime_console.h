@@ -40,7 +40,10 @@ class RuntimeConsole : public DrawingConsole {
   // Whether the record's commands (undo, redo, step, a dropped board) go to the lesson's
   // input: only a console under a RecordingConsole takes them; without one they are
   // dropped, as keys nothing reads.
-  void takeRecordCommands(bool take) { recordCommands_ = take; }
+  void takeRecordCommands(bool take) {
+    recordCommands_ = take;
+    bar_.setRecordKept(take);
+  }
 
   // A line for the teacher (where a board could not be opened), shown for a while.
   void showMessage(const std::string& message);
@@ -84,6 +87,8 @@ class RuntimeConsole : public DrawingConsole {
   uint64_t shownBar_ = 0;     // bar_.revision() when last presented
   uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last presented
   double lastPresent_ = 0;
+  std::string shownMessage_;  // the message over the picture when last presented
+  bool placeKept_ = false;    // the bar's edge was chosen by the teacher, now or before
   const double checkInterval_;  // the platform's
   double lastCheck_;  // platform_.now() when PbCheckTrapMsg last let the platform run
   std::function<std::string()> recordText_;

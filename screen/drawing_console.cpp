@@ -125,11 +125,20 @@ std::string DrawingConsole::PfCHR24(int32_t, int32_t code) {
   return {};
 }
 
-void DrawingConsole::PsEND(int32_t) { state_.ended = true; }
+void DrawingConsole::PsEND(int32_t) {
+  state_.ended = true;
+  state_.lessonView.end();
+}
 
-void DrawingConsole::PbSetCurLineDbg(int32_t statement) { state_.statement = uint32_t(statement); }
+void DrawingConsole::PbSetCurLineDbg(int32_t statement) {
+  state_.statement = uint32_t(statement);
+  state_.lessonView.statement(statement);
+}
 
-void DrawingConsole::PbSetMcbMain(const ModuleDescription& module) { state_.moduleName = module.name; }
+void DrawingConsole::PbSetMcbMain(const ModuleDescription& module) {
+  state_.moduleName = module.name;
+  state_.lessonView.registerModule(module);
+}
 
 void DrawingConsole::PbSetMcb(const ModuleDescription& module) { state_.moduleName = module.name; }
 

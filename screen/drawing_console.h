@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console.h"
+#include "lesson_view.h"
 #include "screen.h"
 
 namespace zukei {
@@ -24,9 +25,15 @@ class DrawingConsole : public Console {
   // its pen, so the input consoles space a stroke's positions by it. Before any circle, 1,
   // the smallest pen.
   double lastCircleRadius() const { return state_.lastCircleRadius; }
+  // The lesson's section and the values the key bar shows, from what the lesson reports.
+  const LessonView& lessonView() const { return state_.lessonView; }
+  // The lesson's variables have moved (a lesson run again from a snapshot holds them): they
+  // are read from this module's places from now on.
+  void watchModule(const ModuleDescription& module) { state_.lessonView.registerModule(module); }
 
   // Everything the console keeps of the lesson's output (the screen's planes, the text
-  // colour and cursor, the module and statement), kept aside to be put back later.
+  // colour and cursor, the module and statement, what it sees of the lesson), kept aside
+  // to be put back later.
   struct Drawing;
   std::shared_ptr<const Drawing> drawing() const;
   void restore(const Drawing& drawing);
@@ -46,6 +53,9 @@ class DrawingConsole : public Console {
     std::string operand;  // the text handed over by PbFldConst
     bool ended = false;
     double lastCircleRadius = 1;
+    // Its places point into the lesson that registered them: a lesson run again from a
+    // snapshot registers its own (see registerModule).
+    LessonView lessonView;
   };
 
   Screen screen_;

@@ -15,8 +15,11 @@ std::string describe(const Options& o) {
   if (o.scale != 0) s += "scale=" + std::to_string(o.scale) + " ";
   if (o.fullscreen) s += "fullscreen ";
   if (o.keyBar) s += "key-bar ";
+  if (o.keyBarHandle) s += "key-bar-handle ";
+  if (!o.keyBarSide.empty()) s += "side=" + o.keyBarSide + " ";
   if (o.width) s += "size=" + std::to_string(o.width) + "x" + std::to_string(o.height) + " ";
   if (!o.saveRecord.empty()) s += "record=" + o.saveRecord + " ";
+  if (o.noRecord) s += "no-record ";
   if (!o.open.empty()) s += "open=" + o.open + " ";
   return s;
 }
@@ -46,8 +49,12 @@ TEST(CommandLine, ReadsEveryOption) {
       {{"--headless", "--keys", "a", "--size=240x7680"}, "headless keys=a size=240x7680 "},
       {{"--headless", "--keys", "b.png", "--save-record", "b.keys"},
        "headless keys=b.png record=b.keys "},
+      {{"--headless", "--keys", "a", "--no-record"}, "headless keys=a no-record "},
       {{"board.png"}, "open=board.png "},
       {{"--key-bar", "lesson.keys", "--scale", "2"}, "scale=2.000000 key-bar open=lesson.keys "},
+      {{"--key-bar-side", "left"}, "side=left "},
+      {{"--headless", "--keys", "a", "--key-bar-handle", "--key-bar-side=bottom"},
+       "headless keys=a key-bar-handle side=bottom "},
   };
   for (const Case& c : cases) {
     Options options;
@@ -65,6 +72,9 @@ TEST(CommandLine, BadArgumentsAreNamed) {
       {{"--headless", "--keys", "a", "b.png"},
        "a board to open (\"b.png\") is for the window; use --keys b.png with --headless"},
       {{"--save-record", "r.keys"}, "--save-record needs --headless"},
+      {{"--no-record"}, "--no-record needs --headless"},
+      {{"--headless", "--keys", "a", "--no-record", "--save-record", "r.keys"},
+       "--no-record keeps no record for --save-record to write; give one of them"},
       {{"--headless", "--keys"}, "--keys needs a value"},
       {{"--headless", "--keys="}, "--keys needs a value, not an empty one"},
       {{"--headless"}, "--headless needs --keys SCRIPT"},
@@ -87,6 +97,10 @@ TEST(CommandLine, BadArgumentsAreNamed) {
       {{"--size", "1024x768"}, "--size needs --headless"},
       {{"--headless", "--keys", "a", "--size", "1024x768", "--scale", "2"},
        "--size and --scale both set the picture's size; give one of them"},
+      {{"--key-bar-side", "top"}, "--key-bar-side is left, right or bottom, not \"top\""},
+      {{"--key-bar-handle"}, "--key-bar-handle needs --headless"},
+      {{"--headless", "--keys", "a", "--key-bar", "--key-bar-handle"},
+       "--key-bar shows the bar and --key-bar-handle only its handle; give one of them"},
   };
   for (const Case& c : cases) {
     Options options;
@@ -113,7 +127,8 @@ TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = helpText();
   for (const char* option :
        {"--help", "--headless", "--keys SCRIPT", "--log-calls FILE", "--png FILE",
-        "--scale N", "--fullscreen", "--key-bar", "--size WxH", "touch X Y", "lift"})
+        "--scale N", "--fullscreen", "--key-bar", "--size WxH", "touch X Y", "lift",
+        "--key-bar-handle", "--key-bar-side SIDE"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

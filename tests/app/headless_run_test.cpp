@@ -329,6 +329,21 @@ TEST_F(BoardFixture, ASavedPictureOpensAgainAsTheSameBoard) {
   EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
+// Without a record, as on the page: the record's words do nothing and the PNG carries none.
+TEST_F(BoardFixture, WithoutARecordUndoDoesNothingAndThePictureCarriesNone) {
+  write("undo.keys", "right d undo\n");
+  write("plain.keys", "right d\n");
+  ASSERT_EQ(runTheLesson({"--headless", "--keys", path("undo.keys"), "--no-record", "--png",
+                          path("a.png")}),
+            0)
+      << err.str();
+  ASSERT_EQ(runTheLesson({"--headless", "--keys", path("plain.keys"), "--png", path("b.png")}),
+            0);
+  EXPECT_TRUE(pixels("a.png") == pixels("b.png"));
+  EXPECT_EQ(read("a.png").find("zukei-record"), std::string::npos);
+  EXPECT_NE(read("b.png").find("zukei-record"), std::string::npos);
+}
+
 TEST_F(BoardFixture, WhatIsNoZukeiRecordIsRefusedWithOneLineAndNothingWritten) {
   Image image;
   Screen().compose(0.5, image);

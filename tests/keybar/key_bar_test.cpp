@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "key_bar_live.h"
 #include "key_bar_table.h"
 
 namespace zukei {
@@ -32,7 +33,15 @@ struct KeyBarTest : ::testing::Test {
     const PixelBox& b = layout.buttons[size_t(button)];
     return b.y + b.height / 2.0;
   }
-  bool press(int button) { return bar.press(layout, centreX(button), centreY(button), now); }
+  // A press where the lesson reads the button's key (－ only from the transition on).
+  bool press(int button) {
+    const KeyBarButton& row = keyBarButtons()[size_t(button)];
+    if (!keyBarButtonLive(row, bar.look().lesson.section, true)) {
+      for (InputSection section : {InputSection::Problem1, InputSection::Transition})
+        if (keyBarButtonLive(row, section, true)) bar.setLesson({section});
+    }
+    return bar.press(layout, centreX(button), centreY(button), now);
+  }
 
   // The keys given since the last call.
   std::vector<std::string> keys() {
@@ -82,6 +91,7 @@ TEST_F(KeyBarTest, FullScreenAndSaveAreCommandsOfTheirOwn) {
   press(buttonOf("保存"));
   EXPECT_EQ(bar.takeCommands(), (std::vector<KeyBarCommand>{{KeyBarCommand::Kind::Save, {}}}));
   bar.lift(now);
+  bar.setRecordKept(true);
   press(buttonOf("戻す"));
   EXPECT_EQ(bar.takeCommands(), (std::vector<KeyBarCommand>{
                                     {KeyBarCommand::Kind::Record, {}, RecordCommand::Undo}}));
@@ -165,39 +175,49 @@ TEST_F(KeyBarTest, SlidingOffAButtonLetsItGo) {
   EXPECT_FALSE(bar.lift(now));
 }
 
-TEST_F(KeyBarTest, QuitAsksOnceAndEndsOnTheSecondPress) {
-  const int quit = buttonOf("終了");
-  press(quit);
-  bar.lift(now);
-  EXPECT_TRUE(keys().empty()) << "one press must not end the lesson";
-  EXPECT_TRUE(bar.look().confirming);
-  EXPECT_EQ(bar.nextDue(), KeyBar::kConfirmMs);
-  runUntil(2999);
-  EXPECT_TRUE(bar.look().confirming);
-  press(quit);
-  EXPECT_EQ(keys(), std::vector<std::string>{"1"});
-  EXPECT_FALSE(bar.look().confirming);
+// 終了 and やり直し both ask: the first press asks (on the button and over the picture), the
+// second within three seconds sends the key.
+TEST_F(KeyBarTest, QuitAndRestartAskOnceAndActOnTheSecondPress) {
+  for (const auto& [label, key] : {std::pair{"終了", "1"}, std::pair{"やり直し", "9"}}) {
+    SCOPED_TRACE(label);
+    const int button = buttonOf(label);
+    const double start = now;
+    press(button);
+    bar.lift(now);
+    EXPECT_TRUE(keys().empty()) << "one press must not act";
+    EXPECT_EQ(bar.look().asking, button);
+    EXPECT_EQ(bar.look().message, keyBarButtons()[size_t(button)].questionMessage);
+    EXPECT_EQ(bar.nextDue(), start + KeyBar::kConfirmMs);
+    runUntil(start + 2999);
+    EXPECT_EQ(bar.look().asking, button);
+    press(button);
+    bar.lift(now);
+    EXPECT_EQ(keys(), std::vector<std::string>{key});
+    EXPECT_EQ(bar.look().asking, -1);
+    EXPECT_EQ(bar.look().message, "");
+    now += 5000;
+  }
 }
 
 // やり直し asks as 終了 does, each with its own question: a press of the other asks anew.
 TEST_F(KeyBarTest, StartingAgainAsksOnceAndEachButtonItsOwnQuestion) {
   const int again = buttonOf("やり直し");
   const int quit = buttonOf("終了");
-  EXPECT_EQ(keyBarConfirmLabel("9"), "もう一度\nでやり直し");
-  EXPECT_EQ(keyBarConfirmLabel("1"), "もう一度\nで終了");
+  EXPECT_EQ(keyBarButtons()[size_t(again)].question, "もう一度\nでやり直し");
+  EXPECT_EQ(keyBarButtons()[size_t(quit)].question, "もう一度\nで終了");
   press(again);
   bar.lift(now);
   EXPECT_TRUE(keys().empty());
-  EXPECT_EQ(bar.look().confirmingButton, again);
+  EXPECT_EQ(bar.look().asking, again);
   press(quit);
   bar.lift(now);
   EXPECT_TRUE(keys().empty()) << "終了 asks for itself, not on behalf of やり直し";
-  EXPECT_EQ(bar.look().confirmingButton, quit);
+  EXPECT_EQ(bar.look().asking, quit);
   press(again);
   bar.lift(now);
   press(again);
   EXPECT_EQ(keys(), std::vector<std::string>{"9"});
-  EXPECT_FALSE(bar.look().confirming);
+  EXPECT_EQ(bar.look().asking, -1);
 }
 
 TEST_F(KeyBarTest, TheQuestionLapsesAfterThreeSeconds) {
@@ -206,11 +226,12 @@ TEST_F(KeyBarTest, TheQuestionLapsesAfterThreeSeconds) {
   bar.lift(now);
   const uint64_t asking = bar.revision();
   runUntil(3000);
-  EXPECT_FALSE(bar.look().confirming);
+  EXPECT_EQ(bar.look().asking, -1);
+  EXPECT_EQ(bar.look().message, "") << "the question over the picture goes with it";
   EXPECT_NE(bar.revision(), asking);  // the button is drawn back as 終了
   press(quit);
   EXPECT_TRUE(keys().empty()) << "after the question lapsed, a press asks again";
-  EXPECT_TRUE(bar.look().confirming);
+  EXPECT_EQ(bar.look().asking, quit);
 }
 
 TEST_F(KeyBarTest, AnotherPressTakesTheQuestionBack) {
@@ -219,7 +240,7 @@ TEST_F(KeyBarTest, AnotherPressTakesTheQuestionBack) {
   bar.lift(now);
   press(buttonOf("ヒント"));
   EXPECT_EQ(keys(), std::vector<std::string>{"3"});
-  EXPECT_FALSE(bar.look().confirming);
+  EXPECT_EQ(bar.look().asking, -1);
   bar.lift(now);
   press(quit);
   EXPECT_TRUE(keys().empty());
@@ -250,6 +271,14 @@ TEST(KeyBarVisibility, TheFirstTouchOrF2BringsUpABarNeverShown) {
   KeyBar keyed;
   keyed.toggle();
   EXPECT_EQ(keyed.visibility(), KeyBarVisibility::Shown);
+  // A bar that starts as its handle alone (a page on a PC with a mouse) was never shown:
+  // the first touch brings it up all the same, and once put away again it stays away.
+  KeyBar handle(KeyBarVisibility::Hidden);
+  EXPECT_TRUE(handle.showForTouch());
+  EXPECT_EQ(handle.visibility(), KeyBarVisibility::Shown);
+  handle.toggle();
+  EXPECT_FALSE(handle.showForTouch());
+  EXPECT_EQ(handle.visibility(), KeyBarVisibility::Hidden);
 }
 
 // The picture is the pen's; the panel between buttons is nobody's, to the end of the press.

@@ -1,5 +1,5 @@
 // A board dropped on the window opens in place of the one shown; a file that is no zukei
-// record is refused in the title bar and changes nothing. Ctrl+Z and Ctrl+Y reach the record.
+// record is refused with a message over the picture and changes nothing. Ctrl+Z and Ctrl+Y reach the record.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -78,7 +78,7 @@ TEST(WindowBoard, ADroppedBoardOpensAndWhatIsNoRecordIsRefused) {
   test::pushText("1");  // a quit would end the run before the lesson took the rest
   EXPECT_EQ(runRecorded(recording, recording, runLessonResumable), 0);
   EXPECT_EQ(actions(recording.record()), "right\nright\nd\n4\n1\n");
-  EXPECT_EQ(std::string(SDL_GetWindowTitle(window.window())),
+  EXPECT_EQ(window.keyBar().look().message,
             "cannot open " + plain + ": the PNG holds no zukei record");
   fs::remove_all(folder);
 }
