@@ -49,6 +49,16 @@ export function requirePackage(name) {
   }
 }
 
+// A package of ES modules pinned there.
+export async function importPackage(name) {
+  try {
+    return await import(name);
+  } catch (error) {
+    console.error(`${name} is not installed: run  npm ci --prefix ${here}`);
+    process.exit(1);
+  }
+}
+
 export function findProgram(names, packageName) {
   for (const directory of (process.env.PATH || '').split(path.delimiter)) {
     for (const name of names) {
