@@ -47,32 +47,28 @@ for (const name of fs.readdirSync(site).sort()) {
   const nameBytes = Buffer.from(name, 'utf8');
   const crc = crc32(data);
 
+  // The fields the local header and the central directory's entry share, from `at` on.
+  const common = (header, at) => {
+    header.writeUInt16LE(kNeeded, at);
+    header.writeUInt16LE(kUtf8Names, at + 2);
+    header.writeUInt16LE(stored ? 0 : 8, at + 4);
+    header.writeUInt16LE(kDosTime, at + 6);
+    header.writeUInt16LE(kDosDate, at + 8);
+    header.writeUInt32LE(crc, at + 10);
+    header.writeUInt32LE(body.length, at + 14);
+    header.writeUInt32LE(data.length, at + 18);
+    header.writeUInt16LE(nameBytes.length, at + 22);
+    // then the extra field's length: none
+  };
   const local = Buffer.alloc(30);
   local.writeUInt32LE(0x04034b50, 0);
-  local.writeUInt16LE(kNeeded, 4);
-  local.writeUInt16LE(kUtf8Names, 6);
-  local.writeUInt16LE(stored ? 0 : 8, 8);
-  local.writeUInt16LE(kDosTime, 10);
-  local.writeUInt16LE(kDosDate, 12);
-  local.writeUInt32LE(crc, 14);
-  local.writeUInt32LE(body.length, 18);
-  local.writeUInt32LE(data.length, 22);
-  local.writeUInt16LE(nameBytes.length, 26);
-  local.writeUInt16LE(0, 28);
+  common(local, 4);
   locals.push(local, nameBytes, body);
 
   const central = Buffer.alloc(46);
   central.writeUInt32LE(0x02014b50, 0);
   central.writeUInt16LE(kMadeByUnix, 4);
-  central.writeUInt16LE(kNeeded, 6);
-  central.writeUInt16LE(kUtf8Names, 8);
-  central.writeUInt16LE(stored ? 0 : 8, 10);
-  central.writeUInt16LE(kDosTime, 12);
-  central.writeUInt16LE(kDosDate, 14);
-  central.writeUInt32LE(crc, 16);
-  central.writeUInt32LE(body.length, 20);
-  central.writeUInt32LE(data.length, 24);
-  central.writeUInt16LE(nameBytes.length, 28);
+  common(central, 6);
   // extra field, comment, disk number, internal attributes: none
   central.writeUInt32LE(kPlainFile, 38);
   central.writeUInt32LE(offset, 42);

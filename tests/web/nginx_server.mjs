@@ -7,10 +7,9 @@ import { execFileSync, spawn } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import https from 'node:https';
-import net from 'node:net';
 import path from 'node:path';
 
-import { findProgram, repository } from './harness.mjs';
+import { findProgram, freePort, repository } from './harness.mjs';
 
 // The fenced block that follows the line "<!-- nginx: NAME -->" in docs/web.md.
 export function documentedConfiguration(name) {
@@ -37,17 +36,6 @@ export function makeCertificate(directory) {
     .export({ type: 'spki', format: 'der' });
   const spki = crypto.createHash('sha256').update(publicKey).digest('base64');
   return { key, certificate, spki };
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
 }
 
 // One https request, with the test's certificate trusted: { status, headers, body }.
