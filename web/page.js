@@ -372,6 +372,16 @@ var Module = {
 // The module itself. A page opened from a folder (file:) may not fetch the .wasm, so there
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
 (function () {
+  if (location.protocol !== 'file:') {
+    // The module's download starts beside zukei.js's instead of after it: zukei.js asks for
+    // the same address in the same mode, and gets this download.
+    const preload = document.createElement('link');
+    preload.rel = 'preload';
+    preload.as = 'fetch';
+    preload.crossOrigin = 'anonymous';
+    preload.href = 'zukei.wasm';
+    document.head.appendChild(preload);
+  }
   const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : ['zukei.js'];
   for (const source of scripts) {
     const script = document.createElement('script');
