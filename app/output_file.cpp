@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "extended_attributes.h"
+
 namespace zukei {
 namespace {
 
@@ -100,6 +102,8 @@ bool OutputFile::open(const OutputTarget& target, StopFlag stop, std::string& re
     discard();
     return false;
   }
+  // After the mode: an ACL sets the mode's group bits from its mask, as the old file has them.
+  if (target.exists) copyExtendedAttributes(target.path, fd_);
   return true;
 }
 

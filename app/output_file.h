@@ -18,9 +18,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the temporary file of a file target, with the mode and owner of the file it
-  // will replace, or opens a stream target (waiting for a FIFO's reader). On failure gives
-  // false and the reason; a stop request while waiting gives false too.
+  // Creates the temporary file of a file target, with the mode, owner and extended
+  // attributes (its ACL among them) of the file it will replace, or opens a stream target
+  // (waiting for a FIFO's reader). On failure gives false and the reason; a stop request
+  // while waiting gives false too.
   bool open(const OutputTarget& target, StopFlag stop, std::string& reason);
 
   // Writes data; after the first failure writes nothing more. False when it failed.

@@ -5,10 +5,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 namespace zukei {
 namespace {
@@ -26,13 +24,15 @@ FileIdentity identityOf(const struct stat& status) {
   return identity;
 }
 
-// The absolute path a new file at path would have: its directory with links resolved.
-std::string newFilePath(const fs::path& path) {
+// The identity of a file still to be made at path: its folder (links followed) and its name.
+bool identifyNewFile(const fs::path& path, FileIdentity& identity) {
   const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(directory.c_str(), nullptr),
-                                                   &std::free);
-  if (!real) return fs::absolute(path).lexically_normal().string();
-  return (fs::path(real.get()) / path.filename()).string();
+  struct stat status {};
+  if (::stat(directory.c_str(), &status) != 0) return false;
+  identity = identityOf(status);
+  identity.exists = false;
+  identity.name = path.filename().string();
+  return true;
 }
 
 bool readLink(const std::string& path, std::string& target) {
@@ -51,8 +51,7 @@ bool readLink(const std::string& path, std::string& target) {
 
 bool FileIdentity::sameFile(const FileIdentity& other) const {
   if (exists != other.exists) return false;
-  if (exists) return device == other.device && inode == other.inode;
-  return path == other.path;
+  return device == other.device && inode == other.inode && name == other.name;
 }
 
 bool identifyFile(const std::string& path, FileIdentity& identity) {
@@ -111,7 +110,10 @@ bool resolveOutput(const std::string& name, OutputTarget& target, std::string& r
   }
   target.path = path;
   if (!exists) {
-    target.identity.path = newFilePath(path);
+    if (!identifyNewFile(path, target.identity)) {
+      reason = std::strerror(errno);
+      return false;
+    }
     return true;
   }
   target.identity = identityOf(status);

@@ -12,12 +12,14 @@
 
 namespace zukei {
 
-// What a name stands for, to tell two names of one file apart from two files.
+// What a name stands for, to tell two names of one file apart from two files. A file still
+// to be made is its folder's device and inode with its own name, so that two paths to one
+// folder (links, bind mounts) still name one new file.
 struct FileIdentity {
-  bool exists = false;  // exists: device and inode; otherwise the absolute path to be made
+  bool exists = false;  // exists: the file's device and inode; otherwise its folder's
   dev_t device = 0;
   ino_t inode = 0;
-  std::string path;
+  std::string name;  // a file still to be made: its name in that folder
 
   bool sameFile(const FileIdentity& other) const;
 };

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include <vector>
+#include "terminating_signals.h"
 
 namespace zukei {
 namespace {
@@ -11,23 +11,6 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 extern "C" void onStopSignal(int signal) {
   if (stopSignal == 0) stopSignal = signal;
-}
-
-// The signals whose default action ends the process, less the faults of the program itself.
-std::vector<int> terminatingSignals() {
-  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGTERM,
-                              SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
-#ifdef SIGPOLL
-  signals.push_back(SIGPOLL);
-#endif
-#ifdef SIGPWR
-  signals.push_back(SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-  signals.push_back(SIGSTKFLT);
-#endif
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
-  return signals;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The browser console: the shared drawing console, with its input taken from the page's
-// key and pointer handlers. The lesson's loop keeps its blocking shape; where it waits, the
-// page sleeps (the web build turns that sleep into a return to the browser's event loop).
+// The browser console: the runtime on the page's key and pointer handlers and its canvas.
+// The lesson's loop keeps its blocking shape; where it waits, the page sleeps (the web build
+// turns that sleep into a return to the browser's event loop).
 //
 // Supports: typed keys and the arrows (full-width characters folded as in the window);
 // mouse, touch and pen as the left button; the device's pixel density; the key bar (shown
@@ -13,11 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "drawing_console.h"
-#include "input_queue.h"
-#include "key_bar_frame.h"
-#include "key_bar_painter.h"
-#include "presentation.h"
+#include "platform.h"
+#include "runtime_console.h"
 #include "screen.h"
 
 namespace zukei {
@@ -31,6 +28,7 @@ struct PageEvent {
     Save,          // Ctrl+S
   } kind = Kind::Key;
   std::string text;  // Key: the arrow's text or the character typed, unfolded
+  bool repeat = false;  // Key: a held key's repeat
   // Pointer: position as a fraction of the canvas's width and height (0 to 1 inside it),
   // so an event keeps its meaning if the canvas is resized before the lesson reads it.
   double x = 0;
@@ -78,50 +76,51 @@ class Page {
   virtual void showTextRow(int row, const std::string& text) = 0;
 };
 
-class BrowserConsole : public DrawingConsole {
+// The page's events, clock and canvas as the runtime's platform.
+class PagePlatform : public Platform {
  public:
   // How long the page may go without control while the lesson runs statements.
   static constexpr double kYieldIntervalMs = 8;
   // The sleep's timeout when nothing but an event is due: there is none.
   static constexpr int kNoTimeout = -1;
 
-  explicit BrowserConsole(Page& page);
+  explicit PagePlatform(Page& page) : page_(page) {}
 
-  ZUKEI_INPUT_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)
-  void PbCheckTrapMsg() override;
-
-  // Shows the screen on the page if the picture or the page's scale changed since it was
-  // last shown, and gives the page the text rows that changed.
-  void present();
-  // Where the picture lies on the canvas and its scale, as last laid out.
-  const Viewport& picturePlace() const { return bar_.layout().picture; }
+  bool takeEvent(PlatformEvent& event) override;
+  void wait(double until) override;
+  double now() override { return page_.now(); }
+  OutputSize outputSize() override;
+  void present(const FrameUpdate& frame) override;
+  double checkInterval() const override { return kYieldIntervalMs; }
+  void check() override { page_.yieldBriefly(); }
+  void toggleFullScreen() override { page_.toggleFullScreen(); }
+  void saveImage(const Image& image) override { page_.saveImage(image); }
 
  private:
-  // Moves what the page queued into the input queue.
-  void takePageEvents();
-  void takePointer(const PageEvent& event);
-  PointerState pointerState(double x, double y, const PageEvent& event) const;
-  // Lays the output out for the page as it is now.
-  void relayout();
-  void runBarCommands();
-  void saveBoard();
-  // How long a sleep may last for the bar's repeats and question; kNoTimeout when none is
-  // due.
-  int sleepMs() const;
-  void sleepUntilInput(int timeoutMs);
+  void showTextRows(const Screen& screen);
 
   Page& page_;
-  InputQueue input_;
-  Presentation presentation_;
-  KeyBarFrame bar_;
-  FrameComposer composer_;
-  uint64_t shownBar_ = 0;     // bar_.revision() when last shown
-  uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last shown
-  Image picture_;             // the picture alone, kept up to date where it changed
   bool pageLeft_ = false;  // the left button as the page's last pointer event had it
-  double lastYield_ = 0;
-  Image image_;
+  Image picture_;          // the picture alone, kept up to date where it changed
+  Image image_;            // the whole output, when it goes out whole
   std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow
+};
+
+// The lesson's console in a page: the runtime over the page.
+class BrowserConsole : private PagePlatform, public RuntimeConsole {
+ public:
+  using PagePlatform::kNoTimeout;
+  using PagePlatform::kYieldIntervalMs;
+
+  explicit BrowserConsole(Page& page)
+      : PagePlatform(page),
+        RuntimeConsole(static_cast<Platform&>(*this),
+                       page.coarsePointer() ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {}
+
+  // Shows what changed since the last frame, and gives the page the text rows that changed.
+  void present() { presentNow(); }
+  // Where the picture lies on the canvas and its scale, as last laid out.
+  const Viewport& picturePlace() const { return layout().picture; }
 };
 
 }  // namespace zukei

@@ -8,28 +8,54 @@ bool InputQueue::pushKey(std::string key) {
   if (keys_ >= kTypeAhead) return false;
   items_.emplace_back(std::move(key));
   ++keys_;
+  ++passes_;
   return true;
 }
 
-void InputQueue::pushPointer(const PointerState& state) {
+void InputQueue::pushPointer(const PointerState& state, bool ownPass) {
   if (pointers_ >= kPointerBacklog && !items_.empty()) {
-    if (auto* last = std::get_if<PointerState>(&items_.back());
-        last && last->left == state.left && last->right == state.right) {
+    const auto sameButtons = [&](const PointerState& last) {
+      return last.left == state.left && last.right == state.right;
+    };
+    if (auto* last = std::get_if<PointerState>(&items_.back()); ownPass && last && sameButtons(*last)) {
       *last = state;
       return;
     }
+    if (auto* last = std::get_if<Carried>(&items_.back()); !ownPass && last && sameButtons(last->state)) {
+      last->state = state;
+      return;
+    }
   }
-  items_.emplace_back(state);
+  if (ownPass) {
+    items_.emplace_back(state);
+    ++passes_;
+  } else {
+    items_.emplace_back(Carried{state});
+  }
   ++pointers_;
 }
 
+void InputQueue::pushIdlePass() {
+  items_.emplace_back(Idle{});
+  ++passes_;
+}
+
 void InputQueue::pop() {
-  if (std::holds_alternative<std::string>(items_.front())) {
-    --keys_;
-  } else {
+  const Item& front = items_.front();
+  if (std::holds_alternative<std::string>(front)) --keys_;
+  if (std::holds_alternative<PointerState>(front) || std::holds_alternative<Carried>(front))
     --pointers_;
-  }
+  if (!std::holds_alternative<Carried>(front)) --passes_;
   items_.pop_front();
+}
+
+void InputQueue::applyCarried() {
+  while (!items_.empty()) {
+    const auto* carried = std::get_if<Carried>(&items_.front());
+    if (carried == nullptr) return;
+    current_ = carried->state;
+    pop();
+  }
 }
 
 std::string InputQueue::takePass(double penRadius) {
@@ -38,6 +64,7 @@ std::string InputQueue::takePass(double penRadius) {
     path_.pop_front();
     return {};
   }
+  applyCarried();
   if (items_.empty()) return {};
   if (auto* pointer = std::get_if<PointerState>(&items_.front())) {
     // A stroke: the positions on the way first, the buttons held as they are.
@@ -54,6 +81,10 @@ std::string InputQueue::takePass(double penRadius) {
     pop();
     return {};
   }
+  if (std::holds_alternative<Idle>(items_.front())) {
+    pop();
+    return {};
+  }
   std::string key = std::move(std::get<std::string>(items_.front()));
   pop();
   return key;
@@ -62,14 +93,14 @@ std::string InputQueue::takePass(double penRadius) {
 std::optional<std::string> InputQueue::takeKey() {
   path_.clear();  // no pen while waiting for a key
   while (!items_.empty()) {
-    if (auto* pointer = std::get_if<PointerState>(&items_.front())) {
-      current_ = *pointer;
+    if (auto* key = std::get_if<std::string>(&items_.front())) {
+      std::string taken = std::move(*key);
       pop();
-      continue;
+      return taken;
     }
-    std::string key = std::move(std::get<std::string>(items_.front()));
+    if (auto* pointer = std::get_if<PointerState>(&items_.front())) current_ = *pointer;
+    if (auto* carried = std::get_if<Carried>(&items_.front())) current_ = carried->state;
     pop();
-    return key;
   }
   return std::nullopt;
 }

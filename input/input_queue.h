@@ -4,6 +4,9 @@
 // acts after the drag's marks, as it happened. Between two positions reported with the left
 // button held, the passes also take the positions of the path between them (pointer_path.h),
 // so a quick stroke leaves a line, not dots.
+//
+// A key script names the passes itself: its pointer steps are "carried" (they become
+// current with the pass that follows them, and get no path), and "none" is an idle pass.
 #pragma once
 
 #include <cstddef>
@@ -35,10 +38,17 @@ class InputQueue {
   bool pushKey(std::string key);
   // A full backlog keeps the newest position in place of the last waiting one; a button
   // change is always kept, so no press or release is lost (they come at a hand's pace).
-  void pushPointer(const PointerState& state);
+  // A state that is not a pass of its own (ownPass false) becomes current with the next
+  // pass, whatever that takes.
+  void pushPointer(const PointerState& state, bool ownPass = true);
+  // A pass that gives nothing new.
+  void pushIdlePass();
 
-  bool empty() const { return items_.empty() && path_.empty(); }
+  // Nothing waits that a pass would take.
+  bool empty() const { return passes_ == 0 && path_.empty(); }
   bool hasKey() const { return keys_ > 0; }
+  // Carried pointer states wait, with no pass after them yet.
+  bool carrying() const { return items_.size() > passes_; }
 
   // One pass of a polling loop: the next key, or "" after making the next pointer state
   // the current one (or when nothing waits). When the next state holds the left button as
@@ -49,18 +59,25 @@ class InputQueue {
   // current in turn; gives that key, nullopt when none waits.
   std::optional<std::string> takeKey();
 
+  // Makes the carried states that wait current (the run ends before their pass).
+  void applyCarried();
+
   const PointerState& pointer() const { return current_; }
-  // The current pointer as PfMOUSE1 gives it (axis 0: x, else y) and a button as PfMOUSE2
-  // does (0: left, else right; -1 down, 0 up).
+  // The current pointer as PfMOUSE1 gives it (axis 0: x, 1: y, any other 0) and a button
+  // as PfMOUSE2 does (0: left, else right; -1 down, 0 up).
   int32_t pointerWord(int32_t axis) const {
-    return axis == 0 ? current_.position.x : current_.position.y;
+    return axis == 0 ? current_.position.x : axis == 1 ? current_.position.y : 0;
   }
   int32_t buttonWord(int32_t button) const {
     return (button == 0 ? current_.left : current_.right) ? -1 : 0;
   }
 
  private:
-  using Item = std::variant<std::string, PointerState>;
+  struct Idle {};
+  struct Carried {
+    PointerState state;
+  };
+  using Item = std::variant<std::string, PointerState, Idle, Carried>;
   void pop();
 
   std::deque<Item> items_;
@@ -68,6 +85,7 @@ class InputQueue {
   std::deque<PointerUnits> path_;
   size_t keys_ = 0;
   size_t pointers_ = 0;
+  size_t passes_ = 0;  // items that take a pass: keys, own-pass pointer states, idle passes
   PointerState current_;
 };
 

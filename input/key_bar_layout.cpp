@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -247,19 +248,37 @@ double startingUnit(int width, int height, double density) {
 int pixels(double units, double unit) { return int(std::lround(units * unit)); }
 
 // The bar's plan and unit for a side: the largest unit, from the starting one down, at which
-// the bar fits the output (a column within its height, a row within half of it).
+// the bar fits the output (a column within its height, a row within half of it). On an
+// output too small for that even at the smallest unit, the unit shrinks on until every
+// button lies on the output, however small, as long as a button keeps a pixel: only an
+// output a few pixels across has buttons off it.
 struct SidePlan {
   BarPlan plan;
   double unit = 1;
 };
 
-SidePlan fitColumn(int height, double startUnit, double density) {
+// A unit at which a button is still a pixel high.
+bool tooSmall(double unit) { return !(unit * M::kTarget * 0.9 >= 1); }
+
+// Whether every box of the plan lies on an output of width x height at unit.
+bool onOutput(const BarPlan& plan, KeyBarSide side, int width, int height, double unit) {
+  if (side == KeyBarSide::Right)
+    return pixels(plan.thickness, unit) <= width && pixels(plan.length, unit) <= height;
+  if (pixels(plan.thickness, unit) > height) return false;
+  for (const UnitBox& box : plan.buttons)
+    if (pixels(box.x + box.width, unit) > width) return false;
+  return true;
+}
+
+SidePlan fitColumn(int width, int height, double startUnit, double density) {
   SidePlan fitted;
   for (double unit = startUnit;; unit *= 0.9) {
-    const bool last = unit * 0.9 < M::kSmallestUnit * density;
+    const bool smallest = unit * 0.9 < M::kSmallestUnit * density;
     for (int perLine = 2; perLine <= 3; ++perLine) {
       BarPlan plan = columnPlan(perLine);
-      if (pixels(plan.length, unit) <= height || (last && perLine == 3)) {
+      const bool last = smallest && perLine == 3;
+      if (pixels(plan.length, unit) <= height ||
+          (last && (onOutput(plan, KeyBarSide::Right, width, height, unit) || tooSmall(unit)))) {
         fitted.plan = std::move(plan);
         fitted.unit = unit;
         return fitted;
@@ -271,9 +290,10 @@ SidePlan fitColumn(int height, double startUnit, double density) {
 SidePlan fitRow(int width, int height, double startUnit, double density) {
   SidePlan fitted;
   for (double unit = startUnit;; unit *= 0.9) {
-    const bool last = unit * 0.9 < M::kSmallestUnit * density;
+    const bool smallest = unit * 0.9 < M::kSmallestUnit * density;
     BarPlan plan = rowPlan(width / unit);
-    if (pixels(plan.thickness, unit) * 2 <= height || last) {
+    if (pixels(plan.thickness, unit) * 2 <= height ||
+        (smallest && (onOutput(plan, KeyBarSide::Bottom, width, height, unit) || tooSmall(unit)))) {
       fitted.plan = std::move(plan);
       fitted.unit = unit;
       return fitted;
@@ -367,7 +387,7 @@ FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility 
     return layout;
   }
   const double unit = startingUnit(width, height, density);
-  const SidePlan column = fitColumn(height, unit, density);
+  const SidePlan column = fitColumn(width, height, unit, density);
   const SidePlan row = fitRow(width, height, unit, density);
   // The side that costs the picture least; on a tie the one the output's shape has to spare.
   const double columnScale =
@@ -392,7 +412,9 @@ FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility vi
   layout.picture = {0, 0, pictureWidth, height, scale};
   if (visibility == KeyBarVisibility::Absent) return layout;
   // The output is wider than high, so its height alone sets the unit.
-  const SidePlan column = fitColumn(height, startingUnit(height, height, density), density);
+  // (Its width is the picture's and the bar's together: only its height limits the bar.)
+  const SidePlan column = fitColumn(std::numeric_limits<int>::max(), height,
+                                    startingUnit(height, height, density), density);
   const BarPlan plan = visibility == KeyBarVisibility::Shown ? column.plan : hiddenPlan();
   layout.unit = column.unit;
   layout.side = KeyBarSide::Right;

@@ -27,6 +27,12 @@ constexpr double kMaxComposeScale = 12.0;  // 7680 pixels across
 constexpr bool isComposableScale(double scale) {
   return scale >= kMinComposeScale && scale <= kMaxComposeScale;
 }
+// The composable scale nearest to scale (compared, not std::clamp: a scale that is not a
+// number becomes the smallest).
+constexpr double nearestComposableScale(double scale) {
+  return scale >= kMinComposeScale ? (scale <= kMaxComposeScale ? scale : kMaxComposeScale)
+                                   : kMinComposeScale;
+}
 
 struct Rgba {
   uint8_t r, g, b, a;

@@ -2,7 +2,7 @@
 add_executable(zukei_headless_tests
   headless_key_script_test.cpp
   headless_call_log_test.cpp
-  headless_script_input_test.cpp
+  headless_script_platform_test.cpp
   headless_command_line_test.cpp
   headless_run_test.cpp
 )

@@ -9,12 +9,14 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -314,15 +316,95 @@ TEST_F(TargetFixture, ANullDeviceIsWrittenAndStaysADevice) {
   expectFolder(before, {}, "null device");
 }
 
-// A small file system of its own, in a mount namespace of this test process alone, so that
-// nothing is left mounted whatever happens to the test.
-bool mountSmallDisk(const fs::path& where, std::string& why) {
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") != 0) {
+// An access ACL in the kernel's form (system.posix_acl_access): the owner, one more user, the
+// group, the mask and others, with these permissions.
+std::string accessAcl(uid_t user, int ownerPerm, int userPerm, int groupPerm, int maskPerm,
+                      int otherPerm) {
+  std::string value;
+  const auto word = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) value += char((v >> (8 * i)) & 0xFF);
+  };
+  const auto entry = [&](uint16_t tag, int perm, uint32_t id) {
+    word(tag, 2);
+    word(uint32_t(perm), 2);
+    word(id, 4);
+  };
+  constexpr uint32_t kNoId = 0xFFFFFFFF;
+  word(2, 4);  // the format's version
+  entry(0x01, ownerPerm, kNoId);
+  entry(0x02, userPerm, user);
+  entry(0x04, groupPerm, kNoId);
+  entry(0x10, maskPerm, kNoId);
+  entry(0x20, otherPerm, kNoId);
+  return value;
+}
+
+std::optional<std::string> attribute(const fs::path& path, const char* name) {
+  std::string value(4096, '\0');
+  const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(size_t(size));
+  return value;
+}
+
+// A replaced output keeps the extended attributes of the file it replaces: the access that
+// an ACL grants another user, a user's own attribute. Each where the file system holds it.
+TEST_F(TargetFixture, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+  const struct {
+    const char* name;
+    std::string value;
+  } attributes[] = {
+      {"system.posix_acl_access", accessAcl(kOtherUser, 6, 6, 4, 6, 0)},
+      {"user.zukei.note", "Klasse 2b"},
+  };
+  for (const auto& a : attributes) {
+    SCOPED_TRACE(a.name);
+    for (const char* name : {"old.log", "old.png"}) {
+      writeFile(path(name), "old");
+      ::chmod(path(name).c_str(), 0640);
+    }
+    if (::setxattr(path("old.log").c_str(), a.name, a.value.data(), a.value.size(), 0) != 0 ||
+        ::setxattr(path("old.png").c_str(), a.name, a.value.data(), a.value.size(), 0) != 0) {
+      std::cout << "skipped: this file system does not hold " << a.name << ": "
+                << std::strerror(errno) << "\n";
+      continue;
+    }
+    const std::optional<std::string> before = attribute(path("old.log"), a.name);
+    struct stat old {};
+    ASSERT_EQ(::stat(path("old.log").c_str(), &old), 0);
+    const ProcessEnd end =
+        runZukei(headless({"--log-calls", path("old.log"), "--png", path("old.png")}));
+    EXPECT_EQ(end.status, 0) << end.err;
+    for (const char* name : {"old.log", "old.png"}) {
+      EXPECT_EQ(attribute(path(name), a.name), before) << name;
+      struct stat now {};
+      ASSERT_EQ(::stat(path(name).c_str(), &now), 0);
+      EXPECT_EQ(now.st_mode, old.st_mode) << name;
+    }
+    EXPECT_TRUE(readFile(path("old.log")) == log);
+  }
+}
+
+// Mounts in a mount namespace of this test process alone, so that nothing is left mounted
+// whatever happens to the test. False with the reason where mounting is not allowed.
+bool inOwnMountNamespace(std::string& why) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
     why = std::strerror(errno);
     return false;
   }
   return true;
+}
+
+bool mountOrSay(const char* source, const fs::path& where, const char* type, unsigned long flags,
+                const char* options, std::string& why) {
+  if (::mount(source, where.c_str(), type, flags, options) == 0) return true;
+  why = std::strerror(errno);
+  return false;
+}
+
+// A small file system of its own.
+bool mountSmallDisk(const fs::path& where, std::string& why) {
+  return inOwnMountNamespace(why) && mountOrSay("tmpfs", where, "tmpfs", 0, "size=64k", why);
 }
 
 TEST_F(TargetFixture, AFullDiskFailsTheRunAndLeavesBothOldFilesAsTheyWere) {
@@ -357,6 +439,23 @@ TEST_F(TargetFixture, AFullDiskFailsTheRunAndLeavesBothOldFilesAsTheyWere) {
     expectFolder(before, {}, c.label);
   }
   ::umount2(path("full").c_str(), MNT_DETACH);
+}
+
+// Two paths to one folder that no link explains: the second folder is the first, bind-mounted.
+// Two new files under them are one file, and the run is refused before either is made.
+TEST_F(TargetFixture, TwoNewNamesInOneFolderMountedTwiceAreRefused) {
+  fs::create_directory(folder / "b1");
+  fs::create_directory(folder / "b2");
+  std::string why;
+  if (!inOwnMountNamespace(why) || !mountOrSay(path("b1").c_str(), folder / "b2", nullptr, MS_BIND, nullptr, why))
+    GTEST_SKIP() << "cannot bind-mount here: " << why;
+  const FolderSnapshot before = snapshotFolder(folder);
+  const ProcessEnd end = runZukei(headless({"--log-calls", path("b1/new"), "--png", path("b2/new")}));
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(end.err, "zukei: --log-calls " + path("b1/new") + " and --png " + path("b2/new") +
+                         " name the same file\n");
+  expectFolder(before, {}, "bind mount");
+  ::umount2(path("b2").c_str(), MNT_DETACH);
 }
 
 }  // namespace

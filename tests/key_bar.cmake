@@ -32,6 +32,18 @@ if(TARGET zukei_window)
     PRIVATE zukei_window zukei_test_support SDL2::SDL2 GTest::gtest_main)
   gtest_discover_tests(zukei_window_key_bar_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
 
+  # Signals during 保存, sent to a stand-in lesson that saves once (run as the process helper's
+  # program).
+  add_executable(zukei_window_save_probe window_save_probe.cpp)
+  target_link_libraries(zukei_window_save_probe PRIVATE zukei_window SDL2::SDL2)
+  add_executable(zukei_window_save_signal_tests window_save_signals_test.cpp headless_process.cpp)
+  target_compile_definitions(zukei_window_save_signal_tests PRIVATE
+    ZUKEI_BINARY="$<TARGET_FILE:zukei_window_save_probe>")
+  target_link_libraries(zukei_window_save_signal_tests
+    PRIVATE zukei_screen zukei_test_support GTest::gtest_main)
+  add_dependencies(zukei_window_save_signal_tests zukei_window_save_probe)
+  gtest_discover_tests(zukei_window_save_signal_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+
   add_test(NAME window.key_bar_e2e
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_e2e/key_bar.sh
             $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_key_bar_places>

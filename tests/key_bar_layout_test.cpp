@@ -145,15 +145,25 @@ TEST(KeyBarLayout, AtAScaleThePictureIsExactAndTheBarBesideIt) {
   EXPECT_EQ(alone.height, Screen::imageHeight(2));
 }
 
-// Outputs too small for 48-pixel targets still get every button, inside the output.
+// Outputs too small for 48-pixel targets still get every button, inside the output: down to
+// the smallest window and a page a few pixels high. (A pixel cannot hold them all.)
 TEST(KeyBarLayout, TinyOutputsShrinkTheBarButKeepItWhole) {
-  for (const auto& [width, height] : {std::pair{320, 240}, {640, 200}, {240, 320}, {1, 1}}) {
+  for (const auto& [width, height] : {std::pair{320, 240}, {640, 200}, {240, 320}, {160, 111},
+                                      {150, 100}, {50, 20}, {1, 1}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     const FrameLayout layout = layoutFrame(width, height, 1, KeyBarVisibility::Shown);
     const PixelBox output{0, 0, layout.width, layout.height};
     ASSERT_EQ(layout.buttons.size(), keyBarButtons().size());
     EXPECT_TRUE(inside(layout.bar, output));
-    for (const PixelBox& button : layout.buttons) EXPECT_FALSE(button.empty());
+    for (const PixelBox& button : layout.buttons) {
+      EXPECT_FALSE(button.empty());
+      if (width > 1) {
+        EXPECT_TRUE(inside(button, output)) << button.x << "," << button.y << " " << button.width
+                                            << "x" << button.height;
+        EXPECT_TRUE(inside(button, layout.bar));
+      }
+    }
+    EXPECT_TRUE(inside(layout.handle, output));
   }
 }
 

@@ -1,16 +1,19 @@
 // Where 保存 puts the board and under what name, with a scratch home and a stand-in
 // xdg-user-dir on PATH.
 #include "board_saving.h"
+#include "pictures_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "png_reader.h"
+#include "scratch_pictures.h"
 
 namespace zukei {
 namespace {
@@ -29,33 +32,20 @@ Image smallImage() {
 class BoardSavingTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "zukei-board-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "bin");
-    fs::create_directories(root_ / "home");
-    const char* path = getenv("PATH");
-    oldPath_ = path ? path : "";
-    const char* home = getenv("HOME");
-    oldHome_ = home ? std::optional<std::string>(home) : std::nullopt;
-    setenv("HOME", (root_ / "home").c_str(), 1);
+    scratch_.emplace(testing::TempDir());
+    root_ = scratch_->root();
     // Only the test's own programs and the shell the stand-in needs.
     setenv("PATH", ((root_ / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
   }
-  void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    if (oldHome_) setenv("HOME", oldHome_->c_str(), 1); else unsetenv("HOME");
-    fs::remove_all(root_);
-  }
+  void TearDown() override { scratch_.reset(); }
   // An xdg-user-dir that prints `output` and exits with `status`.
   void helper(const std::string& output, int status = 0) {
-    const fs::path file = root_ / "bin" / "xdg-user-dir";
-    std::ofstream(file) << "#!/bin/sh\nprintf '%s\\n' '" << output << "'\nexit " << status << "\n";
-    fs::permissions(file, fs::perms::owner_all);
+    script("printf '%s\\n' '" + output + "'\nexit " + std::to_string(status));
   }
+  // An xdg-user-dir that runs this shell script.
+  void script(const std::string& body) { scratch_->helper(body); }
+  std::optional<test::ScratchPictures> scratch_;
   fs::path root_;
-  std::string oldPath_;
-  std::optional<std::string> oldHome_;
 };
 
 TEST_F(BoardSavingTest, ThePicturesFolderIsWhatXdgUserDirNames) {
@@ -73,6 +63,53 @@ TEST_F(BoardSavingTest, ElseTheHomeFolder) {
   EXPECT_EQ(picturesFolder(), home);
   fs::remove(root_ / "bin" / "xdg-user-dir");  // not installed
   EXPECT_EQ(picturesFolder(), home);
+}
+
+// A helper that misbehaves is ended at the bound on its answer and exit together, and the
+// home folder is used; the lookup says what went wrong in plain words.
+TEST_F(BoardSavingTest, AHelperThatLingersTricklesOrGarblesGivesHomeAndSaysWhy) {
+  fs::create_directories(root_ / "Bilder");
+  const std::string folder = (root_ / "Bilder").string();
+  const struct {
+    const char* label;
+    std::string script;
+    std::string trouble;
+  } cases[] = {
+      {"lingers after its answer", "echo '" + folder + "'\nexec sleep 30",
+       "xdg-user-dir did not end within 300 ms"},
+      {"closes its output and lingers", "echo '" + folder + "'\nexec >&-\nsleep 30",
+       "xdg-user-dir did not end within 300 ms"},
+      {"trickles", "while :; do printf x; sleep 0.05; done",
+       "xdg-user-dir gave no answer within 300 ms"},
+      {"says nothing and waits", "sleep 30", "xdg-user-dir gave no answer within 300 ms"},
+      {"a NUL in the answer", "printf '" + folder + "\\000/x\\n'",
+       "xdg-user-dir's answer holds a NUL byte: \"" + folder + "\\x00/x\""},
+      {"an endless line", "while :; do printf xxxxxxxxxxxxxxxx; done",
+       "xdg-user-dir's answer is too long to be a folder"},
+      {"killed", "kill -9 $$", "xdg-user-dir was ended by signal 9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    script(c.script);
+    PicturesFolderLookup lookup(std::chrono::milliseconds(300));
+    while (!lookup.advance(1000)) {
+    }
+    EXPECT_EQ(lookup.folder(), (root_ / "home").string());
+    EXPECT_EQ(lookup.trouble(), c.trouble);
+  }
+}
+
+// Looked at without waiting, a lookup never blocks: it is not over while the helper runs.
+TEST_F(BoardSavingTest, ALookupAdvancedWithoutWaitingReturnsAtOnce) {
+  fs::create_directories(root_ / "Bilder");
+  script("sleep 0.3\necho '" + (root_ / "Bilder").string() + "'");
+  PicturesFolderLookup lookup;
+  EXPECT_FALSE(lookup.advance(0));
+  EXPECT_FALSE(lookup.done());
+  while (!lookup.advance(1000)) {
+  }
+  EXPECT_EQ(lookup.folder(), (root_ / "Bilder").string());
+  EXPECT_EQ(lookup.trouble(), "");
 }
 
 TEST_F(BoardSavingTest, NamesTellTheTime) {

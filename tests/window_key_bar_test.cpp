@@ -14,6 +14,7 @@
 #include "image_compare.h"
 #include "key_bar_table.h"
 #include "png_reader.h"
+#include "scratch_pictures.h"
 #include "screen.h"
 #include "window_console.h"
 #include "window_test_events.h"
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 using test::pushButton;
 using test::pushKey;
 using test::pushMotion;
+using test::pushText;
 using test::pushWakeUp;
 
 void pushFocusLost() { test::pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }
@@ -228,37 +230,32 @@ TEST_F(WindowKeyBarTest, QuitAsksOnceAndEndsOnTheSecondClick) {
 class WindowSaveTest : public WindowKeyBarTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "zukei-save-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "bin");
-    fs::create_directories(root_ / "home");
-    fs::create_directories(root_ / "pictures");
-    const fs::path helper = root_ / "bin" / "xdg-user-dir";
-    std::ofstream(helper) << "#!/bin/sh\n[ \"$1\" = PICTURES ] && echo '" << (root_ / "pictures").string()
-                          << "'\n";
-    fs::permissions(helper, fs::perms::owner_all);
-    const char* path = getenv("PATH");
-    oldPath_ = path ? path : "";
-    const char* home = getenv("HOME");
-    oldHome_ = home ? std::optional<std::string>(home) : std::nullopt;
-    setenv("PATH", ((root_ / "bin").string() + ":" + oldPath_).c_str(), 1);
-    setenv("HOME", (root_ / "home").c_str(), 1);
+    scratch_.emplace(testing::TempDir());
+    root_ = scratch_->root();
   }
   void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    if (oldHome_) setenv("HOME", oldHome_->c_str(), 1); else unsetenv("HOME");
     console_.reset();
-    fs::remove_all(root_);
+    scratch_.reset();
   }
+  // Passes of the polling loop until the boards asked for are written.
+  void untilSaved() {
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (console().saving() && Clock::now() < until) {
+      SDL_Delay(1);
+      pushWakeUp();
+      console().PfINKEY24(0);
+    }
+    EXPECT_FALSE(console().saving());
+  }
+  void helper(const std::string& script) { scratch_->helper(script); }
+  std::string title() { return SDL_GetWindowTitle(console().window()); }
   std::vector<fs::path> saved(const char* folder) const {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(root_ / folder)) files.push_back(entry.path());
     return files;
   }
+  std::optional<test::ScratchPictures> scratch_;
   fs::path root_;
-  std::string oldPath_;
-  std::optional<std::string> oldHome_;
 };
 
 TEST_F(WindowSaveTest, CtrlSAndTheSaveButtonWriteTheBoardIntoThePicturesFolder) {
@@ -267,6 +264,7 @@ TEST_F(WindowSaveTest, CtrlSAndTheSaveButtonWriteTheBoardIntoThePicturesFolder) 
   console().PsCIRCLE(0, 0, 320, 200, 30, 11, 1.0f, 0, 0, 1, 0, 0, 1);  // a pen mark
   pushKey(SDLK_s, KMOD_LCTRL);
   EXPECT_EQ(keysUntilIdle(), "") << "Ctrl+S is no key of the lesson";
+  untilSaved();
   std::vector<fs::path> files = saved("pictures");
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(files[0].filename().string().starts_with("zukei-"));
@@ -284,6 +282,7 @@ TEST_F(WindowSaveTest, CtrlSAndTheSaveButtonWriteTheBoardIntoThePicturesFolder) 
   // Within the same second, the button saves beside it, not over it.
   click("保存");
   keysUntilIdle();
+  untilSaved();
   files = saved("pictures");
   EXPECT_GE(files.size(), 2u);
 }
@@ -293,7 +292,65 @@ TEST_F(WindowSaveTest, WithoutAPicturesFolderTheBoardGoesHome) {
   open(true);
   click("保存");
   keysUntilIdle();
+  untilSaved();
   EXPECT_EQ(saved("home").size(), 1u);
+}
+
+// The smallest window with the bar leaves the picture less room than the smallest scale the
+// screen composes: the board is saved at that smallest scale, and the bar lies on the window.
+TEST_F(WindowSaveTest, TheSmallestWindowWithTheBarSavesTheBoardAtTheSmallestScale) {
+  open(true);
+  SDL_SetWindowSize(console().window(), Screen::imageWidth(kMinComposeScale),
+                    Screen::imageHeight(kMinComposeScale));
+  test::pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+  keysUntilIdle();
+  const FrameLayout& layout = console().frameLayout();
+  EXPECT_LT(layout.picture.scale, kMinComposeScale);
+  for (const PixelBox& button : layout.buttons) {
+    EXPECT_LE(button.x + button.width, layout.width);
+    EXPECT_LE(button.y + button.height, layout.height);
+  }
+  click("保存");
+  keysUntilIdle();
+  untilSaved();
+  const std::vector<fs::path> files = saved("pictures");
+  ASSERT_EQ(files.size(), 1u) << title();
+  Image written;
+  std::string error;
+  ASSERT_TRUE(test::readPng(files[0].string(), written, error)) << error;
+  EXPECT_EQ(written.width, Screen::imageWidth(kMinComposeScale));
+  EXPECT_EQ(written.height, Screen::imageHeight(kMinComposeScale));
+}
+
+// A helper that lingers or trickles holds up neither the keys nor the window: the key typed
+// after Ctrl+S comes at the next pass while the lookup still runs; at its bound the helper
+// is ended, the board goes home and the title says why.
+TEST_F(WindowSaveTest, ALingeringOrTricklingHelperNeverHoldsUpTheKeys) {
+  const std::string pictures = (root_ / "pictures").string();
+  const struct {
+    const char* label;
+    std::string script;
+    std::string trouble;
+  } cases[] = {
+      {"lingers", "echo '" + pictures + "'\nexec sleep 30", "xdg-user-dir did not end within 2 s"},
+      {"trickles", "while :; do printf x; sleep 1; done", "xdg-user-dir gave no answer within 2 s"},
+  };
+  open(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    helper(c.script);
+    pushKey(SDLK_s, KMOD_LCTRL);
+    pushText("d");
+    EXPECT_EQ(console().PfINKEY24(0), "d");
+    EXPECT_TRUE(console().saving());
+    EXPECT_TRUE(saved("home").empty());
+    untilSaved();
+    const std::vector<fs::path> files = saved("home");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(title(), "保存しました: " + files[0].string() + " (" + c.trouble + ")");
+    EXPECT_TRUE(saved("pictures").empty());
+    fs::remove(files[0]);
+  }
 }
 
 }  // namespace

@@ -19,9 +19,10 @@ EM_JS(void, zukei_page_yield, (), {
   Asyncify.handleSleep(function(wakeUp) { Zukei.yieldBriefly(wakeUp); });
 });
 
-// 0: nothing queued; 1: a key, its text in text; 2: a pointer event, its position in
-// position[0..1] and its buttons (bit 0 left, bit 1 right, bit 2 a finger) in
-// buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the board.
+// 0: nothing queued; 1: a key, its text in text, buttons[0] 1 for a held key's repeat;
+// 2: a pointer event, its position in position[0..1] and its buttons (bit 0 left, bit 1
+// right, bit 2 a finger) in buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the
+// board.
 EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* text, int size), {
   var event = Zukei.takeEvent();
   if (!event) return 0;
@@ -29,6 +30,7 @@ EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* tex
   if (event.command === 'save') return 4;
   if (event.key !== undefined) {
     stringToUTF8(event.key, text, size);
+    HEAP32[buttons >> 2] = event.repeat ? 1 : 0;
     return 1;
   }
   HEAPF64[position >> 3] = event.x;
@@ -95,6 +97,7 @@ bool BrowserPage::takeEvent(PageEvent& event) {
       event = PageEvent{};
       event.kind = PageEvent::Kind::Key;
       event.text = text;
+      event.repeat = buttons != 0;
       return true;
     case 2:
       event = PageEvent{};

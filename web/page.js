@@ -23,10 +23,10 @@ var Zukei = (function () {
     return [...character].length === 1 ? character : null;
   }
 
+  // Events wait here only until the console next takes them, which it does whenever it has
+  // control back (after a sleep or a brief yield); its own queue keeps them for the lesson,
+  // with its limit and its rule for merging.
   const queue = [];
-  // Keeps a burst of events from growing without bound while the lesson does not read
-  // input (a long run of statements); pointer moves beyond it are merged.
-  const queueLimit = 4096;
   let wakeSleeper = null;
   // What the page shows of the run; a test reads it to know when the lesson has caught up.
   const status = {
@@ -38,9 +38,9 @@ var Zukei = (function () {
     if (wakeSleeper) wakeSleeper();
   }
 
-  function pushKey(text) {
+  function pushKey(text, repeat) {
     ++status.received;
-    queue.push({ key: text });
+    queue.push({ key: text, repeat: !!repeat });
     wake();
   }
 
@@ -62,16 +62,8 @@ var Zukei = (function () {
       // A finger: the first one brings up the key bar. A pen draws at once, as a mouse does.
       touch: event.pointerType === 'touch',
     };
-    // With no button held, only the last position matters to the lesson.
-    const last = queue[queue.length - 1];
-    const mergeable = last && last.key === undefined && last.command === undefined &&
-      last.buttons === buttons && last.touch === item.touch;
-    if (mergeable && (buttons === 0 || queue.length >= queueLimit)) {
-      queue[queue.length - 1] = item;
-    } else {
-      ++status.received;
-      queue.push(item);
-    }
+    ++status.received;
+    queue.push(item);
     wake();
   }
 
@@ -112,9 +104,8 @@ var Zukei = (function () {
     if (!text) return;
     event.preventDefault();
     keydownEcho = text;
-    // A held key repeats only as fast as the lesson answers, so it stops when let go.
-    if (event.repeat && queue.some(function (item) { return item.key !== undefined; })) return;
-    pushKey(text);
+    // A held key's repeat: the console drops it while a key waits, so it stops when let go.
+    pushKey(text, event.repeat);
   });
   window.addEventListener('keyup', function () { keydownEcho = null; });
 
@@ -241,6 +232,7 @@ var Zukei = (function () {
 
   // The board as a PNG download, named for the moment it was saved.
   function save(rgba, width, height) {
+    if (!(width > 0 && height > 0)) return;  // ImageData throws on an empty picture
     const board = document.createElement('canvas');
     board.width = width;
     board.height = height;

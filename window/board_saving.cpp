@@ -1,92 +1,63 @@
 #include "board_saving.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
+#include <stdio.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "png_writer.h"
-
-extern char** environ;
+#include "terminating_signals.h"
 
 namespace zukei {
 namespace {
 
-// A slow or stuck helper must not freeze the window for long.
-constexpr int kHelperTimeoutMs = 2000;
 constexpr int kMostAttempts = 100;
 
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+// The mode a file created with open(..., 0666) would get: mkstemp gives 0600.
+mode_t createdFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
-// The first line `xdg-user-dir PICTURES` prints; empty if it is missing or fails.
-std::string askXdgUserDir() {
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  char program[] = "xdg-user-dir";
-  char folder[] = "PICTURES";
-  char* argv[] = {program, folder, nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-  std::string output;
-  if (spawned == 0) {
-    pollfd readable{pipeEnds[0], POLLIN, 0};
-    char chunk[512];
-    bool ended = false;  // the helper closed its output: it is done, or about to be
-    while (output.size() < 4096 && ::poll(&readable, 1, kHelperTimeoutMs) > 0) {
-      const ssize_t got = ::read(pipeEnds[0], chunk, sizeof chunk);
-      if (got <= 0) {
-        ended = got == 0;
-        break;
-      }
-      output.append(chunk, size_t(got));
-    }
-    if (!ended) {
-      ::kill(pid, SIGKILL);
-      output.clear();
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) output.clear();
+// Gives the finished file at `from` the name `to` unless a file has it: false with errno
+// EEXIST when one has. A file system without an exchange-free rename gets a hard link.
+bool renameIfFree(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Writes bytes into a new hidden file in folder and has it on the disk; gives its path.
+bool writeTemporary(const std::string& folder, const std::string& name,
+                    const std::vector<unsigned char>& bytes, std::string& temporary,
+                    std::string& error) {
+  std::string pattern = folder + "/." + name + ".XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = folder + ": " + std::strerror(errno);
+    return false;
   }
-  ::close(pipeEnds[0]);
-  const size_t end = output.find('\n');
-  if (end != std::string::npos) output.resize(end);
-  return output;
-}
-
-std::string homeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-    return entry->pw_dir;
-  return {};
+  temporary = pattern;
+  int failure = ::fchmod(fd, createdFileMode()) == 0 ? 0 : errno;
+  for (size_t done = 0; failure == 0 && done < bytes.size();) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote > 0) done += size_t(wrote);
+    else if (wrote < 0 && errno != EINTR) failure = errno;
+  }
+  if (failure == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) failure = errno;
+  if (::close(fd) != 0 && failure == 0 && errno != EINTR) failure = errno;
+  if (failure != 0) error = folder + "/" + name + ": " + std::strerror(failure);
+  return failure == 0;
 }
 
 }  // namespace
-
-std::string picturesFolder() {
-  const std::string pictures = askXdgUserDir();
-  if (isFolder(pictures)) return pictures;
-  const std::string home = homeFolder();
-  return isFolder(home) ? home : std::string();
-}
 
 std::string boardFileName(const std::tm& local, int attempt) {
   char name[64];
@@ -102,24 +73,53 @@ bool saveBoard(const Image& image, const std::string& folder, std::time_t now,
     error = "no folder to save into (no pictures folder and no home folder)";
     return false;
   }
-  std::tm local{};
-  localtime_r(&now, &local);
-  for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
-    path = folder + "/" + boardFileName(local, attempt);
-    // Taking the name first makes sure no picture saved meanwhile is replaced.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      error = path + ": " + std::strerror(errno);
-      return false;
-    }
-    ::close(fd);
-    if (writePng(image, path, error)) return true;
-    std::remove(path.c_str());
+  std::vector<unsigned char> bytes;
+  if (!encodePng(image, bytes)) {
+    error = "the picture cannot be encoded";
     return false;
   }
-  error = "no free name for the picture in " + folder;
+  std::tm local{};
+  localtime_r(&now, &local);
+  // A signal from here on waits until the picture has its name or is gone (milliseconds).
+  const DeferredSignals signals;
+  std::string temporary;
+  if (writeTemporary(folder, boardFileName(local, 1), bytes, temporary, error)) {
+    for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+      path = folder + "/" + boardFileName(local, attempt);
+      if (renameIfFree(temporary, path)) return true;
+      if (errno != EEXIST) {
+        error = path + ": " + std::strerror(errno);
+        break;
+      }
+      if (attempt == kMostAttempts) error = "no free name for the picture in " + folder;
+    }
+  }
+  if (!temporary.empty()) ::unlink(temporary.c_str());
   return false;
+}
+
+void BoardSaver::add(const Image& board) {
+  if (waiting_.size() >= kMostWaiting) return;
+  waiting_.push_back({board, std::time(nullptr)});
+  if (!lookup_) lookup_.emplace();
+}
+
+std::optional<std::string> BoardSaver::advance(int waitMs) {
+  if (!lookup_ || !lookup_->advance(waitMs)) return std::nullopt;
+  const std::string folder = lookup_->folder();
+  const std::string trouble = lookup_->trouble();
+  lookup_.reset();
+  std::string message;
+  for (const Waiting& board : waiting_) {
+    std::string path;
+    std::string error;
+    message = saveBoard(board.image, folder, board.when, path, error)
+                  ? "保存しました: " + path
+                  : "保存できませんでした: " + error;
+  }
+  waiting_.clear();
+  if (!trouble.empty()) message += " (" + trouble + ")";
+  return message;
 }
 
 }  // namespace zukei

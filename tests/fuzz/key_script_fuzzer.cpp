@@ -9,7 +9,7 @@
 
 #include "console.h"
 #include "key_script.h"
-#include "script_input.h"
+#include "headless_console.h"
 
 namespace {
 
@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < script.size(); ++i)
     if (!same(script[i], again[i])) std::abort();
 
-  zukei::ScriptInput input(std::move(script));
+  zukei::HeadlessConsole input(std::move(script));
   size_t polls = 0;
   try {
     for (;;) {
-      input.pollKey();
+      input.PfINKEY24(0);
       if (++polls > again.size()) std::abort();
     }
   } catch (const zukei::RunEnded& ended) {

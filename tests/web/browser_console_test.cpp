@@ -178,9 +178,10 @@ TEST_F(BrowserConsoleTest, WaitingForAKeyAppliesPointerEventsAndSleepsUntilOne) 
   EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
 }
 
-// Runs after every statement: it must never take input, and it hands the page control only
-// once the page has gone the interval without it.
-TEST_F(BrowserConsoleTest, TrapCheckYieldsOnlyAfterTheIntervalAndLeavesInputQueued) {
+// Runs after every statement: it hands the page control only once the page has gone the
+// interval without it, and never shows a picture the lesson may be half way through; what
+// came meanwhile waits in the console's queue for the next input operation.
+TEST_F(BrowserConsoleTest, TrapCheckYieldsOnlyAfterTheIntervalAndNeverShows) {
   page.queue = {key("d")};
   for (int i = 0; i < 100; ++i) console.PbCheckTrapMsg();
   EXPECT_EQ(page.yields, 0);
@@ -188,8 +189,8 @@ TEST_F(BrowserConsoleTest, TrapCheckYieldsOnlyAfterTheIntervalAndLeavesInputQueu
   console.PbCheckTrapMsg();
   console.PbCheckTrapMsg();
   EXPECT_EQ(page.yields, 1);
-  EXPECT_EQ(page.shown, 1);
-  EXPECT_EQ(page.queue.size(), 1u);
+  EXPECT_EQ(page.shown, 0);
+  EXPECT_EQ(console.PfINKEY24(0), "d");
   EXPECT_EQ(page.waits, 0);
 }
 

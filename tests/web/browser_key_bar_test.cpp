@@ -169,6 +169,37 @@ TEST_F(BrowserKeyBarTest, FullScreenAndSaveButtonsAskThePage) {
   EXPECT_EQ(page.saved[0].height, shown.picture.height);
 }
 
+// A page smaller than the smallest picture the screen composes: its buttons lie on it, and
+// 保存 and Ctrl+S each give the board at that smallest scale; the lesson goes on.
+TEST_F(BrowserKeyBarTest, OnATinyPageSaveGivesThePictureAndTheLessonGoesOn) {
+  for (const auto& [width, height] : {std::pair{150, 100}, {50, 20}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    page.width = width;
+    page.height = height;
+    page.saved.clear();
+    BrowserConsole console(page);
+    const FrameLayout shown = layout(console);
+    for (const PixelBox& button : shown.buttons) {
+      EXPECT_GE(button.x, 0);
+      EXPECT_GE(button.y, 0);
+      EXPECT_LE(button.x + button.width, width);
+      EXPECT_LE(button.y + button.height, height);
+    }
+    tap(shown, "保存");
+    PageEvent save;
+    save.kind = PageEvent::Kind::Save;
+    page.queue.push_back(save);
+    EXPECT_EQ(keys(console, 1), "");
+    ASSERT_EQ(page.saved.size(), 2u);
+    for (const Image& board : page.saved) {
+      EXPECT_EQ(board.width, Screen::imageWidth(kMinComposeScale));
+      EXPECT_EQ(board.height, Screen::imageHeight(kMinComposeScale));
+    }
+    tap(shown, "線分");
+    EXPECT_EQ(keys(console, 1), "d");
+  }
+}
+
 // Held: the console's sleeps end when the next repeat is due, so the keys come at the
 // bar's pace with nothing else happening; after the lift, none.
 TEST_F(BrowserKeyBarTest, AHeldButtonRepeatsWhileTheConsoleSleeps) {

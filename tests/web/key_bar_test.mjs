@@ -2,7 +2,8 @@
 // and a finger drawing on the picture give the same canvas as a headless run of the same
 // touches, pixel for pixel, on a 16:9 and a 4:3 page; a held ▶ turns the figure and stops
 // when the finger lifts; the handle and F2 put the bar away and bring it back; 保存
-// downloads the board; 全画面 goes to full screen and back; 終了 asks once.
+// downloads the board, also on a page smaller than the smallest picture; 全画面 goes to full
+// screen and back; 終了 asks once.
 //
 // node key_bar_test.mjs --site SITE_DIR --zukei ZUKEI --places ZUKEI_KEY_BAR_PLACES
 //   --pointer-path ZUKEI_POINTER_PATH --work DIR
@@ -364,6 +365,40 @@ test('a held ▶ turns the figure while held and stops when the finger lifts', a
   assert.deepEqual(touch.errors, []);
   await touch.context.close();
 });
+
+// A page smaller than the smallest picture: the bar's buttons lie on it, 保存 and Ctrl+S each
+// download the board at the smallest scale (160 x 111), and the lesson goes on.
+for (const [width, height] of [[150, 100], [50, 20]]) {
+  test(`on a ${width} x ${height} page 保存 and Ctrl+S download the board and the lesson goes on`,
+    async () => {
+      const touch = await TouchPage.open(width, height);
+      await touch.bringUpTheBar();
+      for (const b of touch.layout.buttons) {
+        assert.ok(b.x >= 0 && b.x < width && b.y >= 0 && b.y < height,
+          `${b.label} at ${b.x}, ${b.y} lies off the page`);
+      }
+      const downloads = [];
+      for (const save of [() => touch.press('保存'), () => touch.page.keyboard.press('Control+s')]) {
+        const download = touch.page.waitForEvent('download');
+        await save();
+        await touch.settle();
+        downloads.push(await download);
+      }
+      for (const [i, saved] of downloads.entries()) {
+        assert.match(saved.suggestedFilename(), /^zukei-\d{8}-\d{6}\.png$/);
+        const file = path.join(work, `tiny-${width}x${height}-${i}.png`);
+        await saved.saveAs(file);
+        const header = fs.readFileSync(file);
+        assert.deepEqual([header.readUInt32BE(16), header.readUInt32BE(20)], [160, 111]);
+      }
+      const taken = await touch.page.evaluate(() => Zukei.status.taken);
+      await touch.press('線分');
+      assert.ok(await touch.page.evaluate(() => Zukei.status.taken) > taken, 'the lesson took 線分');
+      assert.equal(await touch.page.evaluate(() => Zukei.status.failed), false);
+      assert.deepEqual(touch.errors, []);
+      await touch.context.close();
+    });
+}
 
 test('保存 downloads the board; 全画面 goes to full screen and back; 終了 asks once', async () => {
   const touch = await TouchPage.open(1024, 768);

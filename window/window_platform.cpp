@@ -1,4 +1,4 @@
-#include "window_console.h"
+#include "window_platform.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
+#include <utility>
 #include <string_view>
 
 #include "board_saving.h"
@@ -30,6 +30,8 @@ constexpr int kIdleWaitMs = 500;
 constexpr int kDefaultRefreshHz = 60;
 // How long the title bar says where the board was saved.
 constexpr double kTitleMessageMs = 4000;
+// How often an idle window looks at the pictures folder's lookup while it runs.
+constexpr double kFolderLookupPollMs = 5;
 
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
@@ -111,8 +113,7 @@ double fittingScale(bool keyBar) {
 
 }  // namespace
 
-WindowConsole::WindowConsole(const WindowSettings& settings)
-    : bar_(settings.keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {
+WindowPlatform::WindowPlatform(const WindowSettings& settings) {
   openVideo();
   const double scale = settings.scale > 0 ? settings.scale : fittingScale(settings.keyBar);
   fullscreen_ = settings.fullscreen;
@@ -136,191 +137,148 @@ WindowConsole::WindowConsole(const WindowSettings& settings)
       mode.refresh_rate > 0) {
     refresh = mode.refresh_rate;
   }
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
   // A little under one refresh, so timer jitter never skips a whole frame.
-  frameTicks_ = frequency * 95 / (100 * uint64_t(refresh));
-  pumpTicks_ = frequency / 1000;
-  relayout();
+  frameMs_ = 1000.0 * 0.95 / refresh;
 }
 
-WindowConsole::~WindowConsole() {
+WindowPlatform::~WindowPlatform() {
+  // A board asked for is still written, within the lookup's bound.
+  while (boards_.busy()) finishSaving(int(PicturesFolderLookup::kLimit.count()));
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
 
-uint64_t WindowConsole::nowTicks() const { return SDL_GetPerformanceCounter(); }
-
-double WindowConsole::nowMs() const {
+double WindowPlatform::now() {
   return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
 }
 
-void WindowConsole::showFatalError(const std::string& text) const {
+void WindowPlatform::showFatalError(const std::string& text) const {
   // The report ends with CR LF; a message box shows lines, not line ends.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, fatalErrorLine(text).c_str(),
                            window_);
 }
 
-std::string WindowConsole::PfINKEY24(int32_t) {
-  const bool eventsCame = handlePendingEvents();
-  presentIfDue();
-  // Nothing in the lesson changes without an event: with nothing waiting, sleep until one.
-  if (input_.empty() && !eventsCame) waitForEvent();
-  return input_.takePass(lastCircleRadius());
+OutputSize WindowPlatform::outputSize() {
+  OutputSize size;
+  SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
+  int pointsWide = 0;
+  int pointsHigh = 0;
+  SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
+  density_ = pointsWide > 0 && size.width > 0 ? double(size.width) / pointsWide : 1;
+  size.density = density_;
+  return size;
 }
 
-std::string WindowConsole::PfINPUT241(int32_t, int32_t) {
-  for (;;) {
-    handlePendingEvents();
-    presentIfDue();
-    if (auto key = input_.takeKey()) return *key;
-    waitForEvent();
+bool WindowPlatform::takeEvent(PlatformEvent& event) {
+  if (boards_.busy()) finishSaving(0);
+  restoreTitle();
+  SDL_Event sdl;
+  while (events_.empty() && SDL_PollEvent(&sdl)) translate(sdl);
+  if (events_.empty()) return false;
+  event = std::move(events_.front());
+  events_.pop_front();
+  return true;
+}
+
+void WindowPlatform::wait(double until) {
+  if (!events_.empty()) return;
+  // Longest sleep of an idle wait; a wake-up only loops back to waiting.
+  double ms = std::min(double(kIdleWaitMs), std::ceil(until - now()));
+  if (titleUntil_ > 0) ms = std::min(ms, std::ceil(titleUntil_ - now()));
+  if (boards_.busy()) ms = std::min(ms, kFolderLookupPollMs);
+  SDL_Event sdl;
+  if (SDL_WaitEventTimeout(&sdl, int(std::max(1.0, ms)))) translate(sdl);
+}
+
+void WindowPlatform::restoreTitle() {
+  if (titleUntil_ > 0 && now() >= titleUntil_) {
+    titleUntil_ = 0;
+    SDL_SetWindowTitle(window_, kWindowTitle);
   }
 }
 
-int32_t WindowConsole::PfMOUSE1(int32_t, int32_t axis) {
-  return input_.pointerWord(axis);
-}
-
-int32_t WindowConsole::PfMOUSE2(int32_t, int32_t, int32_t button) {
-  return input_.buttonWord(button);
-}
-
-void WindowConsole::PbCheckTrapMsg() {
-  // Called after every statement: look at the event queue about once a millisecond, which
-  // keeps the window live at a fraction of the cost of asking every time. Never presents:
-  // the picture may be half drawn.
-  const uint64_t now = nowTicks();
-  if (now - lastPump_ < pumpTicks_) return;
-  lastPump_ = now;
-  handlePendingEvents();
-}
-
-bool WindowConsole::handlePendingEvents() {
-  SDL_Event event;
-  bool any = false;
-  while (SDL_PollEvent(&event)) {
-    handle(event);
-    any = true;
-  }
-  if (quit_) throw RunEnded{0};
-  tickTimers();
-  return any;
-}
-
-void WindowConsole::handle(const SDL_Event& event) {
+void WindowPlatform::translate(const SDL_Event& event) {
+  PlatformEvent out;
   switch (event.type) {
     case SDL_QUIT:  // the close button, or SIGTERM / SIGINT
-      quit_ = true;
-      return;
+      out.kind = PlatformEvent::Kind::Quit;
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          quit_ = true;
+          out.kind = PlatformEvent::Kind::Quit;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          bar_.cancel();  // a finger lifted elsewhere must not leave a button repeating
+          out.kind = PlatformEvent::Kind::FocusLost;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          relayout();
+          out.kind = PlatformEvent::Kind::Resized;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           reshow();
-          break;
+          return;
         default:
-          break;
+          return;
       }
-      return;
+      break;
     case SDL_KEYDOWN:
       if (isFullScreenToggle(event.key)) {
-        toggleFullscreen();
-        return;
+        out.kind = PlatformEvent::Kind::FullScreen;
+        break;
       }
       if (isKeyBarToggle(event.key)) {
-        bar_.toggle();
-        followBarLayout();
-        return;
+        out.kind = PlatformEvent::Kind::ToggleKeyBar;
+        break;
       }
       if (isSaveShortcut(event.key)) {
-        saveBoard();
-        return;
+        out.kind = PlatformEvent::Kind::Save;
+        break;
       }
       [[fallthrough]];
     case SDL_TEXTINPUT:
       for (std::string& key : lessonKeys(event)) {
-        if (input_.pushKey(std::move(key)) && observer_) observer_->keyArrived();
+        PlatformEvent typed;
+        typed.text = std::move(key);
+        typed.repeat = event.type == SDL_KEYDOWN && event.key.repeat != 0;
+        events_.push_back(std::move(typed));
+        if (observer_) observer_->keyArrived();
       }
       return;
-    case SDL_MOUSEMOTION: {
-      // The centre of the pixel the pointer is on, in window pixels.
-      const double x = (event.motion.x + 0.5) * density_;
-      const double y = (event.motion.y + 0.5) * density_;
-      if (bar_.move(x, y, nowMs())) return;
-      reported_.position = pointerUnits(viewport_, x, y);
-      reported_.left = (event.motion.state & SDL_BUTTON_LMASK) != 0;
-      reported_.right = (event.motion.state & SDL_BUTTON_RMASK) != 0;
-      input_.pushPointer(reported_);
+    case SDL_MOUSEMOTION:
+      left_ = (event.motion.state & SDL_BUTTON_LMASK) != 0;
+      right_ = (event.motion.state & SDL_BUTTON_RMASK) != 0;
+      out.kind = PlatformEvent::Kind::Pointer;
+      pointer(out, event.motion.x, event.motion.y);
       return;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      const double x = (event.button.x + 0.5) * density_;
-      const double y = (event.button.y + 0.5) * density_;
-      // The left button, a finger or a pen: the bar's when it lands on the bar.
-      if (event.button.button == SDL_BUTTON_LEFT &&
-          (down ? barPress(event, x, y) : bar_.lift(nowMs()))) {
-        return;
-      }
-      reported_.position = pointerUnits(viewport_, x, y);
-      if (event.button.button == SDL_BUTTON_LEFT) reported_.left = down;
-      if (event.button.button == SDL_BUTTON_RIGHT) reported_.right = down;
-      input_.pushPointer(reported_);
+      if (event.button.button == SDL_BUTTON_LEFT) left_ = down;
+      else if (event.button.button == SDL_BUTTON_RIGHT) right_ = down;
+      else return;
+      out.kind = PlatformEvent::Kind::Pointer;
+      out.change = down ? PlatformEvent::Change::Press : PlatformEvent::Change::Lift;
+      out.button = event.button.button == SDL_BUTTON_LEFT ? PlatformEvent::Button::Left
+                                                          : PlatformEvent::Button::Right;
+      out.touch = event.button.which == SDL_TOUCH_MOUSEID;
+      pointer(out, event.button.x, event.button.y);
       return;
     }
     default:
       return;
   }
+  events_.push_back(std::move(out));
 }
 
-void WindowConsole::waitForEvent() {
-  for (;;) {
-    int timeoutMs = std::min(kIdleWaitMs, msUntilTimers());
-    if (pictureDue()) {
-      const uint64_t now = nowTicks();
-      const uint64_t due = lastPresent_ + frameTicks_;
-      if (!presentation_.shownOnce() || now >= due) {
-        present();
-        continue;
-      }
-      const uint64_t frequency = SDL_GetPerformanceFrequency();
-      timeoutMs = std::min(timeoutMs, int(std::max<uint64_t>(
-                                          1, ((due - now) * 1000 + frequency - 1) / frequency)));
-    }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs)) {
-      handle(event);
-      handlePendingEvents();
-      presentIfDue();
-      return;
-    }
-    if (tickTimers()) return;  // a held button's repeat
-  }
-}
-
-bool WindowConsole::pictureDue() const {
-  return presentation_.due(screen(), viewport_.scale) || bar_.revision() != presentedBar_;
-}
-
-bool WindowConsole::presentIfDue() {
-  if (!pictureDue()) return true;
-  // A bar button lit by the press that sent the waiting key goes out with the lesson's
-  // answer to that key, in one frame, not a frame ahead of it.
-  if (input_.hasKey() && !presentation_.due(screen(), viewport_.scale)) return true;
-  if (presentation_.shownOnce() && nowTicks() - lastPresent_ < frameTicks_) return false;
-  present();
-  return true;
+void WindowPlatform::pointer(PlatformEvent event, double x, double y) {
+  // The centre of the pixel the pointer is on, in window pixels.
+  event.x = (x + 0.5) * density_;
+  event.y = (y + 0.5) * density_;
+  event.left = left_;
+  event.right = right_;
+  events_.push_back(std::move(event));
 }
 
 namespace {
@@ -338,63 +296,59 @@ bool frameFormat(const SDL_PixelFormat& format, PixelFormat& out) {
   return true;
 }
 
+SDL_Rect sdlRect(const PixelBox& box) { return {box.x, box.y, box.width, box.height}; }
+
 }  // namespace
 
-void WindowConsole::present() {
+void WindowPlatform::present(const FrameUpdate& frame) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   // A new surface (after a resize) holds nothing of the picture.
-  const bool wholeWindow = presentation_.wholeOutputDue() || surface != surface_;
-  if (wholeWindow) {
-    bar_.resize(surface->w, surface->h, density_);
-    barLayoutSeen_ = bar_.layoutRevision();
-    viewport_ = bar_.layout().picture;
+  const bool whole = frame.whole || surface != surface_;
+  if (whole) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     surface_ = surface;
   }
   // Only what changed: the part of the picture the lesson drew over, the bar after a press.
   SDL_Rect places[2];
   int changed = 0;
-  if (wholeWindow || presentation_.due(screen(), viewport_.scale)) {
-    const PixelRect picture = drawInto(surface, wholeWindow);
+  const Viewport& viewport = frame.layout.picture;
+  if (whole || frame.picture) {
+    const PixelRect picture = drawInto(surface, frame, whole);
     if (!picture.empty()) {
-      places[changed++] = {viewport_.x + picture.left, viewport_.y + picture.top,
+      places[changed++] = {viewport.x + picture.left, viewport.y + picture.top,
                            picture.right - picture.left, picture.bottom - picture.top};
     }
   }
-  if (wholeWindow || bar_.revision() != presentedBar_) {
-    const SDL_Rect place = blitBar(surface, wholeWindow);
-    if (place.w > 0 && place.h > 0) places[changed++] = place;
-  }
-  if (wholeWindow) {
+  const PixelBox bar = blitBar(surface, frame, whole);
+  if (!bar.empty()) places[changed++] = sdlRect(bar);
+  if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else if (changed > 0) {
     SDL_UpdateWindowSurfaceRects(window_, places, changed);
   }
-  presentation_.shown(screen(), viewport_.scale);
-  presentedBar_ = bar_.revision();
-  lastPresent_ = nowTicks();
   if (observer_) observer_->framePresented();
 }
 
-PixelRect WindowConsole::drawInto(SDL_Surface* surface, bool whole) {
+PixelRect WindowPlatform::drawInto(SDL_Surface* surface, const FrameUpdate& frame, bool whole) {
   // The surface itself is the frame: the screen draws what changed straight into it, in its
   // own pixel format, so nothing is converted or copied on the way to the display.
+  const Viewport& viewport = frame.layout.picture;
   PixelFormat format;
-  const bool fits = viewport_.x + viewport_.width <= surface->w &&
-                    viewport_.y + viewport_.height <= surface->h;
+  const bool fits = viewport.x + viewport.width <= surface->w &&
+                    viewport.y + viewport.height <= surface->h;
   if (fits && frameFormat(*surface->format, format) && SDL_LockSurface(surface) == 0) {
-    const PixelBuffer frame{static_cast<uint8_t*>(surface->pixels) +
-                                size_t(viewport_.y) * size_t(surface->pitch) +
-                                size_t(viewport_.x) * 4,
-                            viewport_.width, viewport_.height, size_t(surface->pitch), format};
-    const PixelRect changed = screen().update(viewport_.scale, frame, whole);
+    const PixelBuffer pixels{static_cast<uint8_t*>(surface->pixels) +
+                                 size_t(viewport.y) * size_t(surface->pitch) +
+                                 size_t(viewport.x) * 4,
+                             viewport.width, viewport.height, size_t(surface->pitch), format};
+    const PixelRect changed = frame.screen.update(viewport.scale, pixels, whole);
     SDL_UnlockSurface(surface);
     fallback_ = Image{};
     return changed;
   }
   // Any other surface: an RGBA frame of our own, its changed part converted by SDL.
-  const PixelRect changed = screen().update(viewport_.scale, fallback_);
+  const PixelRect changed = frame.screen.update(viewport.scale, fallback_);
   const PixelRect copied = whole ? PixelRect{0, 0, fallback_.width, fallback_.height} : changed;
   if (copied.empty()) return changed;
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -403,119 +357,54 @@ PixelRect WindowConsole::drawInto(SDL_Surface* surface, bool whole) {
   if (picture == nullptr) return copied;
   SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
   SDL_Rect from{copied.left, copied.top, copied.right - copied.left, copied.bottom - copied.top};
-  SDL_Rect to{viewport_.x + copied.left, viewport_.y + copied.top, from.w, from.h};
+  SDL_Rect to{viewport.x + copied.left, viewport.y + copied.top, from.w, from.h};
   SDL_BlitSurface(picture, &from, surface, &to);
   SDL_FreeSurface(picture);
   return copied;
 }
 
-void WindowConsole::reshow() {
-  // The surface still holds the picture and the bar last presented (nothing is drawn into
-  // it between presents); the window only needs them again.
-  if (presentation_.wholeOutputDue() || SDL_GetWindowSurface(window_) != surface_) return;
+void WindowPlatform::reshow() {
+  // The surface still holds the frame last presented (nothing is drawn into it between
+  // presents); the window only needs it again.
+  if (surface_ == nullptr || SDL_GetWindowSurface(window_) != surface_) return;
   SDL_UpdateWindowSurface(window_);
 }
 
-SDL_Rect WindowConsole::blitBar(SDL_Surface* surface, bool whole) {
-  const FrameLayout& layout = bar_.layout();
-  const Image& panel = barImages_.bar(layout, bar_.look());
+PixelBox WindowPlatform::blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole) {
+  const FrameLayout& layout = frame.layout;
+  const Image& panel = frame.bar;
   // After a press only the buttons whose look changed go out, not the whole panel.
-  const PixelBox area = whole ? layout.bar : barImages_.barChange();
-  if (panel.width == 0 || panel.height == 0 || area.empty()) return SDL_Rect{0, 0, 0, 0};
-  SDL_Rect place{area.x, area.y, area.width, area.height};
+  const PixelBox area = whole ? layout.bar : frame.barChange;
+  if (panel.width == 0 || panel.height == 0 || area.empty()) return PixelBox{};
+  SDL_Rect place = sdlRect(area);
   SDL_Rect source{area.x - layout.bar.x, area.y - layout.bar.y, area.width, area.height};
   SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint8_t*>(panel.rgba.data()), panel.width, panel.height, 32, panel.width * 4,
       SDL_PIXELFORMAT_RGBA32);
-  if (image == nullptr) return place;
+  if (image == nullptr) return area;
   SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
   SDL_BlitSurface(image, &source, surface, &place);
   SDL_FreeSurface(image);
-  return place;
+  return area;
 }
 
-void WindowConsole::relayout() {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSizeInPixels(window_, &width, &height);
-  int pointsWide = 0;
-  int pointsHigh = 0;
-  SDL_GetWindowSize(window_, &pointsWide, &pointsHigh);
-  density_ = pointsWide > 0 && width > 0 ? double(width) / pointsWide : 1;
-  bar_.resize(width, height, density_);
-  barLayoutSeen_ = bar_.layoutRevision();
-  viewport_ = bar_.layout().picture;
-  presentation_.invalidate();
+// The board as the runtime took it at the press. The pictures folder is asked meanwhile,
+// and the window goes on with its events until it is known.
+void WindowPlatform::saveImage(const Image& board) {
+  boards_.add(board);
+  finishSaving(0);
 }
 
-void WindowConsole::followBarLayout() {
-  if (bar_.layoutRevision() == barLayoutSeen_) return;
-  barLayoutSeen_ = bar_.layoutRevision();
-  viewport_ = bar_.layout().picture;
-  presentation_.invalidate();
+void WindowPlatform::finishSaving(int waitMs) {
+  const std::optional<std::string> message = boards_.advance(waitMs);
+  if (!message) return;
+  SDL_SetWindowTitle(window_, message->c_str());
+  titleUntil_ = now() + kTitleMessageMs;
 }
 
-bool WindowConsole::barPress(const SDL_Event& event, double x, double y) {
-  const bool mine = bar_.press(x, y, nowMs(), event.button.which == SDL_TOUCH_MOUSEID);
-  followBarLayout();
-  runBarCommands();
-  return mine;
-}
-
-void WindowConsole::runBarCommands() {
-  for (KeyBarCommand& command : bar_.takeCommands()) {
-    switch (command.kind) {
-      case KeyBarCommand::Kind::Key:
-        if (input_.pushKey(std::move(command.key)) && observer_) observer_->keyArrived();
-        break;
-      case KeyBarCommand::Kind::FullScreen:
-        toggleFullscreen();
-        break;
-      case KeyBarCommand::Kind::Save:
-        saveBoard();
-        break;
-    }
-  }
-}
-
-bool WindowConsole::tickTimers() {
-  const double now = nowMs();
-  if (titleUntil_ > 0 && now >= titleUntil_) {
-    titleUntil_ = 0;
-    SDL_SetWindowTitle(window_, kWindowTitle);
-  }
-  const bool waiting = input_.hasKey();
-  bar_.tick(now, waiting);
-  runBarCommands();
-  return !waiting && input_.hasKey();
-}
-
-int WindowConsole::msUntilTimers() const {
-  double due = bar_.nextDue();
-  if (titleUntil_ > 0) due = std::min(due, titleUntil_);
-  if (!std::isfinite(due)) return kIdleWaitMs;
-  const double ms = std::ceil(due - nowMs());
-  return int(std::clamp(ms, 1.0, double(kIdleWaitMs)));
-}
-
-// The board as it stands, pen marks and all, at the scale it is shown at.
-void WindowConsole::saveBoard() {
-  Image board;
-  screen().compose(viewport_.scale, board);
-  std::string path;
-  std::string error;
-  const std::string message =
-      zukei::saveBoard(board, picturesFolder(), std::time(nullptr), path, error)
-          ? "保存しました: " + path
-          : "保存できませんでした: " + error;
-  SDL_SetWindowTitle(window_, message.c_str());
-  titleUntil_ = nowMs() + kTitleMessageMs;
-}
-
-void WindowConsole::toggleFullscreen() {
+void WindowPlatform::toggleFullScreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  relayout();
 }
 
 }  // namespace zukei

@@ -1,0 +1,111 @@
+// What a front end gives the runtime: its events, normalised; a wait for the next one or a
+// time; its clock; its output's size; and the means to put a frame on the output, switch
+// full screen and keep an image. The window, the browser and a headless run each implement
+// it; everything a console decides (queueing, the key bar, the pen, when to present) is the
+// runtime's.
+#pragma once
+
+#include <limits>
+#include <string>
+
+#include "key_bar_layout.h"
+#include "screen.h"
+
+namespace zukei {
+
+struct PlatformEvent {
+  enum class Kind {
+    Key,           // text: one of the lesson's keys (an arrow's text, a folded character)
+    Text,          // text: typed text, folded into the lesson's keys by the runtime
+    Pointer,       // a press, move or lift of the pointer
+    Idle,          // a pass that brings nothing new (a key script's "none")
+    ToggleKeyBar,  // F2
+    FullScreen,    // F11, Alt+Enter
+    Save,          // Ctrl+S
+    Resized,       // the output changed its size or density
+    FocusLost,     // a press may end without its lift
+    Quit,          // the close button or a quit request: the run ends with status 0
+  } kind = Kind::Key;
+  std::string text;
+  // Key, Text: a held key's repeat, dropped while a key waits for the lesson, so that a held
+  // key goes only as fast as the lesson answers and stops when let go.
+  bool repeat = false;
+
+  // Pointer: what changed, for which button, and the buttons held after it.
+  enum class Change { Move, Press, Lift } change = Change::Move;
+  enum class Button { Left, Right } button = Button::Left;
+  bool left = false;   // the left button, a finger or a pen
+  bool right = false;
+  bool touch = false;  // a finger, not a mouse or a pen
+  // Where the pointer is: in the output's device pixels, as fractions of the output's width
+  // and height (a page whose canvas is scaled by its style), in the lesson's own units (a
+  // key script names them), or where it was.
+  enum class Place { Pixels, Fraction, Units, Kept } place = Place::Pixels;
+  double x = 0;
+  double y = 0;
+  // A key script's mouse token: the pen's, never the bar's; a move keeps the buttons, a
+  // press or a lift changes the left one.
+  bool pen = false;
+  // Whether the state is a pass of the lesson's loop of its own (every reported position
+  // is); a key script's steps are not, and become current with the pass that follows.
+  bool ownPass = true;
+};
+
+// The output's size: width x height device pixels at density device pixels to a CSS pixel;
+// a width of 0 asks for an output made to show the picture at exactly `scale`.
+struct OutputSize {
+  int width = 0;
+  int height = 0;
+  double density = 1;
+  double scale = 1;
+};
+
+// One frame to put on the output. The runtime decides what is due; the platform puts it
+// there by its own means.
+struct FrameUpdate {
+  Screen& screen;  // brings a platform's own copy of the picture up to date (update())
+  const FrameLayout& layout;
+  bool whole;             // all of the output: it is new, was laid out anew or lost its contents
+  bool picture;           // the picture changed (always with whole)
+  const Image& bar;       // the bar's panel as it stands, its top-left pixel at layout.bar
+  PixelBox barChange;     // the part of the panel to show again, in the output's pixels
+};
+
+class Platform {
+ public:
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
+
+  virtual ~Platform() = default;
+
+  // Takes the next event that has come; false when none waits.
+  virtual bool takeEvent(PlatformEvent& event) = 0;
+  // Sleeps until an event has come or now() reaches until (kNever: only an event), or less.
+  virtual void wait(double until) = 0;
+  // Whether the events taken so far end in the middle of a pass of the lesson's loop (a key
+  // script's steps that the next tokens finish): the runtime waits on for the rest.
+  virtual bool midPass() const { return false; }
+  // Milliseconds on a steady clock.
+  virtual double now() = 0;
+  virtual OutputSize outputSize() = 0;
+
+  // Whether frames are shown while the lesson runs (a headless run shows only its end).
+  virtual bool showsFrames() const { return true; }
+  // The shortest time between two frames (a display refresh), in milliseconds.
+  virtual double frameInterval() const { return 0; }
+  virtual void present(const FrameUpdate& frame) = 0;
+
+  // Called between the lesson's statements, at most once per checkInterval(): lets the
+  // platform stay live (hand the browser a moment, notice a stop request).
+  virtual double checkInterval() const { return 1; }
+  virtual void check() {}
+
+  virtual void toggleFullScreen() {}
+  // Keeps the board as a picture (a file, a download).
+  virtual void saveImage(const Image&) {}
+};
+
+// The whole output of a frame in one image: black, the picture at its place, the bar.
+void composeFrame(const FrameUpdate& frame, Image& out);
+
+
+}  // namespace zukei

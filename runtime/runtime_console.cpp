@@ -1,0 +1,253 @@
+#include "runtime_console.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "raster.h"
+#include "typed_keys.h"
+#include "window_geometry.h"
+
+namespace zukei {
+
+void composeFrame(const FrameUpdate& frame, Image& out) {
+  Canvas::reset(out, frame.layout.width, frame.layout.height, Rgba{0x00, 0x00, 0x00, 0xFF});
+  Image picture;
+  frame.screen.compose(frame.layout.picture.scale, picture);
+  copyImage(picture, out, frame.layout.picture.x, frame.layout.picture.y);
+  copyImage(frame.bar, out, frame.layout.bar.x, frame.layout.bar.y);
+}
+
+RuntimeConsole::RuntimeConsole(Platform& platform, KeyBarVisibility keyBar)
+    : platform_(platform), bar_(keyBar), lastCheck_(platform.now()) {
+  relayout();
+}
+
+std::string RuntimeConsole::PfINKEY24(int32_t) {
+  const bool came = pump();
+  presentIfDue();
+  // Nothing in the lesson changes without an event: with nothing waiting, sleep until one.
+  if (input_.empty() && !came) waitForInput();
+  // A key script's steps wait for the pass that takes them.
+  while (input_.empty() && platform_.midPass()) waitForInput();
+  return input_.takePass(lastCircleRadius());
+}
+
+std::string RuntimeConsole::PfINPUT241(int32_t, int32_t) {
+  for (;;) {
+    pump();
+    presentIfDue();
+    if (auto key = input_.takeKey()) return *key;
+    waitForInput();
+  }
+}
+
+int32_t RuntimeConsole::PfMOUSE1(int32_t, int32_t axis) { return input_.pointerWord(axis); }
+
+int32_t RuntimeConsole::PfMOUSE2(int32_t, int32_t, int32_t button) {
+  return input_.buttonWord(button);
+}
+
+void RuntimeConsole::PbCheckTrapMsg() {
+  // Runs after every statement: only the clock, until the platform's interval has passed.
+  // Takes what came but never presents: the picture may be half drawn.
+  const double now = platform_.now();
+  if (now - lastCheck_ < platform_.checkInterval()) return;
+  lastCheck_ = now;
+  platform_.check();
+  pump();
+}
+
+bool RuntimeConsole::pump() {
+  bool came = false;
+  PlatformEvent event;
+  while (platform_.takeEvent(event)) {
+    handle(event);
+    came = true;
+  }
+  const bool waiting = input_.hasKey();
+  bar_.tick(platform_.now(), waiting);
+  runBarCommands();
+  return came || (!waiting && input_.hasKey());
+}
+
+void RuntimeConsole::handle(const PlatformEvent& event) {
+  using Kind = PlatformEvent::Kind;
+  if (event.repeat && input_.hasKey()) return;
+  switch (event.kind) {
+    case Kind::Key:
+      input_.pushKey(event.text);
+      return;
+    case Kind::Text:
+      for (std::string& key : keysFromText(event.text.c_str())) input_.pushKey(std::move(key));
+      return;
+    case Kind::Pointer:
+      handlePointer(event);
+      return;
+    case Kind::Idle:
+      input_.pushIdlePass();
+      return;
+    case Kind::ToggleKeyBar:
+      bar_.toggle();
+      return;
+    case Kind::FullScreen:
+      platform_.toggleFullScreen();
+      relayout();
+      presentation_.invalidate();
+      return;
+    case Kind::Save:
+      saveBoard();
+      return;
+    case Kind::Resized:
+      relayout();
+      presentation_.invalidate();
+      return;
+    case Kind::FocusLost:
+      bar_.cancel();  // a finger lifted elsewhere must not leave a button repeating
+      return;
+    case Kind::Quit:
+      input_.applyCarried();  // a key script's last steps, as far as it got
+      throw RunEnded{0};
+  }
+}
+
+void RuntimeConsole::handlePointer(const PlatformEvent& event) {
+  using Change = PlatformEvent::Change;
+  using Place = PlatformEvent::Place;
+  const FrameLayout& layout = bar_.layout();
+  double x = event.x;
+  double y = event.y;
+  if (event.place == Place::Fraction) {
+    x *= layout.width;
+    y *= layout.height;
+  }
+  // The left button, a finger or a pen on the output: the bar's when it lands on the bar.
+  if (!event.pen) {
+    const double now = platform_.now();
+    const bool left = event.button == PlatformEvent::Button::Left;
+    bool mine = false;
+    if (event.change == Change::Press && left) {
+      mine = bar_.press(x, y, now, event.touch);
+      runBarCommands();
+    } else if (event.change == Change::Lift && left) {
+      mine = bar_.lift(now);
+    } else if (event.change == Change::Move && event.place != Place::Kept) {
+      mine = bar_.move(x, y, now);
+    }
+    if (mine) return;
+  }
+  switch (event.place) {
+    case Place::Pixels:
+    case Place::Fraction:
+      pointer_.position = pointerUnits(layout.picture, x, y);
+      break;
+    case Place::Units:
+      pointer_.position = {int32_t(x), int32_t(y)};
+      break;
+    case Place::Kept:
+      break;
+  }
+  if (!event.pen) {
+    pointer_.left = event.left;
+    pointer_.right = event.right;
+  } else if (event.change != Change::Move) {
+    pointer_.left = event.change == Change::Press;
+  }
+  input_.pushPointer(pointer_, event.ownPass);
+}
+
+void RuntimeConsole::runBarCommands() {
+  for (KeyBarCommand& command : bar_.takeCommands()) {
+    switch (command.kind) {
+      case KeyBarCommand::Kind::Key:
+        input_.pushKey(std::move(command.key));
+        break;
+      case KeyBarCommand::Kind::FullScreen:
+        platform_.toggleFullScreen();
+        relayout();
+        presentation_.invalidate();
+        break;
+      case KeyBarCommand::Kind::Save:
+        saveBoard();
+        break;
+    }
+  }
+}
+
+void RuntimeConsole::relayout() {
+  const OutputSize size = platform_.outputSize();
+  if (size.width > 0 && size.height > 0) {
+    bar_.resize(size.width, size.height, size.density);
+    return;
+  }
+  // A scale far larger than any screen (or one not yet known) still gets a picture.
+  bar_.fixScale(nearestComposableScale(size.scale), size.density);
+}
+
+void RuntimeConsole::waitForInput() {
+  relayout();  // a page tells of a new size only by its size
+  double until = bar_.nextDue();
+  if (frameDue()) {
+    const double frameAt = lastPresent_ + platform_.frameInterval();
+    if (!presentation_.shownOnce() || platform_.now() >= frameAt) {
+      present();
+    } else {
+      until = std::min(until, frameAt);
+    }
+  }
+  platform_.wait(until);
+  pump();
+  presentIfDue();
+}
+
+bool RuntimeConsole::frameDue() const {
+  if (!platform_.showsFrames()) return false;
+  return presentation_.due(screen(), bar_.layout().picture.scale) ||
+         bar_.revision() != shownBar_ || bar_.layoutRevision() != shownLayout_;
+}
+
+void RuntimeConsole::presentIfDue() {
+  if (!frameDue()) return;
+  // A bar button lit by the press that sent the waiting key goes out with the lesson's
+  // answer to that key, in one frame, not a frame ahead of it.
+  const bool pictureDue = presentation_.due(screen(), bar_.layout().picture.scale);
+  if (input_.hasKey() && !pictureDue && bar_.layoutRevision() == shownLayout_) return;
+  if (presentation_.shownOnce() &&
+      platform_.now() - lastPresent_ < platform_.frameInterval()) {
+    return;
+  }
+  present();
+}
+
+void RuntimeConsole::presentNow() {
+  if (frameDue()) present();
+}
+
+void RuntimeConsole::present() {
+  relayout();
+  const FrameLayout& layout = bar_.layout();
+  const double scale = layout.picture.scale;
+  const bool whole = presentation_.wholeOutputDue() || bar_.layoutRevision() != shownLayout_;
+  const bool picture = whole || presentation_.due(screen(), scale);
+  const Image& panel = composer_.bar(layout, bar_.look());
+  platform_.present({screen(), layout, whole, picture, panel,
+                     whole ? layout.bar : composer_.barChange()});
+  presentation_.shown(screen(), scale);
+  shownBar_ = bar_.revision();
+  shownLayout_ = bar_.layoutRevision();
+  lastPresent_ = platform_.now();
+}
+
+void RuntimeConsole::composeOutput(Image& out) {
+  composer_.compose(screen(), bar_.layout(), bar_.look(), out);
+}
+
+// The board as it stands, pen marks and all, at the scale it is shown at; on an output too
+// small for the smallest picture the screen composes, at that smallest scale.
+void RuntimeConsole::saveBoard() {
+  Image board;
+  screen().compose(nearestComposableScale(bar_.layout().picture.scale), board);
+  if (board.width > 0 && board.height > 0) platform_.saveImage(board);
+}
+
+}  // namespace zukei
