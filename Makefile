@@ -16,7 +16,17 @@ FUZZERS    := key_script command_line typed_keys utf8 browser_page
 # A hung test fails after two minutes instead of holding up the run.
 CTEST      := ctest --output-on-failure -j$(JOBS) --timeout 120 $(CTEST_FLAGS)
 
-.PHONY: all deps build run demo test test-main test-asan fuzz fuzz-long fuzz-build bench clean web
+# make class: the class broker on this machine, its folder CLASS_DIR (credentials made on
+# the first run), listening on CLASS_HOST, CLASS_PORT and, for the pages, CLASS_WS_PORT.
+CLASS_DIR     ?= $(HOME)/.local/state/zukei-class
+CLASS_HOST    ?= 0.0.0.0
+CLASS_PORT    ?= 4222
+CLASS_WS_PORT ?= 8080
+
+# make class-soak: the class link's networked tests again and again (CLASS_SOAK_REPEAT times).
+CLASS_SOAK_REPEAT ?= 20
+
+.PHONY: all deps build run demo test test-main test-asan fuzz fuzz-long fuzz-build bench clean web class class-soak
 
 all: build
 
@@ -79,6 +89,18 @@ bench: build
 	@for benchmark in $(BUILD)/bench/*bench*; do \
 	  if [ -f "$$benchmark" ] && [ -x "$$benchmark" ]; then "$$benchmark" || exit 1; fi; \
 	done
+
+# The class broker in the foreground (Ctrl+C stops it); the teacher's and the pupils'
+# credentials are in $(CLASS_DIR), readable by its owner only.
+class: build
+	scripts/class-broker init $(CLASS_DIR) --host $(CLASS_HOST) --port $(CLASS_PORT) \
+	  --ws-port $(CLASS_WS_PORT)
+	@echo "class broker: teacher's credentials in $(CLASS_DIR)/teacher.credentials"
+	scripts/class-broker start $(CLASS_DIR)
+
+class-soak: build
+	$(BUILD)/tests/zukei_class_link_tests --gtest_repeat=$(CLASS_SOAK_REPEAT) --gtest_break_on_failure \
+	  --gtest_filter='ClassRoomTest.*:ClassCluster.*'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -158,7 +158,7 @@ std::vector<Output*> wanted(std::initializer_list<Output*> outputs) {
 
 }  // namespace
 
-int runHeadless(const Options& options, const LessonFunction& lesson, std::ostream& err,
+int runHeadless(const Options& options, const LessonEntry& lesson, std::ostream& err,
                 StopFlag stop) {
   std::string error;
   KeyScript script;

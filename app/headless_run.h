@@ -6,12 +6,11 @@
 #include <ostream>
 
 #include "console.h"
+#include "run_guard.h"
 #include "options.h"
 #include "stop_signals.h"
 
 namespace zukei {
-
-using LessonFunction = std::function<int(Console&)>;
 
 // Runs lesson headless as options say and gives the exit status: the lesson's own when it
 // ends through PsEND, the RunEnded status when the script runs out, 1 after a fault (the
@@ -20,7 +19,7 @@ using LessonFunction = std::function<int(Console&)>;
 // The outputs are put in place together when both are complete, or neither is. While
 // *stop holds a signal number the run stops, puts no output in place and gives
 // 128 + that number; a signal wins until the outputs are in place.
-int runHeadless(const Options& options, const LessonFunction& lesson, std::ostream& err,
+int runHeadless(const Options& options, const LessonEntry& lesson, std::ostream& err,
                 StopFlag stop = nullptr);
 
 }  // namespace zukei

@@ -12,7 +12,7 @@
 namespace zukei {
 
 struct Program {
-  LessonFunction lesson;
+  LessonEntry lesson;
   // Runs the window; empty when the window console is not built.
   std::function<int(const Options&)> window;
   // Let the terminating signals stop a headless run cleanly (off in tests).

@@ -101,34 +101,49 @@ void BM_FrameAfterRedraw(benchmark::State& state) {
   state.counters["list"] = double(screen.displayListSize());
 }
 
-// The same redraw with both overlays on, timed beside the redraw without them in the same
-// run: the counter "ratio" is the time with overlays over the time without.
-void BM_FrameAfterRedrawWithOverlays(benchmark::State& state) {
+// The same redraws of two screens in turn, each with its frame at the scale; the iteration
+// time is the second's, and the counter "ratio" its time over the first's in the same run.
+void redrawSideBySide(benchmark::State& state, Screen& first, bool firstOverlays, Screen& second,
+                      bool secondOverlays) {
   using Clock = std::chrono::steady_clock;
   const double scale = scaleOf(state);
-  Screen plain, overlaid;
-  zukei::Image plainFrame, overlaidFrame;
-  showFigure(plain, scale, plainFrame);
-  showFigure(overlaid, scale, overlaidFrame, true);
-  double plainSeconds = 0, overlaidSeconds = 0;
+  zukei::Image firstFrame, secondFrame;
+  showFigure(first, scale, firstFrame, firstOverlays);
+  showFigure(second, scale, secondFrame, secondOverlays);
+  double firstSeconds = 0, secondSeconds = 0;
   int step = 0;
   for (auto _ : state) {
     const double turn = 3 * (++step % 120);
     const auto start = Clock::now();
-    printText(plain);
-    drawFigure(plain, turn);
-    benchmark::DoNotOptimize(plain.update(scale, plainFrame));
+    printText(first);
+    drawFigure(first, turn, firstOverlays);
+    benchmark::DoNotOptimize(first.update(scale, firstFrame));
     const auto between = Clock::now();
-    printText(overlaid);
-    drawFigure(overlaid, turn, true);
-    benchmark::DoNotOptimize(overlaid.update(scale, overlaidFrame));
+    printText(second);
+    drawFigure(second, turn, secondOverlays);
+    benchmark::DoNotOptimize(second.update(scale, secondFrame));
     const auto end = Clock::now();
-    plainSeconds += std::chrono::duration<double>(between - start).count();
+    firstSeconds += std::chrono::duration<double>(between - start).count();
     const double seconds = std::chrono::duration<double>(end - between).count();
-    overlaidSeconds += seconds;
+    secondSeconds += seconds;
     state.SetIterationTime(seconds);
   }
-  state.counters["ratio"] = plainSeconds > 0 ? overlaidSeconds / plainSeconds : 0;
+  state.counters["ratio"] = firstSeconds > 0 ? secondSeconds / firstSeconds : 0;
+}
+
+// The redraw with both overlays on beside the redraw without them.
+void BM_FrameAfterRedrawWithOverlays(benchmark::State& state) {
+  Screen plain, overlaid;
+  redrawSideBySide(state, plain, false, overlaid, true);
+}
+
+// What smooth edges cost: the redraw with smooth edges beside the same with hard ones
+// (range(1): with both overlays on).
+void BM_FrameAfterRedrawSmoothBesideHard(benchmark::State& state) {
+  Screen hard, smooth;
+  hard.setSmoothEdges(false);
+  const bool overlays = state.range(1) != 0;
+  redrawSideBySide(state, hard, overlays, smooth, overlays);
 }
 
 // The redraw beside the cheapest thing a frame could do: filling the whole frame with one
@@ -216,6 +231,9 @@ BENCHMARK(BM_FrameAfterRedrawWithOverlays)
     ->Arg(100)->Arg(200)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterRedrawBesideFill)
     ->Arg(243)->Arg(486)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterRedrawSmoothBesideHard)
+    ->Args({147, 0})->Args({147, 1})->Args({300, 0})->Args({300, 1})->Args({486, 0})
+    ->Args({486, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterPenMark)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameUnchanged)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeFromScratchAfterTrail)

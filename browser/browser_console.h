@@ -92,7 +92,10 @@ class PagePlatform : public Platform {
   OutputSize outputSize() override;
   void present(const FrameUpdate& frame) override;
   double checkInterval() const override { return kYieldIntervalMs; }
-  void check() override { page_.yieldBriefly(); }
+  bool check() override {
+    page_.yieldBriefly();
+    return true;
+  }
   void toggleFullScreen() override { page_.toggleFullScreen(); }
   void saveImage(const Image& image) override { page_.saveImage(image); }
 

@@ -23,7 +23,6 @@ class HeadlessConsole : private ScriptPlatform, public RuntimeConsole {
 
   // The output as it stands: the picture at the scale, or the whole screen with the bar.
   void composeOutput(Image& out);
-  const KeyBarFrame& frame() const { return keyBar(); }
 
  private:
   HeadlessOutput output_;

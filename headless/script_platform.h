@@ -47,7 +47,11 @@ class ScriptPlatform : public Platform {
   bool showsFrames() const override { return false; }
   void present(const FrameUpdate&) override {}
   double checkInterval() const override { return 0; }
-  void check() override { checkStop(); }
+  // Its events come only when waited for.
+  bool check() override {
+    checkStop();
+    return false;
+  }
 
  private:
   void checkStop() const {

@@ -128,6 +128,17 @@ std::optional<int16_t> parseCoordinate(std::string_view token, std::string_view 
 
 }  // namespace
 
+std::string scriptWord(const ScriptToken& token) {
+  for (const PointToken& named : kPointTokens)
+    if (named.kind == token.kind)
+      return std::string(named.word) + " " + std::to_string(token.x) + " " +
+             std::to_string(token.y);
+  for (const NamedToken& named : kNamedTokens)
+    if (named.kind == token.kind && (!token.isKey() || named.key == token.keyText()))
+      return std::string(named.word);
+  return token.keyText();
+}
+
 bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& script,
                     std::string& error) {
   script.clear();

@@ -62,6 +62,9 @@ using KeyScript = std::vector<ScriptToken>;
 bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& script,
                     std::string& error);
 
+// The token as a script writes it: "right", "none", "move 10 20", "a".
+std::string scriptWord(const ScriptToken& token);
+
 // Reads the file at path and parses it; an unreadable file or one larger than
 // kMaxScriptBytes is an error too. Waiting for the file (a FIFO without a writer, a slow
 // device) ends when *stop becomes non-zero: then it gives false with error "stopped".

@@ -58,6 +58,8 @@ struct OutputSize {
   int height = 0;
   double density = 1;
   double scale = 1;
+
+  bool operator==(const OutputSize&) const = default;
 };
 
 // One frame to put on the output. The runtime decides what is due; the platform puts it
@@ -94,18 +96,16 @@ class Platform {
   virtual double frameInterval() const { return 0; }
   virtual void present(const FrameUpdate& frame) = 0;
 
-  // Called between the lesson's statements, at most once per checkInterval(): lets the
-  // platform stay live (hand the browser a moment, notice a stop request).
+  // Called between the lesson's statements, at most once per checkInterval() (which stays
+  // the same for a platform): lets the platform stay live (hand the browser a moment, notice
+  // a stop request). Gives whether events may have come to take.
   virtual double checkInterval() const { return 1; }
-  virtual void check() {}
+  virtual bool check() { return true; }
 
   virtual void toggleFullScreen() {}
   // Keeps the board as a picture (a file, a download).
   virtual void saveImage(const Image&) {}
 };
-
-// The whole output of a frame in one image: black, the picture at its place, the bar.
-void composeFrame(const FrameUpdate& frame, Image& out);
 
 
 }  // namespace zukei

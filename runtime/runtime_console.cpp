@@ -4,22 +4,16 @@
 #include <utility>
 #include <vector>
 
-#include "raster.h"
+#include "picture_place.h"
 #include "typed_keys.h"
-#include "window_geometry.h"
 
 namespace zukei {
 
-void composeFrame(const FrameUpdate& frame, Image& out) {
-  Canvas::reset(out, frame.layout.width, frame.layout.height, Rgba{0x00, 0x00, 0x00, 0xFF});
-  Image picture;
-  frame.screen.compose(frame.layout.picture.scale, picture);
-  copyImage(picture, out, frame.layout.picture.x, frame.layout.picture.y);
-  copyImage(frame.bar, out, frame.layout.bar.x, frame.layout.bar.y);
-}
-
 RuntimeConsole::RuntimeConsole(Platform& platform, KeyBarVisibility keyBar)
-    : platform_(platform), bar_(keyBar), lastCheck_(platform.now()) {
+    : platform_(platform),
+      bar_(keyBar),
+      checkInterval_(platform.checkInterval()),
+      lastCheck_(platform.now()) {
   relayout();
 }
 
@@ -52,10 +46,9 @@ void RuntimeConsole::PbCheckTrapMsg() {
   // Runs after every statement: only the clock, until the platform's interval has passed.
   // Takes what came but never presents: the picture may be half drawn.
   const double now = platform_.now();
-  if (now - lastCheck_ < platform_.checkInterval()) return;
+  if (now - lastCheck_ < checkInterval_) return;
   lastCheck_ = now;
-  platform_.check();
-  pump();
+  if (platform_.check()) pump();
 }
 
 bool RuntimeConsole::pump() {
@@ -65,8 +58,11 @@ bool RuntimeConsole::pump() {
     handle(event);
     came = true;
   }
+  // The bar's repeat and question, when one is due.
+  const double now = platform_.now();
+  if (now < bar_.nextDue()) return came;
   const bool waiting = input_.hasKey();
-  bar_.tick(platform_.now(), waiting);
+  bar_.tick(now, waiting);
   runBarCommands();
   return came || (!waiting && input_.hasKey());
 }
@@ -176,6 +172,9 @@ void RuntimeConsole::runBarCommands() {
 
 void RuntimeConsole::relayout() {
   const OutputSize size = platform_.outputSize();
+  if (laidOut_ && size == laidOutFor_) return;
+  laidOut_ = true;
+  laidOutFor_ = size;
   if (size.width > 0 && size.height > 0) {
     bar_.resize(size.width, size.height, size.density);
     return;
@@ -185,7 +184,6 @@ void RuntimeConsole::relayout() {
 }
 
 void RuntimeConsole::waitForInput() {
-  relayout();  // a page tells of a new size only by its size
   double until = bar_.nextDue();
   if (frameDue()) {
     const double frameAt = lastPresent_ + platform_.frameInterval();
@@ -196,6 +194,10 @@ void RuntimeConsole::waitForInput() {
     }
   }
   platform_.wait(until);
+  lastCheck_ = platform_.now();  // the platform just had its time: no statement check is due
+  // A page tells of a new size only by waking the sleep: its size is read once it has
+  // painted, not right after a frame changed the page, which would make it lay out anew.
+  relayout();
   pump();
   presentIfDue();
 }

@@ -17,8 +17,8 @@
 
 #include "drawing_console.h"
 #include "input_queue.h"
-#include "key_bar_frame.h"
-#include "key_bar_painter.h"
+#include "placed_key_bar.h"
+#include "frame_composer.h"
 #include "platform.h"
 #include "presentation.h"
 
@@ -37,7 +37,7 @@ class RuntimeConsole : public DrawingConsole {
   void composeOutput(Image& out);
 
   const FrameLayout& layout() const { return bar_.layout(); }
-  const KeyBarFrame& keyBar() const { return bar_; }
+  const PlacedKeyBar& keyBar() const { return bar_; }
 
  private:
   // Takes every event that has come and brings the bar's timers up to now; true when
@@ -60,12 +60,15 @@ class RuntimeConsole : public DrawingConsole {
   Platform& platform_;
   InputQueue input_;
   PointerState pointer_;  // the pointer as the last event reported it
-  KeyBarFrame bar_;
+  PlacedKeyBar bar_;
   FrameComposer composer_;
   Presentation presentation_;
+  OutputSize laidOutFor_;  // what the layout was made for
+  bool laidOut_ = false;
   uint64_t shownBar_ = 0;     // bar_.revision() when last presented
   uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last presented
   double lastPresent_ = 0;
+  const double checkInterval_;  // the platform's
   double lastCheck_;  // platform_.now() when PbCheckTrapMsg last let the platform run
 };
 

@@ -35,7 +35,9 @@ class Hider {
     if (later.kind == Primitive::Kind::Circle) {
       x_ = later.points[0].x + 0.5;
       y_ = displayY(later.points[0].y + 0.5);
-      rSquared_ = double(later.radius) * double(later.radius);
+      // Only its core hides: at its smooth edge what lies under it shows.
+      const double core = std::max(0.0, double(later.radius) - kSmoothEdgeReach);
+      rSquared_ = core * core;
     }
   }
 
@@ -167,7 +169,8 @@ void DisplayList::ShapeSet::forEachAfter(uint64_t sequence, const Visit& visit) 
     if (first->alive) visit(first->primitive);
 }
 
-void DisplayList::ShapeSet::forEachMeeting(const Extent& region, const Visit& visit) const {
+void DisplayList::ShapeSet::forEachMeeting(const Extent& region,
+                                            const NumberedVisit& visit) const {
   found_.clear();
   grid_.forEachNear(region, [&](uint32_t id) {
     const Entry& entry = entries_[id];
@@ -179,7 +182,7 @@ void DisplayList::ShapeSet::forEachMeeting(const Extent& region, const Visit& vi
     found_.push_back(id);
   });
   std::sort(found_.begin(), found_.end());
-  for (uint32_t id : found_) visit(entries_[id].primitive);
+  for (uint32_t id : found_) visit(entries_[id].primitive, entries_[id].sequence);
 }
 
 void DisplayList::ShapeSet::packIfSparse() {
@@ -199,7 +202,9 @@ void DisplayList::ShapeSet::pack() {
 DisplayList::DisplayList() { live_.reserve(ShapeSet::most(kLiveLimit + 1) + 1); }
 
 bool DisplayList::add(Primitive primitive) {
-  const Extent reach = shapeReach(primitive, kHidingReach);
+  replacedSmoothCopy_ = false;
+  const Extent reach =
+      shapeReach(primitive, primitive.proofLine() ? kProofLineReach : kHidingReach);
   if (isEmpty(reach)) return false;
   if (size() == 0 && primitive.colour == 0) return false;
   const ShapeSet::Entry* last = live_.newest();
@@ -209,7 +214,10 @@ bool DisplayList::add(Primitive primitive) {
 
   const Hider hider(primitive);
   const auto hidden = [&](const ShapeSet::Entry& entry) {
-    return hider.hides(entry.primitive, entry.reach);
+    if (!hider.hides(entry.primitive, entry.reach)) return false;
+    if (entry.primitive.kind != Primitive::Kind::Box && primitive.sameShape(entry.primitive))
+      replacedSmoothCopy_ = true;
+    return true;
   };
   // What a primitive hides lies inside its reach; for most kinds, only a copy of it.
   if (hider.hidesOnlyItsOwnShape()) {
@@ -238,6 +246,10 @@ void DisplayList::forEachAfter(uint64_t sequence, const Visit& visit) const {
 }
 
 void DisplayList::forEachMeeting(const Extent& region, const Visit& visit) const {
+  forEachNumberedMeeting(region, [&](const Primitive& primitive, uint64_t) { visit(primitive); });
+}
+
+void DisplayList::forEachNumberedMeeting(const Extent& region, const NumberedVisit& visit) const {
   flat_.forEachMeeting(region, visit);
   live_.forEachMeeting(region, visit);
 }

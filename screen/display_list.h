@@ -27,14 +27,22 @@ namespace zukei {
 Extent shapeReach(const Primitive& primitive, double margin);
 
 // How far, in display units, a primitive's pixels may reach beyond its outline at any
-// scale from kMinComposeScale up: less than 0.75 pixel (the rounding of a glyph box; a tiny
-// circle's centre pixel; half a stroke, which is one pixel wide below scale 1), and from
-// scale 1 half a stroke of round(1.5 scale) pixels, at most one display unit.
-constexpr double kHidingReach = 0.75 / kMinComposeScale;
+// scale from kMinComposeScale up (pixelReach without a proof line's margin, over the
+// scale): most at the least scale, where a figure line is one pixel wide and half a proof
+// line and its smooth edge reach 0.75 + 0.5 pixel.
+constexpr double kHidingReach = (kProofLineFactor / 2 + 0.5) / kMinComposeScale;
+// A proof line's reach, with the margin the overlays leave around it (half a figure line
+// and half a pixel, most at the least scale): a box hides it only when it covers that too.
+constexpr double kProofLineReach = kHidingReach + 1.0 / kMinComposeScale;
+// A circle's smooth edge at the least scale: within this many display units inside its
+// outline, what lies under a circle may still show.
+constexpr double kSmoothEdgeReach = 0.5 / kMinComposeScale;
 
 class DisplayList {
  public:
   using Visit = std::function<void(const Primitive&)>;
+  // A primitive with its sequence number.
+  using NumberedVisit = std::function<void(const Primitive&, uint64_t)>;
 
   DisplayList();
 
@@ -44,6 +52,9 @@ class DisplayList {
   // while nothing else is drawn.
   bool add(Primitive primitive);
   void clear();
+  // Whether the last add() dropped an earlier copy of a shape with smooth edges: a picture
+  // that holds both differs from one drawn without the earlier copy at the copy's edges.
+  bool replacedSmoothCopy() const { return replacedSmoothCopy_; }
 
   size_t size() const { return live_.alive() + flat_.alive(); }
   size_t flattenedCount() const { return flat_.alive(); }
@@ -55,6 +66,7 @@ class DisplayList {
   void forEach(const Visit& visit) const;
   void forEachAfter(uint64_t sequence, const Visit& visit) const;
   void forEachMeeting(const Extent& region, const Visit& visit) const;
+  void forEachNumberedMeeting(const Extent& region, const NumberedVisit& visit) const;
 
  private:
   // Primitives in drawing order with a grid over them; a dropped one stays as a gap until
@@ -82,7 +94,7 @@ class DisplayList {
     // Moves the oldest `count` kept entries to the end of other, in order.
     void moveOldestTo(ShapeSet& other, size_t count);
     void forEachAfter(uint64_t sequence, const Visit& visit) const;
-    void forEachMeeting(const Extent& region, const Visit& visit) const;
+    void forEachMeeting(const Extent& region, const NumberedVisit& visit) const;
     void packIfSparse();
 
     // Entries kept and dropped at most before the set is packed.
@@ -107,6 +119,7 @@ class DisplayList {
   ShapeSet flat_;  // all older than everything in live_
   ShapeSet live_;
   uint64_t nextSequence_ = 1;
+  bool replacedSmoothCopy_ = false;
 };
 
 }  // namespace zukei

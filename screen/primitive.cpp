@@ -9,10 +9,50 @@
 namespace zukei {
 
 bool Primitive::sameShape(const Primitive& other) const {
-  return opaque() && kind == other.kind && points == other.points && radius == other.radius;
+  if (!opaque() || kind != other.kind || points != other.points || radius != other.radius)
+    return false;
+  return kind == Kind::Box || colour == other.colour;
 }
 
-double strokeWidthPixels(double scale) { return std::max(1.0, std::round(kLineWidth * scale)); }
+bool Primitive::proofLine() const { return kind == Kind::Segment && colour == kProofColour; }
+
+double figureLineWidth(double scale) {
+  return std::max(1.0, kLineWidth * scale + std::min(1.0, scale));
+}
+
+double segmentWidth(const Primitive& segment, double scale) {
+  return figureLineWidth(scale) * (segment.proofLine() ? kProofLineFactor : 1.0);
+}
+
+double proofMarginWidth(double scale) { return (figureLineWidth(scale) + 1) / 2; }
+
+double pixelReach(const Primitive& primitive, double scale) {
+  constexpr double kSmoothEdge = 0.5;
+  switch (primitive.kind) {
+    case Primitive::Kind::Segment:
+      return segmentWidth(primitive, scale) / 2 + kSmoothEdge +
+             (primitive.proofLine() ? proofMarginWidth(scale) : 0);
+    case Primitive::Kind::Circle:
+      return kSmoothEdge;
+    case Primitive::Kind::Text:
+      return 0.75;  // the rounding of a glyph's box
+    case Primitive::Kind::Box:
+    case Primitive::Kind::Polygon:
+      break;
+  }
+  return 0;
+}
+
+double polygonBorderFrom(double scale) {
+  return figureLineWidth(scale) * kProofLineFactor / 2 + proofMarginWidth(scale);
+}
+
+double polygonBorderTo(double scale) { return polygonBorderFrom(scale) + figureLineWidth(scale); }
+
+Capsule proofLineShield(const Primitive& proofLine, double scale) {
+  return {displayPoint(proofLine.points[0], scale), displayPoint(proofLine.points[1], scale),
+          segmentWidth(proofLine, scale) / 2 + proofMarginWidth(scale)};
+}
 
 DisplayPoint displayPoint(WorldPoint point, double scale) {
   return {(double(point.x) + 0.5) * scale, (double(point.y) + 0.5) * scale / kVerticalFactor};
@@ -61,26 +101,28 @@ void drawGlyph(Canvas& canvas, GlyphCache& glyphs, double left, double top, char
   canvas.blendGlyph(glyphs.glyph(codePoint, cells), boxLeft, boxTop, clip, colour);
 }
 
-void drawPrimitive(const Primitive& primitive, double scale, Canvas& canvas, GlyphCache& glyphs) {
+void drawPrimitive(const Primitive& primitive, double scale, Canvas& canvas, GlyphCache& glyphs,
+                   const DrawStyle& style) {
   const Rgba colour = palette()[size_t(primitive.colour)];
   switch (primitive.kind) {
     case Primitive::Kind::Segment:
       canvas.fillCapsule(displayPoint(primitive.points[0], scale),
-                         displayPoint(primitive.points[1], scale), strokeWidthPixels(scale) / 2,
-                         colour);
+                         displayPoint(primitive.points[1], scale),
+                         segmentWidth(primitive, scale) / 2, colour, style.edges);
       break;
     case Primitive::Kind::Box:
       drawBox(primitive, scale, canvas, colour);
       break;
     case Primitive::Kind::Circle:
-      canvas.fillDisc(displayPoint(primitive.points[0], scale), primitive.radius * scale, colour);
+      canvas.fillDisc(displayPoint(primitive.points[0], scale), primitive.radius * scale, colour,
+                      style.edges);
       break;
     case Primitive::Kind::Polygon: {
       std::vector<DisplayPoint> points;
       points.reserve(primitive.points.size());
       for (WorldPoint point : primitive.points) points.push_back(displayPoint(point, scale));
-      const double line = strokeWidthPixels(scale);
-      canvas.paintPolygon(points, {colour, kPolygonFillAlpha, line / 2, line / 2 + line});
+      canvas.paintPolygon(points, {colour, kPolygonFillAlpha, polygonBorderFrom(scale),
+                                   polygonBorderTo(scale), style.edges, style.shields});
       break;
     }
     case Primitive::Kind::Text:

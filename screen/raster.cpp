@@ -51,11 +51,23 @@ Canvas::Canvas(const PixelBuffer& target, PixelRect clip, const TextLayer* text)
             std::min(clip.bottom, target.height)},
       text_(text != nullptr && !text->empty() ? text : nullptr) {}
 
-bool Canvas::takeBlendUnderText() { return std::exchange(blendUnderText_, false); }
+PixelRect Canvas::takeBlendUnderText() {
+  return std::exchange(blendUnderText_, PixelRect{0, 0, 0, 0});
+}
+
+void Canvas::blendsUnderText(int x, int y) {
+  PixelRect& under = blendUnderText_;
+  if (under.empty()) {
+    under = {x, y, x + 1, y + 1};
+    return;
+  }
+  under = {std::min(under.left, x), std::min(under.top, y), std::max(under.right, x + 1),
+           std::max(under.bottom, y + 1)};
+}
 
 void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
                         bool textInRow) {
-  if (textInRow && text_->covers(x, y)) blendUnderText_ = true;
+  if (textInRow && text_->covers(x, y)) blendsUnderText(x, y);
   uint8_t* pixel = pixels + size_t(x) * 4;
   uint32_t value;
   std::memcpy(&value, pixel, 4);
@@ -111,64 +123,184 @@ void Canvas::fillRect(double x0, double y0, double x1, double y1, Rgba colour) {
     halfOpenSpan(y, x0, x1, colour);
 }
 
-void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour) {
+namespace {
+
+// A pixel's coverage, from 0 to 1, as a blend weight from 0 to 255.
+unsigned alphaOf(double covered) { return unsigned(std::clamp(covered, 0.0, 1.0) * 255 + 0.5); }
+
+// The rows of a stroke with round ends: on each row, the span of the centres that lie
+// within some radius of the segment, and a pixel centre's distance from it.
+class CapsuleRows {
+ public:
+  CapsuleRows(DisplayPoint a, DisplayPoint b) : a_(a), b_(b), dx_(b.x - a.x), dy_(b.y - a.y) {
+    length2_ = dx_ * dx_ + dy_ * dy_;
+    finite_ = std::isfinite(length2_);
+    const double length = std::sqrt(length2_);
+    if (length > 0 && finite_) {
+      ux_ = -dy_ / length;
+      uy_ = dx_ / length;
+      // Reciprocals, so that a row costs multiplications only.
+      if (ux_ != 0) perUx_ = 1 / ux_;
+      if (dx_ != 0) perDx_ = 1 / dx_;
+    } else {
+      length2_ = 0;  // a dot, or nothing to draw: only the end discs
+    }
+  }
+  bool finite() const { return finite_; }
+  bool dot() const { return length2_ == 0; }
+  double top(double radius) const { return std::min(a_.y, b_.y) - radius; }
+  double bottom(double radius) const { return std::max(a_.y, b_.y) + radius; }
+
+  // The stroke is the union of the two end discs and the band between them: the points
+  // within radius of the segment's line whose projection falls on the segment. It is
+  // convex, so on each row its pieces overlap and the row's span runs from the least to
+  // the greatest end of them.
+  bool span(double radius, double yc, double& low, double& high) const {
+    low = std::numeric_limits<double>::infinity();
+    high = -low;
+    for (const DisplayPoint& end : {a_, b_}) {
+      const double offset = yc - end.y;
+      const double squared = radius * radius - offset * offset;
+      if (squared < 0) continue;
+      const double half = std::sqrt(squared);
+      low = std::min(low, end.x - half);
+      high = std::max(high, end.x + half);
+    }
+    if (length2_ > 0) {
+      const double py = yc - a_.y;
+      // Within radius of the line: |(x - a.x) ux + py uy| <= radius.
+      double bandLow = -std::numeric_limits<double>::infinity(), bandHigh = -bandLow;
+      if (ux_ != 0) {
+        const double x0 = a_.x + (-radius - py * uy_) * perUx_;
+        const double x1 = a_.x + (radius - py * uy_) * perUx_;
+        bandLow = std::min(x0, x1);
+        bandHigh = std::max(x0, x1);
+      } else if (std::abs(py * uy_) > radius) {
+        return low <= high;
+      }
+      // Projecting onto the segment: 0 <= (x - a.x) dx + py dy <= length².
+      if (dx_ != 0) {
+        const double x0 = a_.x + (-py * dy_) * perDx_;
+        const double x1 = a_.x + (length2_ - py * dy_) * perDx_;
+        bandLow = std::max(bandLow, std::min(x0, x1));
+        bandHigh = std::min(bandHigh, std::max(x0, x1));
+      } else if (py * dy_ < 0 || py * dy_ > length2_) {
+        return low <= high;
+      }
+      if (bandLow <= bandHigh) {
+        low = std::min(low, bandLow);
+        high = std::max(high, bandHigh);
+      }
+    }
+    return low <= high;
+  }
+
+  // The distance of the points of one row from the segment: along the sides from its line
+  // (no square root), past its ends from the nearer end.
+  class Row {
+   public:
+    Row(const CapsuleRows& stroke, double yc)
+        : s_(stroke), yc_(yc), py_(yc - stroke.a_.y), along_(py_ * stroke.dy_),
+          across_(py_ * stroke.uy_) {}
+    double distance(double x) const {
+      const double px = x - s_.a_.x;
+      const double along = px * s_.dx_ + along_;
+      if (along > 0 && along < s_.length2_) return std::abs(px * s_.ux_ + across_);
+      const double ex = along <= 0 ? px : x - s_.b_.x;
+      const double ey = along <= 0 ? py_ : yc_ - s_.b_.y;
+      return std::sqrt(ex * ex + ey * ey);
+    }
+
+   private:
+    const CapsuleRows& s_;
+    double yc_, py_, along_, across_;
+  };
+  double distance(double x, double y) const { return Row(*this, y).distance(x); }
+
+ private:
+  DisplayPoint a_, b_;
+  double dx_, dy_, length2_;
+  double ux_ = 0, uy_ = 0;
+  double perUx_ = 0, perDx_ = 0;
+  bool finite_ = true;
+};
+
+// A shield on one row: the centres it may touch, and those it covers wholly.
+struct ShieldRow {
+  const Capsule* shield;
+  const CapsuleRows* rows;
+  double low, high, coreLow, coreHigh;
+};
+
+}  // namespace
+
+template <class Coverage>
+void Canvas::smoothSpan(int y, double low, double high, Rgba colour, const Coverage& coverage) {
+  if (y < clip_.top || y >= clip_.bottom) return;
+  const int lowest = clip_.left - 1;
+  const int limit = clip_.right + 1;
+  int first = std::max(clampToInt(firstCentreAtOrAfter(low), lowest, limit), clip_.left);
+  int end = std::min(clampToInt(firstCentreAfter(high), lowest, limit), clip_.right);
+  uint8_t* pixels = row(y);
+  const bool textInRow = text_ != nullptr && text_->rowHasText(y);
+  // The shape is convex: the pixels it covers wholly form one run, found by walking in
+  // from both ends of the row's span through its smooth edges.
+  const auto edge = [&](int x) {
+    const unsigned alpha = alphaOf(coverage(x + 0.5));
+    if (alpha == 255) return false;
+    if (alpha != 0) blendPixel(pixels, x, y, colour, alpha, textInRow);
+    return true;
+  };
+  while (first < end && edge(first)) ++first;
+  while (end > first && edge(end - 1)) --end;
+  span(y, first, end, colour);
+}
+
+void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour, Edges edges) {
+  const double outer = edges == Edges::Smooth ? radius + 0.5 : radius;
   int first = 0, last = -1;
-  rowRange(centre.y - radius, centre.y + radius, first, last);
+  rowRange(centre.y - outer, centre.y + outer, first, last);
   for (int y = first; y <= last; ++y) {
     const double dy = y + 0.5 - centre.y;
-    const double squared = radius * radius - dy * dy;
+    const double squared = outer * outer - dy * dy;
     if (squared < 0) continue;
     const double half = std::sqrt(squared);
-    closedSpan(y, centre.x - half, centre.x + half, colour);
+    if (edges == Edges::Hard) {
+      closedSpan(y, centre.x - half, centre.x + half, colour);
+      continue;
+    }
+    smoothSpan(y, centre.x - half, centre.x + half, colour, [&](double xc) {
+      const double dx = xc - centre.x;
+      return std::clamp(outer - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+    });
   }
   const int x = clampToInt(std::floor(centre.x), clip_.left - 1, clip_.right);
   const int y = clampToInt(std::floor(centre.y), clip_.top - 1, clip_.bottom);
   span(y, x, x + 1, colour);
 }
 
-void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double length = std::hypot(dx, dy);
-  if (!(length > 0) || !std::isfinite(length)) {
-    if (std::isfinite(length)) fillDisc(a, halfWidth, colour);
+void Canvas::fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour,
+                         Edges edges) {
+  const CapsuleRows stroke(a, b);
+  if (!stroke.finite()) return;
+  if (stroke.dot()) {
+    fillDisc(a, halfWidth, colour, edges);
     return;
   }
-  // The stroke is the union of the two end discs and the rectangle between them; on each
-  // row their pieces overlap, so the row's span runs from the least to the greatest end.
-  const double nx = -dy / length * halfWidth;
-  const double ny = dx / length * halfWidth;
-  const DisplayPoint corners[4] = {
-      {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
-
+  const double outer = edges == Edges::Smooth ? halfWidth + 0.5 : halfWidth;
   int first = 0, last = -1;
-  rowRange(std::min(a.y, b.y) - halfWidth, std::max(a.y, b.y) + halfWidth, first, last);
+  rowRange(stroke.top(outer), stroke.bottom(outer), first, last);
   for (int y = first; y <= last; ++y) {
     const double yc = y + 0.5;
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    for (const DisplayPoint& end : {a, b}) {
-      const double offset = yc - end.y;
-      const double squared = halfWidth * halfWidth - offset * offset;
-      if (squared < 0) continue;
-      const double half = std::sqrt(squared);
-      low = std::min(low, end.x - half);
-      high = std::max(high, end.x + half);
+    double low, high;
+    if (!stroke.span(outer, yc, low, high)) continue;
+    if (edges == Edges::Hard) {
+      closedSpan(y, low, high, colour);
+      continue;
     }
-    for (int i = 0; i < 4; ++i) {
-      const DisplayPoint& p = corners[i];
-      const DisplayPoint& q = corners[(i + 1) % 4];
-      if ((yc < p.y && yc < q.y) || (yc > p.y && yc > q.y)) continue;
-      if (p.y == q.y) {
-        low = std::min({low, p.x, q.x});
-        high = std::max({high, p.x, q.x});
-      } else {
-        const double x = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
-        low = std::min(low, x);
-        high = std::max(high, x);
-      }
-    }
-    if (low <= high) closedSpan(y, low, high, colour);
+    const CapsuleRows::Row row(stroke, yc);
+    smoothSpan(y, low, high, colour,
+               [&](double xc) { return std::clamp(outer - row.distance(xc), 0.0, 1.0); });
   }
 }
 
@@ -180,11 +312,12 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
   }
-  // Whether a pixel centre lies in the border: squared distances only, no square root or
-  // library call, so every console's arithmetic gives the same pixels.
+  // The squared distance of a pixel centre from the nearest edge; the border is decided on
+  // squares (hard) or after one square root (smooth), so every console's arithmetic gives
+  // the same pixels.
   const double from2 = paint.borderFrom * paint.borderFrom;
   const double to2 = paint.borderTo * paint.borderTo;
-  const auto inBorder = [&](double x, double y) {
+  const auto nearestSquared = [&](double x, double y) {
     double nearest = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < points.size(); ++i) {
       const DisplayPoint& p = points[i];
@@ -196,7 +329,15 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
       const double dx = x - (p.x + t * ex), dy = y - (p.y + t * ey);
       nearest = std::min(nearest, dx * dx + dy * dy);
     }
-    return nearest >= from2 && nearest <= to2;
+    return nearest;
+  };
+  const bool smooth = paint.edges == Edges::Smooth;
+  // How much of the pixel the border covers, 0 or 1 when hard.
+  const auto borderCoverage = [&](double x, double y) {
+    const double nearest = nearestSquared(x, y);
+    if (!smooth) return nearest >= from2 && nearest <= to2 ? 1.0 : 0.0;
+    const double d = std::sqrt(nearest);
+    return std::clamp(0.5 + std::min(d - paint.borderFrom, paint.borderTo - d), 0.0, 1.0);
   };
   // Most of the inside is far from every edge: on each row, only the pixels near an edge
   // are tested. Near means within borderTo of the edge's line and of its bounding box, with
@@ -221,6 +362,24 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     reaches.push_back(reach);
   }
   std::vector<std::pair<double, double>> near;
+
+  // The shields: on each row, the span each may touch and the span it covers wholly.
+  std::vector<CapsuleRows> shieldRows;
+  if (paint.shields != nullptr) {
+    for (const Capsule& shield : *paint.shields) shieldRows.emplace_back(shield.a, shield.b);
+  }
+  std::vector<ShieldRow> rowShields;
+  // How much of a pixel the polygon may paint: none inside a shield, all clear of every one.
+  const auto uncovered = [&](double x, double y) {
+    double left = 1;
+    for (const ShieldRow& shield : rowShields) {
+      if (x < shield.low || x > shield.high) continue;
+      if (x >= shield.coreLow && x <= shield.coreHigh) return 0.0;
+      const double clear = shield.rows->distance(x, y) - shield.shield->radius + 0.5;
+      left = std::min(left, std::clamp(clear, 0.0, 1.0));
+    }
+    return left;
+  };
 
   const unsigned alpha = paint.fillAlpha;
 
@@ -254,6 +413,19 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
         if (x >= left && x <= right) return true;
       return false;
     };
+    rowShields.clear();
+    for (size_t i = 0; i < shieldRows.size(); ++i) {
+      const Capsule& shield = (*paint.shields)[i];
+      ShieldRow row{&shield, &shieldRows[i], 0, -1, 0, -1};
+      const double outer = smooth ? shield.radius + 0.5 : shield.radius;
+      if (!shieldRows[i].span(outer, yc, row.low, row.high)) continue;
+      const double inner = smooth ? shield.radius - 0.5 : shield.radius;
+      if (inner <= 0 || !shieldRows[i].span(inner, yc, row.coreLow, row.coreHigh)) {
+        row.coreLow = 0;
+        row.coreHigh = -1;
+      }
+      rowShields.push_back(row);
+    }
     uint8_t* pixels = row(y);
     const bool textInRow = text_ != nullptr && text_->rowHasText(y);
     const int low = clip_.left - 1;
@@ -264,10 +436,18 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
       const int right =
           std::min(clampToInt(firstCentreAtOrAfter(crossings[i + 1]), low, limit), limit);
       for (int x = left; x < right; ++x) {
-        if (isNear(x + 0.5) && inBorder(x + 0.5, yc)) {
+        const double xc = x + 0.5;
+        const double open = rowShields.empty() ? 1.0 : uncovered(xc, yc);
+        if (open == 0) continue;
+        const double border = isNear(xc) ? borderCoverage(xc, yc) : 0.0;
+        // The border over the fill: one blend of the colour by both.
+        const double weight = (alpha + border * (255 - alpha)) * open;
+        const unsigned blend = unsigned(weight + 0.5);
+        if (blend == 0) continue;
+        if (blend >= 255) {
           span(y, x, x + 1, paint.colour);
         } else {
-          blendPixel(pixels, x, y, paint.colour, alpha, textInRow);
+          blendPixel(pixels, x, y, paint.colour, blend, textInRow);
         }
       }
     }
@@ -293,7 +473,7 @@ void Canvas::blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, Pixel
         blendPixel(pixels, x, y, colour, alpha, textInRow);
         continue;
       }
-      if (textInRow && text_->covers(x, y)) blendUnderText_ = true;
+      if (textInRow && text_->covers(x, y)) blendsUnderText(x, y);
       std::memcpy(pixels + size_t(x) * 4, &solid, 4);
     }
   }

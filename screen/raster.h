@@ -1,6 +1,9 @@
-// Filling shapes into 32-bit pixels, in display pixels. Shapes are hard-edged: a pixel is
-// painted when its centre (x + 0.5, y + 0.5) lies inside the shape, so a shape's pixels
-// follow from its geometry alone and a shape inside another is hidden by it at any scale.
+// Filling shapes into 32-bit pixels, in display pixels. A hard edge paints a pixel when its
+// centre (x + 0.5, y + 0.5) lies inside the shape. A smooth edge gives each pixel the
+// shape's colour by its coverage: 1 - d, clamped to 0..1, for a centre d pixels beyond the
+// outline minus half a pixel (d from the distance to the outline), blended over what is
+// there; so the pixels still follow from the geometry alone, with the same arithmetic in
+// every console (square roots only, which IEEE arithmetic rounds alike everywhere).
 // Everything is clipped to the canvas's clip rectangle, at most the image.
 #pragma once
 
@@ -18,6 +21,14 @@ struct DisplayPoint {
   double x;
   double y;
 };
+
+// A stroke with round ends: the points within radius of the segment from a to b.
+struct Capsule {
+  DisplayPoint a, b;
+  double radius;
+};
+
+enum class Edges { Hard, Smooth };
 
 class TextLayer;
 
@@ -52,12 +63,16 @@ inline void fillPixels(uint8_t* pixels, size_t count, uint32_t value) {
 
 // How a polygon's inside is painted: the colour blended over what lies below at fillAlpha
 // (0 to 255), except for a solid border: the pixels whose centres lie from borderFrom to
-// borderTo pixels from the nearest edge.
+// borderTo pixels from the nearest edge (smooth: by how much of the pixel the band covers).
+// The inside of every shield is left as it lies below, smoothly at its edge: the polygon
+// lies under what the shields stand for.
 struct PolygonPaint {
   Rgba colour;
   uint8_t fillAlpha;
   double borderFrom;
   double borderTo;
+  Edges edges = Edges::Hard;
+  const std::vector<Capsule>* shields = nullptr;
 };
 
 class Canvas {
@@ -75,9 +90,10 @@ class Canvas {
   void fillRect(double x0, double y0, double x1, double y1, Rgba colour);
   // Centres within radius of the centre, and always the pixel holding the centre, so a tiny
   // circle still shows.
-  void fillDisc(DisplayPoint centre, double radius, Rgba colour);
+  void fillDisc(DisplayPoint centre, double radius, Rgba colour, Edges edges = Edges::Hard);
   // Centres within halfWidth of the segment from a to b: a stroke with round ends.
-  void fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour);
+  void fillCapsule(DisplayPoint a, DisplayPoint b, double halfWidth, Rgba colour,
+                   Edges edges = Edges::Hard);
   // Even-odd inside (centres on a left edge are inside, on a right edge outside), painted
   // as the paint says: see PolygonPaint.
   void paintPolygon(const std::vector<DisplayPoint>& points, const PolygonPaint& paint);
@@ -85,9 +101,10 @@ class Canvas {
   // top-left pixel at (boxLeft, boxTop); only pixels inside clip are touched.
   void blendGlyph(const GlyphBitmap& glyph, int boxLeft, int boxTop, PixelRect clip, Rgba colour);
 
-  // Whether a blend since the last call fell on a pixel under text: what lies there under
-  // the text is not in the target, so that blend's pixels must be drawn again from scratch.
-  bool takeBlendUnderText();
+  // The pixels, as one rectangle, where a blend since the last call fell under text: what
+  // lies there under the text is not in the target, so they must be drawn again from
+  // scratch. Empty when none did.
+  PixelRect takeBlendUnderText();
 
  private:
   // Paints pixels left..right-1 of row y, clipped to the image.
@@ -97,6 +114,10 @@ class Canvas {
   void halfOpenSpan(int y, double x0, double x1, Rgba colour);
   // Rows whose centres may lie in [y0, y1], clipped to the image.
   void rowRange(double y0, double y1, int& first, int& last) const;
+  // Paints the pixels of row y whose centres lie in [low, high] (closed) by how much of
+  // each a convex shape covers: coverage(x centre), from 0 to 1.
+  template <class Coverage>
+  void smoothSpan(int y, double low, double high, Rgba colour, const Coverage& coverage);
   // Blends colour by alpha over pixel x of row y (inside the clip), whose bytes are at
   // pixels; textInRow: text may cover pixels of this row.
   void blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha, bool textInRow);
@@ -106,7 +127,8 @@ class Canvas {
   PixelBuffer target_;
   PixelRect clip_;
   const TextLayer* text_ = nullptr;
-  bool blendUnderText_ = false;
+  PixelRect blendUnderText_{0, 0, 0, 0};
+  void blendsUnderText(int x, int y);
 };
 
 }  // namespace zukei

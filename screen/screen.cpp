@@ -19,6 +19,7 @@ Screen::~Screen() = default;
 void Screen::clear() {
   const bool hadGraphics = impl_->displayList.size() != 0;
   impl_->displayList.clear();
+  impl_->replaced.clear();
   // What the frame shows of the old graphics is not known shape by shape any more.
   if (hadGraphics) impl_->frame.drawn = false;
   if (impl_->textGrid.clear() || hadGraphics) ++impl_->revision;
@@ -69,6 +70,14 @@ void Screen::eraseToEndOfRow(int column, int row) {
 }
 
 TextCell Screen::cell(int column, int row) const { return impl_->textGrid.cell(column, row); }
+
+void Screen::setSmoothEdges(bool smooth) {
+  const Edges edges = smooth ? Edges::Smooth : Edges::Hard;
+  if (edges == impl_->edges) return;
+  impl_->edges = edges;
+  impl_->frame.drawn = false;
+  ++impl_->revision;
+}
 
 uint64_t Screen::revision() const { return impl_->revision; }
 

@@ -81,6 +81,10 @@ class Screen {
   // The same into an RGBA image, resized (and drawn whole) when its size is not the scale's.
   PixelRect update(double scale, Image& frame);
 
+  // Shapes have smooth edges; hard edges (a pixel painted when its centre lies inside) only
+  // to measure what the smoothing costs. Changing it draws the next frame whole.
+  void setSmoothEdges(bool smooth);
+
   struct Impl;  // the model's own state (screen_impl.h)
 
  private:

@@ -5,12 +5,14 @@
 // the frame's size. A shape added since the last update is painted straight into the frame,
 // each pixel with the text over it (the text layer knows the glyphs). Where that cannot be
 // right, the region is drawn again from scratch from the display list's shapes that meet
-// it: the boxes of changed text cells, and where a shape that blends with what lies under
-// it (graphic text, a translucent polygon) falls on text.
+// it: the boxes of changed text cells, where a shape that blends with what lies under it
+// (graphic text, a translucent polygon, a smooth edge) falls on text, and around a new
+// proof line over a polygon already in the frame (the polygon lies under the line's margin,
+// whose pixels under the polygon the frame no longer holds).
 //
 // The frame also knows, in tiles, where it holds anything but the background (with the
 // text over it). A box of the background colour, the lesson's clearing of its figure area
-// before every redraw, paints only the tiles that hold something: after a key that is the
+// before every redraw, paints only where the tiles hold something: after a key that is the
 // neighbourhood of the old figure, not the whole area, and only that part is shown anew.
 #include <algorithm>
 #include <cmath>
@@ -36,10 +38,9 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
-// The pixels a primitive may paint at the scale, with a pixel to spare, within the image.
-PixelRect pixelBounds(const Primitive& primitive, double scale, int width, int height) {
-  const double margin = (strokeWidthPixels(scale) / 2 + 1) / scale;
-  const Extent reach = shapeReach(primitive, margin);
+// The pixels of a region in display units at the scale, with a pixel to spare, within the
+// image.
+PixelRect pixelsOf(const Extent& reach, double scale, int width, int height) {
   if (!(reach.left < reach.right && reach.top < reach.bottom)) return {0, 0, 0, 0};
   const auto low = [](double value) { return int(std::floor(value)) - 1; };
   const auto high = [](double value) { return int(std::ceil(value)) + 1; };
@@ -47,9 +48,36 @@ PixelRect pixelBounds(const Primitive& primitive, double scale, int width, int h
           std::min(high(reach.right * scale), width), std::min(high(reach.bottom * scale), height)};
 }
 
+// The pixels a primitive may paint at the scale, with a pixel to spare, within the image.
+PixelRect pixelBounds(const Primitive& primitive, double scale, int width, int height) {
+  const double margin = (pixelReach(primitive, scale) + 1) / scale;
+  return pixelsOf(shapeReach(primitive, margin), scale, width, height);
+}
+
 void prepare(Screen::Impl& impl, double scale) {
   impl.glyphs.setScale(scale);
   impl.textLayer.sync(impl.textGrid, impl.glyphs);
+}
+
+// Display units around a rectangle of pixels, a pixel wider on every side.
+Extent around(PixelRect rect, double scale) {
+  return {(rect.left - 1) / scale, (rect.top - 1) / scale, (rect.right + 1) / scale,
+          (rect.bottom + 1) / scale};
+}
+
+// The shields of the proof lines whose margins may meet a region (all of them for the whole
+// image), which polygons are kept from painting over.
+std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale, const Extent* region) {
+  std::vector<Capsule> shields;
+  const auto keep = [&](const Primitive& primitive) {
+    if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
+  };
+  if (region == nullptr) {
+    impl.displayList.forEach(keep);
+  } else {
+    impl.displayList.forEachMeeting(*region, keep);
+  }
+  return shields;
 }
 
 // Draws the region of the picture from scratch: the background, every shape that meets it
@@ -57,18 +85,30 @@ void prepare(Screen::Impl& impl, double scale) {
 void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, PixelRect region) {
   Canvas canvas(frame, region);
   canvas.fillRect(region.left, region.top, region.right, region.bottom, palette()[0]);
+  const bool whole = region == PixelRect{0, 0, frame.width, frame.height};
+  const Extent reach = around(region, scale);
+  const std::vector<Capsule> shields = shieldsMeeting(impl, scale, whole ? nullptr : &reach);
+  const DrawStyle style{impl.edges, &shields};
   const auto draw = [&](const Primitive& primitive) {
-    drawPrimitive(primitive, scale, canvas, impl.glyphs);
+    drawPrimitive(primitive, scale, canvas, impl.glyphs, style);
   };
-  if (region == PixelRect{0, 0, frame.width, frame.height}) {
+  if (whole) {
     impl.displayList.forEach(draw);
   } else {
-    // Display units around the region's pixels, a pixel wider on every side.
-    impl.displayList.forEachMeeting({(region.left - 1) / scale, (region.top - 1) / scale,
-                                     (region.right + 1) / scale, (region.bottom + 1) / scale},
-                                    draw);
+    impl.displayList.forEachMeeting(reach, draw);
   }
   impl.textLayer.blendOver(canvas, region);
+}
+
+// Whether a proof line falls on a polygon that an earlier update already drew.
+bool overDrawnPolygon(const Screen::Impl& impl, const PixelRect& bounds, double scale) {
+  bool found = false;
+  impl.displayList.forEachNumberedMeeting(
+      around(bounds, scale), [&](const Primitive& primitive, uint64_t sequence) {
+        if (primitive.kind == Primitive::Kind::Polygon && sequence <= impl.frame.sequence)
+          found = true;
+      });
+  return found;
 }
 
 using Frame = Screen::Impl::Frame;
@@ -128,11 +168,11 @@ void markInkOf(const Frame& frame, Ink& ink, const Primitive& primitive,
   const double y0 = primitive.points[0].y * scale / kVerticalFactor;
   const double x1 = primitive.points[1].x * scale;
   const double y1 = primitive.points[1].y * scale / kVerticalFactor;
-  // Points no farther apart than half a tile: every pixel of the line lies within its half
-  // width (with its caps, and a pixel to spare) plus a quarter tile of one of them.
+  // Points no farther apart than half a tile: every pixel the line paints lies within its
+  // reach (its half width, its margin, a pixel to spare) plus a quarter tile of one of them.
   const double length = std::hypot(x1 - x0, y1 - y0);
   const int steps = std::max(1, int(std::ceil(length / (kTile / 2.0))));
-  const double reach = strokeWidthPixels(scale) + kTile / 4.0 + 2;
+  const double reach = pixelReach(primitive, scale) + kTile / 4.0 + 2;
   for (int i = 0; i <= steps; ++i) {
     const double x = x0 + (x1 - x0) * i / steps;
     const double y = y0 + (y1 - y0) * i / steps;
@@ -166,7 +206,7 @@ PixelRect paintBackgroundBox(Screen::Impl& impl, Ink& ink, const Primitive& box,
     if (part.empty()) return;
     if (target != nullptr) {
       Canvas canvas(*target, part, &impl.textLayer);
-      drawPrimitive(box, scale, canvas, impl.glyphs);
+      drawPrimitive(box, scale, canvas, impl.glyphs, {impl.edges, nullptr});
     }
     painted = unite(painted, part);
     ink[index] = uncovered(ink[index], covered);
@@ -207,6 +247,8 @@ PixelRect Screen::dirtyRegion(double scale) const {
   PixelRect dirty{0, 0, 0, 0};
   for (const PixelRect& box : impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells()))
     dirty = unite(dirty, box);
+  for (const Extent& reach : impl.replaced)
+    dirty = unite(dirty, pixelsOf(reach, scale, width, height));
   // As update() would go: on a copy of the frame's tiles.
   Ink ink = last.ink;
   impl.displayList.forEachAfter(last.sequence, [&](const Primitive& primitive) {
@@ -241,27 +283,37 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
     markInk(last, last.ink, all);
   } else {
     std::vector<PixelRect> redraw = impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells());
+    for (const Extent& reach : impl.replaced)
+      redraw.push_back(pixelsOf(reach, scale, frame.width, frame.height));
     for (const PixelRect& box : redraw) changed = unite(changed, box);
     Canvas canvas(frame, all, &impl.textLayer);
+    PixelRect underText{0, 0, 0, 0};
     impl.displayList.forEachAfter(last.sequence, [&](const Primitive& primitive) {
       if (isBackgroundBox(primitive)) {
         changed = unite(changed, paintBackgroundBox(impl, last.ink, primitive, scale, &frame));
         return;
       }
-      drawPrimitive(primitive, scale, canvas, impl.glyphs);
       const PixelRect bounds = pixelBounds(primitive, scale, frame.width, frame.height);
-      changed = unite(changed, bounds);
       markInkOf(last, last.ink, primitive, scale, bounds);
-      // A blend under text is drawn again from scratch where text may lie over it.
-      if (canvas.takeBlendUnderText()) {
-        for (const PixelRect& part : impl.textLayer.textParts(bounds)) redraw.push_back(part);
+      std::vector<Capsule> shields;
+      if (primitive.kind == Primitive::Kind::Polygon) {
+        const Extent reach = around(bounds, scale);
+        shields = shieldsMeeting(impl, scale, &reach);
       }
+      drawPrimitive(primitive, scale, canvas, impl.glyphs, {impl.edges, &shields});
+      changed = unite(changed, bounds);
+      if (primitive.proofLine() && overDrawnPolygon(impl, bounds, scale)) redraw.push_back(bounds);
+      // A blend under text is drawn again from scratch where text lies over it: the pixels
+      // of all such blends in one region, as they mostly lie in one text row.
+      underText = unite(underText, canvas.takeBlendUnderText());
     });
+    if (!underText.empty()) redraw.push_back(underText);
     for (const PixelRect& region : redraw) {
       drawRegion(impl, scale, frame, region);
       markInk(last, last.ink, region);
     }
   }
+  impl.replaced.clear();
   last.drawn = true;
   last.scale = scale;
   last.width = frame.width;

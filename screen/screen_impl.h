@@ -1,6 +1,9 @@
 // What a Screen keeps: the two planes, and the state of the frame that update() draws into.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "display_list.h"
 #include "font.h"
 #include "screen.h"
@@ -15,6 +18,7 @@ struct Screen::Impl {
   uint64_t revision = 0;
   GlyphCache glyphs;
   TextLayer textLayer;  // the text grid laid out at the glyphs' scale
+  Edges edges = Edges::Smooth;
 
   // What the last update() drew into its frame.
   struct Frame {
@@ -32,10 +36,27 @@ struct Screen::Impl {
     int inkColumns = 0;
   } frame;
   static constexpr int kInkTile = 64;
+  // Where a shape replaced an earlier copy of itself since the last update, in display
+  // units: the frame still holds both there, so the next update draws it again.
+  std::vector<Extent> replaced;
 
   void add(Primitive primitive) {
-    if (displayList.add(std::move(primitive))) ++revision;
+    const Extent reach = shapeReach(primitive, kProofLineReach);
+    if (!displayList.add(std::move(primitive))) return;
+    ++revision;
+    if (!displayList.replacedSmoothCopy()) return;
+    // Kept few without updates (a headless run only composes): one region for them all.
+    if (replaced.size() == kReplacedKept) {
+      for (const Extent& other : replaced) {
+        replaced[0] = {std::min(replaced[0].left, other.left), std::min(replaced[0].top, other.top),
+                       std::max(replaced[0].right, other.right),
+                       std::max(replaced[0].bottom, other.bottom)};
+      }
+      replaced.resize(1);
+    }
+    replaced.push_back(reach);
   }
+  static constexpr size_t kReplacedKept = 64;
 };
 
 }  // namespace zukei

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "page_query.h"
-#include "window_geometry.h"
+#include "picture_place.h"
 
 // Each function hands over to web/page.js (the global Zukei), which owns the DOM.
 

@@ -15,11 +15,11 @@
 #include <string>
 
 #include "board_saving.h"
+#include "picture_place.h"
 #include "platform.h"
-#include "window_geometry.h"
+#include "surface_presenter.h"
 
 struct SDL_Window;
-struct SDL_Surface;
 union SDL_Event;
 
 namespace zukei {
@@ -70,12 +70,6 @@ class WindowPlatform : public Platform {
  private:
   void translate(const SDL_Event& event);
   void pointer(PlatformEvent event, double x, double y);
-  void reshow();  // the last frame again, after the window lost its contents
-  // Brings the picture in the surface up to date (all of it when whole); gives the part of
-  // the picture that changed.
-  PixelRect drawInto(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
-  // The bar into its place, whole or only what changed since it last went out.
-  PixelBox blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
   void restoreTitle();
   // Writes the boards that wait for the pictures folder once it is known (waiting at most
   // waitMs for it), and says in the title how it went.
@@ -84,8 +78,7 @@ class WindowPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   std::deque<PlatformEvent> events_;  // translated, not yet taken
   WindowObserver* observer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // the window surface the frame was last drawn into
-  Image fallback_;                 // the picture, for a surface the screen cannot draw into
+  SurfacePresenter presenter_;
   bool left_ = false;              // the buttons as the last event reported them
   bool right_ = false;
   double density_ = 1;            // window pixels per point

@@ -4,11 +4,10 @@
 #include <functional>
 
 #include "console.h"
+#include "run_guard.h"
 #include "window_console.h"
 
 namespace zukei {
-
-using LessonEntry = std::function<int(Console&)>;
 
 // Opens the window and runs the lesson in it. Gives the lesson's status; 0 when the window
 // is closed or SIGTERM arrives; 1 after a fault (the fatal-error box, and the same line on

@@ -19,7 +19,7 @@
 #include "page_query.h"
 #include "screen.h"
 #include "text_encoding.h"
-#include "window_geometry.h"
+#include "picture_place.h"
 
 namespace {
 

@@ -1,16 +1,5 @@
-# The browser console's own tests (native, on a fake page), and the browser tests: the web
-# build (make web) in Chromium and in WebKit, compared with headless runs of the same keys.
-add_executable(zukei_browser_console_tests "${CMAKE_CURRENT_LIST_DIR}/browser_console_test.cpp")
-target_link_libraries(zukei_browser_console_tests PRIVATE zukei_browser GTest::gtest_main)
-gtest_discover_tests(zukei_browser_console_tests)
-
-# The lesson's pen on the browser console and on a key script: a quick stroke's trail.
-add_executable(zukei_pen_trail_tests "${CMAKE_CURRENT_LIST_DIR}/pen_trail_test.cpp")
-target_include_directories(zukei_pen_trail_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../support")
-target_link_libraries(zukei_pen_trail_tests
-  PRIVATE zukei_browser zukei_headless zukei_lesson GTest::gtest_main)
-gtest_discover_tests(zukei_pen_trail_tests)
-
+# The browser tests: the web build (make web) in Chromium and in WebKit, compared with
+# headless runs of the same keys.
 set(ZUKEI_WEB_DIR "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH
     "The web build that the browser test loads (make web builds it)")
 find_program(ZUKEI_TEST_NODE node)

@@ -1,0 +1,26 @@
+// A record cut into actions, and a record written back as words: what a teacher's board
+// publishes one by one.
+//
+// An action ends after a key taken with the button up, or at the release that ends a pen
+// stroke; moves and looks that find no key (none) belong to the action they lead to, and
+// what is left at the end is one last action. So a stroke from press to release is one
+// action, and so is each key. An action whose words would pass maxBytes (a very long
+// stroke) is cut between two words into several: the record stays the same.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "class_messages.h"
+#include "key_script.h"
+
+namespace zukei {
+
+// Room for the action's number and its line end within a board message.
+constexpr size_t kMaxActionWordsBytes = kMaxActionBytes - 32;
+
+std::string scriptWords(const KeyScript& script, size_t begin, size_t end);
+std::vector<std::string> splitActions(const KeyScript& script,
+                                      size_t maxBytes = kMaxActionWordsBytes);
+
+}  // namespace zukei

@@ -1,0 +1,308 @@
+#include "key_bar_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "key_bar_table.h"
+#include "primitive.h"
+#include "raster.h"
+#include "text_encoding.h"
+
+namespace zukei {
+namespace {
+
+using M = KeyBarMetrics;
+
+// The bar's own colours, apart from the lesson's palette: grey buttons on a panel a shade
+// off the black around the picture, a pressed button lit up, the question of 終了 in red.
+constexpr Rgba kPanel{0x16, 0x16, 0x16, 0xFF};
+constexpr Rgba kFace{0x3C, 0x3C, 0x3C, 0xFF};
+constexpr Rgba kLabel{0xF4, 0xF4, 0xF4, 0xFF};
+constexpr Rgba kKeyName{0xAC, 0xAC, 0xAC, 0xFF};
+constexpr Rgba kPressedFace{0xEC, 0xEC, 0xEC, 0xFF};
+constexpr Rgba kPressedLabel{0x10, 0x10, 0x10, 0xFF};
+constexpr Rgba kPressedKeyName{0x50, 0x50, 0x50, 0xFF};
+constexpr Rgba kQuestionFace{0xC8, 0x28, 0x28, 0xFF};
+constexpr Rgba kQuestionLabel{0xFF, 0xFF, 0xFF, 0xFF};
+
+constexpr double kCornerRadius = 6;  // bar units
+constexpr double kMarkHeight = 4;    // the overlay colour's band under a label
+constexpr double kMarkInset = 4;     // ... above the button's bottom edge
+constexpr double kTextMargin = 2;    // least room above and below a button's text
+constexpr double kChevronStroke = 3;
+
+// The glyph cache scale whose full-width character is em pixels across.
+double textScale(double em) { return em / 2 / kCellWidth; }
+
+// A glyph row's height for characters em pixels across.
+double lineHeight(double em) { return rowHeightPixels(textScale(em)); }
+
+std::vector<std::string_view> lines(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+int cellsOf(std::string_view text) { return textColumns(std::string(text)); }
+
+int widestLine(std::string_view text) {
+  int widest = 0;
+  for (std::string_view line : lines(text)) widest = std::max(widest, cellsOf(line));
+  return widest;
+}
+
+// The largest em, up to `most`, at which text fits `width` pixels across.
+double fittingEm(std::string_view text, double width, double most) {
+  const int cells = widestLine(text);
+  return cells > 0 ? std::min(most, 2 * width / cells) : most;
+}
+
+// One line of text centred on centreX, its glyph row's top at top.
+void drawLine(Canvas& canvas, GlyphCache& glyphs, std::string_view line, double centreX,
+              double top, Rgba colour) {
+  const double cell = cellWidthPixels(glyphs.scale());
+  const std::vector<TextCharacter> characters = splitText(std::string(line));
+  int cells = 0;
+  for (const TextCharacter& character : characters) cells += character.cells;
+  double left = centreX - cells * cell / 2;
+  for (const TextCharacter& character : characters) {
+    drawGlyph(canvas, glyphs, left, top, character.codePoint, character.cells, colour);
+    left += character.cells * cell;
+  }
+}
+
+// The box's corners rounded off by radius pixels, each corner a quarter of a disc.
+void fillRounded(Canvas& canvas, double x0, double y0, double x1, double y1, double radius,
+                 Rgba colour) {
+  radius = std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2});
+  canvas.fillRect(x0 + radius, y0, x1 - radius, y1, colour);
+  canvas.fillRect(x0, y0 + radius, x1, y1 - radius, colour);
+  for (const DisplayPoint centre : {DisplayPoint{x0 + radius, y0 + radius},
+                                    DisplayPoint{x1 - radius, y0 + radius},
+                                    DisplayPoint{x0 + radius, y1 - radius},
+                                    DisplayPoint{x1 - radius, y1 - radius}}) {
+    canvas.fillDisc(centre, radius, colour);
+  }
+}
+
+// Two chevrons, pointing where the handle moves the bar: "»" puts a column away to the
+// right, "«" brings it back; the same turned for a row below.
+void drawChevrons(Canvas& canvas, double cx, double cy, double unit, KeyBarSide side,
+                  bool pointsOut, Rgba colour) {
+  const double half = 7 * unit;   // half the height of one chevron
+  const double depth = 6 * unit;  // how far its point stands out
+  const double spacing = 7 * unit;
+  const double stroke = kChevronStroke * unit / 2;
+  const double direction = pointsOut ? 1 : -1;
+  for (const double offset : {-spacing / 2, spacing / 2}) {
+    // Along the axis the bar moves on: u; across it: v.
+    const double uBase = offset - direction * depth / 2;
+    const double uTip = offset + direction * depth / 2;
+    const auto at = [&](double u, double v) {
+      return side == KeyBarSide::Right ? DisplayPoint{cx + u, cy + v} : DisplayPoint{cx + v, cy + u};
+    };
+    canvas.fillCapsule(at(uBase, -half), at(uTip, 0), stroke, colour);
+    canvas.fillCapsule(at(uTip, 0), at(uBase, half), stroke, colour);
+  }
+}
+
+// The four arrows are drawn as triangles: the font's ◀ and ▶ are half the size of its ▲ and
+// ▼, and the arrows must match.
+struct Arrow {
+  std::string_view label;
+  double dx, dy;  // where it points
+};
+
+constexpr Arrow kArrows[] = {
+    {"◀", -1, 0},
+    {"▶", 1, 0},
+    {"▲", 0, -1},
+    {"▼", 0, 1},
+};
+
+const Arrow* arrowOf(std::string_view label) {
+  for (const Arrow& arrow : kArrows)
+    if (arrow.label == label) return &arrow;
+  return nullptr;
+}
+
+// A triangle centred on (cx, cy), as large as a glyph em pixels across would stand.
+void drawArrow(Canvas& canvas, const Arrow& arrow, double cx, double cy, double em,
+               Rgba colour) {
+  const double length = 0.6 * em;  // from the base to the point
+  const double half = 0.4 * em;    // half the base
+  const auto at = [&](double along, double across) {
+    return DisplayPoint{cx + arrow.dx * along - arrow.dy * across,
+                        cy + arrow.dy * along + arrow.dx * across};
+  };
+  canvas.paintPolygon({at(length / 2, 0), at(-length / 2, half), at(-length / 2, -half)},
+                      PolygonPaint{colour, 255, 0, 0});
+}
+
+}  // namespace
+
+void KeyBarPainter::paint(const FrameLayout& layout, const KeyBarLook& look, Image& image) {
+  if (layout.visibility == KeyBarVisibility::Absent || layout.bar.empty()) {
+    image = Image{};
+    return;
+  }
+  Canvas::reset(image, layout.bar.width, layout.bar.height, kPanel);
+  Canvas canvas(image);
+  fitText(layout);
+  paintHandle(canvas, layout, look);
+  for (size_t i = 0; i < layout.buttons.size() && i < keyBarButtons().size(); ++i)
+    paintButton(canvas, layout, look, i);
+}
+
+namespace {
+
+// How one button looks: what a repaint compares.
+struct ButtonLook {
+  bool pressed;
+  bool asking;
+  bool operator==(const ButtonLook&) const = default;
+};
+
+ButtonLook buttonLook(const KeyBarLook& look, size_t button) {
+  const bool confirms = keyBarButtons()[button].action == KeyBarAction::ConfirmedKey;
+  return {look.pressed == int(button), look.confirming && confirms};
+}
+
+PixelBox united(const PixelBox& a, const PixelBox& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
+          std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+}  // namespace
+
+PixelBox KeyBarPainter::repaint(const FrameLayout& layout, const KeyBarLook& before,
+                                const KeyBarLook& after, Image& image) {
+  PixelBox changed;
+  if (image.width != layout.bar.width || image.height != layout.bar.height) return changed;
+  Canvas canvas(image);
+  const auto clear = [&](const PixelBox& box) {
+    canvas.fillRect(box.x - layout.bar.x, box.y - layout.bar.y,
+                    box.x + box.width - layout.bar.x, box.y + box.height - layout.bar.y, kPanel);
+    changed = united(changed, box);
+  };
+  if (before.handlePressed != after.handlePressed) {
+    clear(layout.handle);
+    paintHandle(canvas, layout, after);
+  }
+  for (size_t i = 0; i < layout.buttons.size() && i < keyBarButtons().size(); ++i) {
+    if (buttonLook(before, i) == buttonLook(after, i)) continue;
+    clear(layout.buttons[i]);
+    paintButton(canvas, layout, after, i);
+  }
+  return changed;
+}
+
+// One size for the labels of words, one for those of one character and one for the key
+// names, each the largest that every button holds across and that fits a button's height.
+void KeyBarPainter::fitText(const FrameLayout& layout) {
+  const auto buttons = keyBarButtons();
+  const size_t count = std::min(buttons.size(), layout.buttons.size());
+  const double unit = layout.unit;
+  double wordEm = M::kLabelEm * unit;
+  double symbolEm = M::kSymbolEm * unit;
+  double keyNameEm = M::kKeyNameEm * unit;
+  int shortest = count > 0 ? layout.buttons.front().height : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const double inner = layout.buttons[i].width - 2 * M::kButtonPadding * unit;
+    double& em = keyBarLabelEm(buttons[i].label) == M::kSymbolEm ? symbolEm : wordEm;
+    em = fittingEm(buttons[i].label, inner, em);
+    keyNameEm = fittingEm(buttons[i].keyName, inner, keyNameEm);
+    shortest = std::min(shortest, layout.buttons[i].height);
+  }
+  const double room = shortest - 2 * kTextMargin * unit;
+  const double stack = lineHeight(std::max(wordEm, symbolEm)) + lineHeight(keyNameEm);
+  if (stack > room && stack > 0 && room > 0) {
+    wordEm *= room / stack;
+    symbolEm *= room / stack;
+    keyNameEm *= room / stack;
+  }
+  wordEm_ = std::max(wordEm, 1.0);
+  symbolEm_ = std::max(symbolEm, 1.0);
+  keyNameEm_ = std::max(keyNameEm, 1.0);
+  words_.setScale(textScale(wordEm_));
+  symbols_.setScale(textScale(symbolEm_));
+  keyNames_.setScale(textScale(keyNameEm_));
+}
+
+void KeyBarPainter::paintHandle(Canvas& canvas, const FrameLayout& layout,
+                                const KeyBarLook& look) {
+  const PixelBox& box = layout.handle;
+  const double x0 = box.x - layout.bar.x;
+  const double y0 = box.y - layout.bar.y;
+  const bool pressed = look.handlePressed;
+  fillRounded(canvas, x0, y0, x0 + box.width, y0 + box.height, kCornerRadius * layout.unit,
+              pressed ? kPressedFace : kFace);
+  drawChevrons(canvas, x0 + box.width / 2.0, y0 + box.height / 2.0, layout.unit, layout.side,
+               layout.visibility == KeyBarVisibility::Shown, pressed ? kPressedLabel : kLabel);
+}
+
+void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
+                                const KeyBarLook& look, size_t index) {
+  const KeyBarButton& button = keyBarButtons()[index];
+  const PixelBox& box = layout.buttons[index];
+  const double unit = layout.unit;
+  const double x0 = box.x - layout.bar.x, y0 = box.y - layout.bar.y;
+  const double x1 = x0 + box.width, y1 = y0 + box.height;
+  const double centreX = (x0 + x1) / 2;
+  const ButtonLook state = buttonLook(look, index);
+
+  Rgba face = state.pressed ? kPressedFace : kFace;
+  if (state.asking && !state.pressed) face = kQuestionFace;
+  fillRounded(canvas, x0, y0, x1, y1, kCornerRadius * unit, face);
+
+  if (state.asking) {
+    const std::vector<std::string_view> question = lines(keyBarConfirmLabel());
+    const double inner = box.width - 2 * M::kButtonPadding * unit;
+    double em = fittingEm(keyBarConfirmLabel(), inner, M::kLabelEm * unit);
+    const double fitsDown =
+        (box.height - 2 * kTextMargin * unit) / (double(question.size()) * lineHeight(1.0));
+    em = std::max(1.0, std::min(em, fitsDown));
+    question_.setScale(textScale(em));
+    double top = y0 + (box.height - double(question.size()) * lineHeight(em)) / 2;
+    for (std::string_view line : question) {
+      drawLine(canvas, question_, line, centreX, top,
+               state.pressed ? kPressedLabel : kQuestionLabel);
+      top += lineHeight(em);
+    }
+    return;
+  }
+
+  const bool symbol = keyBarLabelEm(button.label) == M::kSymbolEm;
+  const double em = symbol ? symbolEm_ : wordEm_;
+  const bool marked = button.colourMark >= 0;
+  const Rgba mark = marked ? palette()[size_t(paletteIndex(button.colourMark))] : kLabel;
+  const Rgba labelColour = state.pressed ? kPressedLabel : (marked ? mark : kLabel);
+  const double top = y0 + (box.height - lineHeight(em) - lineHeight(keyNameEm_)) / 2;
+  if (const Arrow* arrow = arrowOf(button.label)) {
+    drawArrow(canvas, *arrow, centreX, top + lineHeight(em) / 2, em, labelColour);
+  } else {
+    drawLine(canvas, symbol ? symbols_ : words_, button.label, centreX, top, labelColour);
+  }
+  drawLine(canvas, keyNames_, button.keyName, centreX, top + lineHeight(em),
+           state.pressed ? kPressedKeyName : kKeyName);
+  if (marked) {
+    const double inset = (kCornerRadius + 2) * unit;
+    canvas.fillRect(x0 + inset, y1 - (kMarkInset + kMarkHeight) * unit, x1 - inset,
+                    y1 - kMarkInset * unit, mark);
+  }
+}
+
+}  // namespace zukei

@@ -1,0 +1,73 @@
+// The class link on a broker of the test's own: followers show the teacher's board after
+// every action, also when they join late, lose the link or the broker restarts.
+#include <thread>
+
+#include "class_room_fixture.h"
+#include "link_cutter.h"
+
+namespace zukei::testing {
+namespace {
+
+constexpr int kFollowers = 40;
+
+TEST_F(ClassRoomTest, FortyFollowersShowTheTeachersBoardAfterEveryAction) {
+  std::vector<Pupil> pupils;
+  for (int i = 0; i < kFollowers; ++i) pupils.push_back(followRoom(pupilSettings(), room_->room()));
+  for (const std::string& action : lessonActions()) {
+    act(action);
+    for (size_t i = 0; i < pupils.size(); ++i) {
+      ASSERT_TRUE(pupils[i].board->waitFor(teacher_->actions(), kShowMs)) << "pupil " << i;
+      ASSERT_EQ(pupils[i].board->digests().back(), teacher_->digests().back())
+          << "pupil " << i << " after action " << teacher_->actions() << ": " << action;
+    }
+  }
+  expectAllEqual(pupils, *teacher_);
+}
+
+TEST_F(ClassRoomTest, ALateJoinerReplaysTheRoomFromItsStart) {
+  const std::vector<std::string> actions = lessonActions();
+  for (size_t i = 0; i < actions.size() / 2; ++i) act(actions[i]);
+  std::vector<Pupil> pupils;
+  pupils.push_back(followRoom(pupilSettings(), room_->room()));
+  for (size_t i = actions.size() / 2; i < actions.size(); ++i) act(actions[i]);
+  pupils.push_back(followRoom(pupilSettings(), room_->room()));  // after the last action
+  expectAllEqual(pupils, *teacher_);
+}
+
+TEST_F(ClassRoomTest, AFollowerWhoseLinkIsCutForTenSecondsCatchesUp) {
+  LinkCutter wifi(broker_->port());
+  LinkSettings settings = pupilSettings();
+  settings.servers = {"nats://127.0.0.1:" + std::to_string(wifi.port())};
+  std::vector<Pupil> pupils;
+  pupils.push_back(followRoom(settings, room_->room()));
+  pupils.push_back(followRoom(pupilSettings(), room_->room()));  // beside it, not cut
+
+  const std::vector<std::string> actions = lessonActions();
+  const size_t third = actions.size() / 3;
+  for (size_t i = 0; i < third; ++i) act(actions[i]);
+  ASSERT_TRUE(pupils[0].board->waitFor(teacher_->actions(), kShowMs));
+  wifi.cut();
+  const auto restoreAt = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (size_t i = third; i < 2 * third; ++i) act(actions[i]);  // while the link is down
+  std::this_thread::sleep_until(restoreAt);
+  EXPECT_LT(pupils[0].board->digests().size(), teacher_->actions());
+  wifi.restore();
+  for (size_t i = 2 * third; i < actions.size(); ++i) act(actions[i]);
+  expectAllEqual(pupils, *teacher_);
+}
+
+TEST_F(ClassRoomTest, FollowersAndTheTeacherGoOnAcrossABrokerRestart) {
+  std::vector<Pupil> pupils;
+  for (int i = 0; i < 3; ++i) pupils.push_back(followRoom(pupilSettings(), room_->room()));
+  const std::vector<std::string> actions = lessonActions();
+  for (size_t i = 0; i < actions.size() / 2; ++i) act(actions[i]);
+  broker_->stop();
+  broker_->start();  // the same storage and ports: the room's record is still there
+  for (size_t i = actions.size() / 2; i < actions.size(); ++i) act(actions[i]);
+  expectAllEqual(pupils, *teacher_);
+  pupils.push_back(followRoom(pupilSettings(), room_->room()));  // and one who joins after
+  expectAllEqual(pupils, *teacher_);
+}
+
+}  // namespace
+}  // namespace zukei::testing

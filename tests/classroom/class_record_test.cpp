@@ -1,0 +1,189 @@
+// What the class link carries, checked without a network: rooms and join addresses,
+// messages a device refuses, a record cut into actions, credentials files.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "board_picture.h"
+#include "class_credentials.h"
+#include "class_messages.h"
+#include "record_actions.h"
+#include "room_address.h"
+#include "test_broker.h"
+
+namespace zukei {
+namespace {
+
+TEST(ClassRoom, RoomsAreRandomHexOf128Bits) {
+  const std::string a = newRoomId(), b = newRoomId();
+  EXPECT_TRUE(validRoomId(a));
+  EXPECT_NE(a, b);
+  for (const char* bad : {"", "0123", "0123456789abcdef0123456789abcdeF",
+                          "0123456789abcdef0123456789abcdef0", "0123456789abcdef0123456789abcde.",
+                          "*123456789abcdef0123456789abcdef"})
+    EXPECT_FALSE(validRoomId(bad)) << bad;
+}
+
+TEST(ClassRoom, JoinAddressRoundTripsAndRefusesWhatIsNotOne) {
+  const JoinAddress address{"https://school.example/zukei/index.html", newRoomId(),
+                            "wss://school.example:8443", "pupil", "a&b=c#d%e f"};
+  JoinAddress read;
+  std::string error;
+  ASSERT_TRUE(parseJoinAddress(formatJoinAddress(address), read, error)) << error;
+  EXPECT_EQ(read, address);
+
+  const std::string room = newRoomId();
+  const std::string cases[] = {std::string("https://x/index.html"),
+                                "https://x/#room=abc&ws=ws://h:1",
+                                "https://x/#room=" + room,
+                                "https://x/#room=" + room + "&ws=http://h:1",
+                                "https://x/#room=" + room + "&ws=ws://h:1&password=%zz"};
+  for (const std::string& bad : cases) {
+    EXPECT_FALSE(parseJoinAddress(bad, read, error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(ClassMessages, ABoardActionIsRefusedUnlessWellFormed) {
+  struct Case {
+    std::string payload;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"1\nright", true},
+      {"12\nmove 10 20 press move 11 21 release", true},
+      {"3\nnone none a", true},
+      {"right", false},                           // no number
+      {"\nright", false},                         // an empty number
+      {"x1\nright", false},                       // not a number
+      {"0\nright", false},                        // numbers start at 1
+      {"1\n", false},                             // no words
+      {"1\nRight", false},                        // not a word of a key script
+      {"1\ntouch 10 10 lift", false},             // a screen's word, not a record's
+      {"1\nmove 1.5 2", false},                   // a broken move
+      {"1\nright\x01", false},                    // a control byte
+      {"1\n" + std::string(kMaxActionBytes, 'a'), false},  // too long
+      {"1234567890123456789\nright", false},      // a number too long
+  };
+  for (const Case& c : cases) {
+    BoardAction action;
+    std::string why;
+    EXPECT_EQ(decodeAction(c.payload, action, why), c.valid) << c.payload.substr(0, 40);
+    if (!c.valid) {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+  BoardAction action;
+  std::string why;
+  ASSERT_TRUE(decodeAction(encodeAction(7, "left up"), action, why));
+  EXPECT_EQ(action.number, 7u);
+  EXPECT_EQ(action.words, "left up");
+}
+
+TEST(ClassMessages, AHandInNeedsAPrintableNameAndARecord) {
+  struct Case {
+    std::string name;
+    std::string record;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"たろう", "right d", true},
+      {"3年2組 はなこ", "move 1 2 press release", true},
+      {"", "right", false},
+      {" lead", "right", false},
+      {"tab\there", "right", false},
+      {"back\\slash", "right", false},
+      {std::string("\xff\xfe"), "right", false},
+      {std::string(kMaxHandInNameBytes + 1, 'a'), "right", false},
+      {"name", "touch 1 1", false},
+      {"name", std::string(kMaxHandInBytes, 'a'), false},
+  };
+  for (const Case& c : cases) {
+    HandIn handIn;
+    std::string why;
+    EXPECT_EQ(decodeHandIn(encodeHandIn(c.name, c.record), handIn, why), c.valid) << c.name;
+    if (c.valid) {
+      EXPECT_EQ(handIn.name, c.name);
+    }
+  }
+  HandIn handIn;
+  std::string why;
+  EXPECT_FALSE(decodeHandIn("no line end", handIn, why));
+}
+
+TEST(RecordActions, AKeyOrAWholeStrokeIsOneAction) {
+  struct Case {
+    std::string script;
+    std::vector<std::string> actions;
+  };
+  const Case cases[] = {
+      {"right right d", {"right", "right", "d"}},
+      {"none none a", {"none none a"}},
+      {"move 1 2 press move 3 4 a release b", {"move 1 2 press move 3 4 a release", "b"}},
+      {"space hash + -", {"space", "hash", "+", "-"}},
+      {"a move 5 5", {"a", "move 5 5"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    KeyScript script;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript(c.script, "t", script, error)) << error;
+    EXPECT_EQ(splitActions(script), c.actions) << c.script;
+  }
+}
+
+TEST(RecordActions, AStrokeTooLongForOneMessageIsCutAndTheRecordStaysTheSame) {
+  std::string text = "move 0 0 press";
+  for (int i = 0; i < 8000; ++i) text += " move " + std::to_string(i % 600) + " 300";
+  text += " release d";
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript(text, "long", script, error)) << error;
+  const std::vector<std::string> actions = splitActions(script);
+  ASSERT_GT(actions.size(), 2u);
+  std::string joined;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    BoardAction action;
+    EXPECT_TRUE(decodeAction(encodeAction(i + 1, actions[i]), action, error)) << error;
+    joined += (joined.empty() ? "" : " ") + actions[i];
+  }
+  EXPECT_EQ(joined, scriptWords(script, 0, script.size()));
+  EXPECT_EQ(actions.back(), "d");
+}
+
+TEST(BoardPicture, TheSameRecordGivesTheSamePictureAndAnotherADifferentOne) {
+  KeyScript a, b;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript("right right d", "a", a, error));
+  ASSERT_TRUE(parseKeyScript("right left d", "b", b, error));
+  Image first, second, other;
+  ASSERT_TRUE(renderRecord(a, {}, first, error));
+  ASSERT_TRUE(renderRecord(a, {}, second, error));
+  ASSERT_TRUE(renderRecord(b, {}, other, error));
+  EXPECT_EQ(first.rgba, second.rgba);
+  EXPECT_EQ(pictureDigest(first), pictureDigest(second));
+  EXPECT_NE(pictureDigest(first), pictureDigest(other));
+}
+
+TEST(ClassCredentials, AFileOthersMayReadIsRefused) {
+  testing::TempFolder folder;
+  const std::string path = folder.path() + "/pupil.credentials";
+  std::ofstream(path) << "# comment\nuser=pupil\npassword=p\nservers=nats://127.0.0.1:1,"
+                         "nats://127.0.0.1:2\nwebsocket=ws://127.0.0.1:3\n";
+  ClassCredentials credentials;
+  std::string error;
+  ::chmod(path.c_str(), 0644);
+  EXPECT_FALSE(loadCredentials(path, credentials, error));
+  EXPECT_NE(error.find("chmod 600"), std::string::npos) << error;
+  ::chmod(path.c_str(), 0600);
+  ASSERT_TRUE(loadCredentials(path, credentials, error)) << error;
+  EXPECT_EQ(credentials.servers.size(), 2u);
+  EXPECT_EQ(credentials.websocket, "ws://127.0.0.1:3");
+  EXPECT_FALSE(loadCredentials(folder.path() + "/missing", credentials, error));
+}
+
+}  // namespace
+}  // namespace zukei

@@ -1,0 +1,187 @@
+// The key bar as drawn: every label in the lesson's font, the pressed and asking states,
+// the overlay colours of the 合同 buttons.
+#include "key_bar_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "font.h"
+#include "image_probe.h"
+#include "key_bar_table.h"
+#include "text_encoding.h"
+
+namespace zukei {
+namespace {
+
+using test::pixel;
+
+// A button's row, failing the test when there is none.
+int buttonOf(std::string_view label, std::string_view key = {}) {
+  const int row = keyBarButtonIndex(label, key);
+  EXPECT_GE(row, 0) << "no button " << label;
+  return row < 0 ? 0 : row;
+}
+
+// The colours inside a box of the output, given the bar's panel image.
+std::set<uint32_t> coloursIn(const Image& panel, const FrameLayout& layout, const PixelBox& box) {
+  std::set<uint32_t> colours;
+  for (int y = box.y; y < box.y + box.height; ++y) {
+    for (int x = box.x; x < box.x + box.width; ++x) {
+      const Rgba c = pixel(panel, x - layout.bar.x, y - layout.bar.y);
+      colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    }
+  }
+  return colours;
+}
+
+uint32_t packed(Rgba c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+
+// The colour at the middle of a button's left edge, just inside its rounded face.
+Rgba faceOf(const Image& panel, const FrameLayout& layout, int button) {
+  const PixelBox& b = layout.buttons[size_t(button)];
+  return pixel(panel, b.x + 2 - layout.bar.x, b.y + b.height / 2 - layout.bar.y);
+}
+
+TEST(KeyBarFont, EveryCharacterOfTheBarIsInTheEmbeddedFont) {
+  std::string texts(keyBarConfirmLabel());
+  for (const KeyBarButton& button : keyBarButtons()) {
+    texts += button.label;
+    texts += button.keyName;
+  }
+  for (const TextCharacter& character : splitText(texts)) {
+    if (character.codePoint == '\n') continue;
+    EXPECT_TRUE(fontHasGlyph(character.codePoint)) << "U+" << std::hex << uint32_t(character.codePoint);
+  }
+}
+
+TEST(KeyBarPainter, AnAbsentBarDrawsNothing) {
+  KeyBarPainter painter;
+  Image image;
+  image.width = 3;
+  painter.paint(layoutFrame(1024, 768, 1, KeyBarVisibility::Absent), {}, image);
+  EXPECT_EQ(image.width, 0);
+  EXPECT_TRUE(image.rgba.empty());
+}
+
+struct PainterTest : ::testing::TestWithParam<std::pair<int, int>> {
+  FrameLayout layout =
+      layoutFrame(GetParam().first, GetParam().second, 1, KeyBarVisibility::Shown);
+  KeyBarPainter painter;
+  Image panel;
+  KeyBarLook look{KeyBarVisibility::Shown, -1, false, false};
+};
+
+// Each button shows its face and, on it, text that stands well off the face: its label and
+// its key.
+TEST_P(PainterTest, EveryButtonHasAFaceAndText) {
+  painter.paint(layout, look, panel);
+  ASSERT_EQ(panel.width, layout.bar.width);
+  ASSERT_EQ(panel.height, layout.bar.height);
+  const auto buttons = keyBarButtons();
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(std::string(buttons[i].label));
+    const Rgba face = faceOf(panel, layout, int(i));
+    int text = 0;
+    const PixelBox& b = layout.buttons[i];
+    for (int y = b.y; y < b.y + b.height; ++y) {
+      for (int x = b.x; x < b.x + b.width; ++x) {
+        const Rgba c = pixel(panel, x - layout.bar.x, y - layout.bar.y);
+        if (std::max({std::abs(c.r - face.r), std::abs(c.g - face.g), std::abs(c.b - face.b)}) > 0x80)
+          ++text;
+      }
+    }
+    EXPECT_GT(text, 20);
+  }
+}
+
+// Pressed, a button lights up; the others keep their face.
+TEST_P(PainterTest, APressedButtonLightsUp) {
+  painter.paint(layout, look, panel);
+  const int turn = buttonOf("▶");
+  const Rgba face = faceOf(panel, layout, turn);
+  look.pressed = turn;
+  Image pressed;
+  painter.paint(layout, look, pressed);
+  const Rgba lit = faceOf(pressed, layout, turn);
+  EXPECT_GT(lit.r + lit.g + lit.b, face.r + face.g + face.b + 3 * 0x80);
+  EXPECT_EQ(faceOf(pressed, layout, buttonOf("◀")), face);
+}
+
+// The two 合同 buttons carry the colours of the overlays they show, from the palette.
+TEST_P(PainterTest, TheCongruenceButtonsCarryTheirOverlayColours) {
+  painter.paint(layout, look, panel);
+  const int cae = buttonOf("合同", "a");
+  const int bad = buttonOf("合同", "s");
+  const uint32_t caeColour = packed(palette()[kCaeOverlayColour]);
+  const uint32_t badColour = packed(palette()[kBadOverlayColour]);
+  EXPECT_TRUE(coloursIn(panel, layout, layout.buttons[size_t(cae)]).count(caeColour));
+  EXPECT_FALSE(coloursIn(panel, layout, layout.buttons[size_t(cae)]).count(badColour));
+  EXPECT_TRUE(coloursIn(panel, layout, layout.buttons[size_t(bad)]).count(badColour));
+  EXPECT_FALSE(coloursIn(panel, layout, layout.buttons[size_t(buttonOf("線分"))]).count(caeColour));
+}
+
+// While 終了 asks for its second press it turns red and shows the question, not its label.
+TEST_P(PainterTest, TheQuestionOfQuitIsRedAndNew) {
+  const int quit = buttonOf("終了");
+  painter.paint(layout, look, panel);
+  look.confirming = true;
+  Image asking;
+  painter.paint(layout, look, asking);
+  const Rgba face = faceOf(asking, layout, quit);
+  EXPECT_GT(face.r, 0xA0);
+  EXPECT_LT(face.g, 0x60);
+  EXPECT_NE(coloursIn(panel, layout, layout.buttons[size_t(quit)]),
+            coloursIn(asking, layout, layout.buttons[size_t(quit)]));
+  EXPECT_EQ(faceOf(asking, layout, buttonOf("やり直し")), faceOf(panel, layout, buttonOf("やり直し")));
+}
+
+// A repaint after a press, a lift or 終了's question gives exactly the picture a whole paint
+// of the new look gives, and says where it painted.
+TEST_P(PainterTest, ARepaintIsAWholePaintOfTheNewLook) {
+  const int turn = buttonOf("▶");
+  const int quit = buttonOf("終了");
+  const PixelBox& turnBox = layout.buttons[size_t(turn)];
+  const PixelBox& quitBox = layout.buttons[size_t(quit)];
+  const auto around = [](std::initializer_list<PixelBox> boxes) {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    for (const PixelBox& b : boxes) {
+      left = std::min(left, b.x);
+      top = std::min(top, b.y);
+      right = std::max(right, b.x + b.width);
+      bottom = std::max(bottom, b.y + b.height);
+    }
+    return PixelBox{left, top, right - left, bottom - top};
+  };
+  struct Step {
+    KeyBarLook look;
+    PixelBox painted;  // around the buttons whose look changed
+  };
+  const Step steps[] = {
+      {{KeyBarVisibility::Shown, turn, false, false}, turnBox},
+      {{KeyBarVisibility::Shown, quit, false, true}, around({turnBox, quitBox})},
+      {{KeyBarVisibility::Shown, -1, false, true}, quitBox},
+      {{KeyBarVisibility::Shown, -1, true, false}, around({quitBox, layout.handle})},
+      {{KeyBarVisibility::Shown, -1, false, false}, layout.handle},
+  };
+  KeyBarLook before = look;
+  painter.paint(layout, before, panel);
+  for (const Step& step : steps) {
+    EXPECT_EQ(painter.repaint(layout, before, step.look, panel), step.painted);
+    Image whole;
+    KeyBarPainter().paint(layout, step.look, whole);
+    ASSERT_EQ(panel.rgba, whole.rgba);
+    before = step.look;
+  }
+  EXPECT_TRUE(painter.repaint(layout, before, before, panel).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, PainterTest,
+                         ::testing::Values(std::pair{1920, 1080}, std::pair{1024, 768},
+                                           std::pair{768, 1024}));
+
+}  // namespace
+}  // namespace zukei

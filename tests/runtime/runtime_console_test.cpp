@@ -1,0 +1,326 @@
+// The runtime console over a fake platform whose events, clock and output the test sets:
+// keys, pointer paths, the key bar's presses, repeat and question, the frames and saving,
+// as every front end gets them.
+#include "runtime_console.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "key_bar_table.h"
+#include "lesson_keys.h"
+
+namespace zukei {
+namespace {
+
+struct FakePlatform : Platform {
+  std::deque<PlatformEvent> events;
+  std::function<void()> duringWait;  // what arrives while the console sleeps
+  double clock = 0;
+  OutputSize size{1280, 800, 1, 1};
+  double interval = 0;
+  int waits = 0;
+  double lastUntil = 0;
+  int checks = 0;
+  int fullScreens = 0;
+  std::vector<FrameUpdate> frames;  // each present; only its flags and areas are read
+  std::vector<Image> saved;
+
+  bool takeEvent(PlatformEvent& event) override {
+    if (events.empty()) return false;
+    event = events.front();
+    events.pop_front();
+    return true;
+  }
+  void wait(double until) override {
+    ++waits;
+    lastUntil = until;
+    if (duringWait) {
+      auto arrive = std::move(duringWait);
+      duringWait = nullptr;
+      arrive();
+    }
+  }
+  double now() override { return clock; }
+  OutputSize outputSize() override { return size; }
+  double frameInterval() const override { return interval; }
+  void present(const FrameUpdate& frame) override { frames.push_back(frame); }
+  double checkInterval() const override { return 5; }
+  bool check() override {
+    ++checks;
+    return true;
+  }
+  void toggleFullScreen() override { ++fullScreens; }
+  void saveImage(const Image& image) override { saved.push_back(image); }
+};
+
+PlatformEvent key(const std::string& text, bool repeat = false) {
+  PlatformEvent event;
+  event.text = text;
+  event.repeat = repeat;
+  return event;
+}
+
+PlatformEvent text(const std::string& typed) {
+  PlatformEvent event = key(typed);
+  event.kind = PlatformEvent::Kind::Text;
+  return event;
+}
+
+PlatformEvent of(PlatformEvent::Kind kind) {
+  PlatformEvent event;
+  event.kind = kind;
+  return event;
+}
+
+using Change = PlatformEvent::Change;
+
+PlatformEvent pointer(Change change, double x, double y, bool left, bool touch = false) {
+  PlatformEvent event = of(PlatformEvent::Kind::Pointer);
+  event.change = change;
+  event.x = x;
+  event.y = y;
+  event.left = left;
+  event.touch = touch;
+  return event;
+}
+
+struct RuntimeTest : ::testing::Test {
+  FakePlatform platform;
+  std::optional<RuntimeConsole> console;
+
+  void start(KeyBarVisibility bar = KeyBarVisibility::Shown) { console.emplace(platform, bar); }
+  RuntimeConsole& c() { return *console; }
+
+  // The output pixel of a world position (the centre of its unit).
+  double px(double units) const {
+    const Viewport& p = console->layout().picture;
+    return p.x + (units + 0.5) * p.scale;
+  }
+  double py(double units) const {
+    const Viewport& p = console->layout().picture;
+    return p.y + (units + 0.5) * p.scale;
+  }
+  PixelBox button(std::string_view label, std::string_view key = {}) {
+    return console->layout().buttons[size_t(keyBarButtonIndex(label, key))];
+  }
+  void press(const PixelBox& b, bool touch = false) {
+    platform.events.push_back(pointer(Change::Press, b.x + 3, b.y + 3, true, touch));
+  }
+  void lift(const PixelBox& b) {
+    platform.events.push_back(pointer(Change::Lift, b.x + 3, b.y + 3, false));
+  }
+  std::string mouse() {
+    return std::to_string(c().PfMOUSE1(0, 0)) + "," + std::to_string(c().PfMOUSE1(0, 1)) +
+           (c().PfMOUSE2(0, 2, 0) ? " down" : " up");
+  }
+};
+
+// Each pass of the lesson's loop takes one key or pointer state, in the order they came.
+TEST_F(RuntimeTest, PassesTakeKeysAndPointerStatesInOrder) {
+  start(KeyBarVisibility::Absent);
+  struct Case {
+    const char* name;
+    std::vector<PlatformEvent> events;
+    std::vector<std::string> passes;  // PfINKEY24 per pass, then "mouse" after the last
+    std::string mouse;
+  };
+  const Case cases[] = {
+      {"keys as they come", {key(kKeyRight), key("d")}, {kKeyRight, "d"}, "0,0 up"},
+      {"typed text folded", {text("＋ａ"), text("\x01"), text("３")}, {"+", "a", "3"}, "0,0 up"},
+      {"a drag and a key after it",
+       {pointer(Change::Press, 0, 0, true), pointer(Change::Move, 0, 0, true), key("4"),
+        pointer(Change::Lift, 0, 0, false)},
+       {"", "", "4", ""},
+       "0,0 up"},
+  };
+  for (const Case& test : cases) {
+    platform.events.assign(test.events.begin(), test.events.end());
+    for (const std::string& pass : test.passes) EXPECT_EQ(c().PfINKEY24(0), pass) << test.name;
+    EXPECT_EQ(mouse(), test.mouse) << test.name;
+    EXPECT_EQ(platform.waits, 0) << test.name;
+  }
+}
+
+TEST_F(RuntimeTest, AStrokeGivesThePathBetweenItsPositionsAndAWaitForAKeySkipsIt) {
+  start(KeyBarVisibility::Absent);
+  platform.events = {pointer(Change::Press, px(100), py(100), true),
+                     pointer(Change::Move, px(110), py(100), true), key("9")};
+  std::vector<int32_t> xs;
+  for (int pass = 0; pass < 8; ++pass) {
+    if (c().PfINKEY24(0) == "9") break;
+    xs.push_back(c().PfMOUSE1(0, 0));
+  }
+  // The lesson's first pen (radius 1) steps at most one unit along each axis.
+  EXPECT_EQ(xs, (std::vector<int32_t>{100, 101, 102, 103, 104, 105, 106, 107}));
+  EXPECT_EQ(c().PfINPUT241(0, 1), "9");  // the rest of the path is no pen while waiting
+  EXPECT_EQ(mouse(), "110,100 down");
+}
+
+TEST_F(RuntimeTest, APointerOffThePictureReportsTheNearestEdgeAndFractionsScaleToTheOutput) {
+  start(KeyBarVisibility::Absent);
+  PlatformEvent far = pointer(Change::Move, 1e6, -50, false);
+  PlatformEvent corner = pointer(Change::Move, 1, 1, false);
+  corner.place = PlatformEvent::Place::Fraction;
+  platform.events = {far, corner};
+  c().PfINKEY24(0);
+  EXPECT_EQ(mouse(), "639,0 up");
+  c().PfINKEY24(0);  // the output's bottom right corner
+  EXPECT_EQ(mouse(), "639," + std::to_string(maxPointerY()) + " up");
+}
+
+TEST_F(RuntimeTest, AnEmptyPassSleepsOnceUntilTheBarIsDueAndTakesWhatArrives) {
+  start();
+  EXPECT_EQ(c().PfINKEY24(0), "");
+  EXPECT_EQ(platform.waits, 1);
+  EXPECT_EQ(platform.lastUntil, Platform::kNever);  // only an event wakes it
+  platform.duringWait = [&] { platform.events.push_back(key("a")); };
+  EXPECT_EQ(c().PfINKEY24(0), "a");
+  EXPECT_EQ(platform.waits, 2);
+}
+
+// A tap on a button is its key and not the pen; the bar's own buttons ask the platform.
+TEST_F(RuntimeTest, BarButtonsAreKeysFullScreenAndSaving) {
+  start();
+  press(button("ヒント"));
+  lift(button("ヒント"));
+  press(button("全画面"));
+  lift(button("全画面"));
+  press(button("保存"));
+  lift(button("保存"));
+  EXPECT_EQ(c().PfINKEY24(0), "3");
+  EXPECT_EQ(mouse(), "0,0 up");
+  EXPECT_EQ(platform.fullScreens, 1);
+  ASSERT_EQ(platform.saved.size(), 1u);  // the board: the picture alone, as it is shown
+  EXPECT_EQ(platform.saved[0].width, c().layout().picture.width);
+  platform.events = {of(PlatformEvent::Kind::Save), of(PlatformEvent::Kind::FullScreen)};
+  c().PfINKEY24(0);
+  EXPECT_EQ(platform.saved.size(), 2u);
+  EXPECT_EQ(platform.fullScreens, 2);
+}
+
+// On an output that shows no bar yet, the first touch brings it up and draws nothing, up to
+// its lift; a mouse press is the pen at once.
+TEST_F(RuntimeTest, TheFirstTouchBringsUpTheBarAndIsSwallowed) {
+  start(KeyBarVisibility::Absent);
+  platform.events = {pointer(Change::Press, px(200), py(200), true, true),
+                     pointer(Change::Move, px(210), py(200), true, true),
+                     pointer(Change::Lift, px(210), py(200), false, true)};
+  c().PfINKEY24(0);
+  EXPECT_EQ(c().layout().visibility, KeyBarVisibility::Shown);
+  EXPECT_EQ(mouse(), "0,0 up");
+  platform.events = {pointer(Change::Press, px(20), py(30), true)};
+  c().PfINKEY24(0);
+  EXPECT_EQ(mouse(), "20,30 down");
+}
+
+// A held ▼ repeats on the platform's clock while no key waits; 終了 asks once, and its
+// question lapses.
+TEST_F(RuntimeTest, HeldButtonsRepeatAndTheEndAsksOnce) {
+  start();
+  press(button("▼"));
+  EXPECT_EQ(c().PfINKEY24(0), kKeyDown);
+  EXPECT_EQ(c().PfINKEY24(0), "");
+  EXPECT_EQ(platform.lastUntil, KeyBar::kRepeatDelayMs);  // the sleep ends for the repeat
+  platform.clock = KeyBar::kRepeatDelayMs;
+  EXPECT_EQ(c().PfINKEY24(0), kKeyDown);
+  platform.events = {of(PlatformEvent::Kind::FocusLost)};  // the lift went elsewhere
+  platform.clock += 10 * KeyBar::kRepeatIntervalMs;
+  EXPECT_EQ(c().PfINKEY24(0), "");
+  EXPECT_EQ(c().PfINKEY24(0), "");
+
+  press(button("終了"));
+  lift(button("終了"));
+  EXPECT_EQ(c().PfINKEY24(0), "");  // the question
+  platform.clock += KeyBar::kConfirmMs + 1;
+  press(button("終了"));
+  lift(button("終了"));
+  EXPECT_EQ(c().PfINKEY24(0), "");  // lapsed: asked again
+  press(button("終了"));
+  lift(button("終了"));
+  EXPECT_EQ(c().PfINKEY24(0), "1");
+}
+
+// A held key's repeat waits for the lesson: dropped while a key is still waiting.
+TEST_F(RuntimeTest, AKeyRepeatIsDroppedWhileAKeyWaits) {
+  start();
+  platform.events = {key(kKeyRight), key(kKeyRight, true), key(kKeyRight, true)};
+  EXPECT_EQ(c().PfINKEY24(0), kKeyRight);
+  EXPECT_EQ(c().PfINKEY24(0), "");
+  platform.events = {key(kKeyRight, true)};
+  EXPECT_EQ(c().PfINKEY24(0), kKeyRight);
+}
+
+TEST_F(RuntimeTest, FramesGoOutWhenDueAndNeverInTheMiddleOfAStatement) {
+  start();
+  c().PfINKEY24(0);
+  ASSERT_EQ(platform.frames.size(), 1u);
+  EXPECT_TRUE(platform.frames[0].whole);
+  c().PfINKEY24(0);
+  EXPECT_EQ(platform.frames.size(), 1u) << "nothing changed";
+
+  c().screen().box(10, 100, 50, 120, 15);
+  for (int i = 0; i < 20; ++i) {
+    platform.clock += 1;
+    c().PbCheckTrapMsg();
+  }
+  EXPECT_EQ(platform.frames.size(), 1u) << "the picture may be half drawn";
+  EXPECT_EQ(platform.checks, 4);  // once per check interval
+  c().PfINKEY24(0);
+  ASSERT_EQ(platform.frames.size(), 2u);
+  EXPECT_FALSE(platform.frames[1].whole);
+  EXPECT_TRUE(platform.frames[1].picture);
+  EXPECT_TRUE(platform.frames[1].barChange.empty());
+
+  // A lit button goes out with the lesson's answer to its key, not ahead of it.
+  press(button("線分"));
+  EXPECT_EQ(c().PfINKEY24(0), "d");
+  EXPECT_EQ(platform.frames.size(), 2u);
+  c().screen().box(10, 100, 60, 130, 14);
+  c().PfINKEY24(0);
+  ASSERT_EQ(platform.frames.size(), 3u);
+  EXPECT_TRUE(platform.frames[2].picture);
+  EXPECT_FALSE(platform.frames[2].barChange.empty());
+
+  // A new size is a new layout, shown whole.
+  platform.size = {1024, 768, 1, 1};
+  platform.events = {of(PlatformEvent::Kind::Resized)};
+  c().PfINKEY24(0);
+  ASSERT_EQ(platform.frames.size(), 4u);
+  EXPECT_TRUE(platform.frames[3].whole);
+  EXPECT_EQ(platform.frames[3].layout.width, 1024);
+}
+
+// Within a frame interval of the last frame a change waits, and the sleep ends for it.
+TEST_F(RuntimeTest, AChangeRightAfterAFrameGoesOutAtTheNextInterval) {
+  platform.interval = 16;
+  start();
+  c().PfINKEY24(0);
+  ASSERT_EQ(platform.frames.size(), 1u);
+  platform.clock = 4;
+  c().screen().box(10, 100, 50, 120, 15);
+  c().PfINKEY24(0);
+  EXPECT_EQ(platform.frames.size(), 1u);
+  EXPECT_EQ(platform.lastUntil, 16);
+  platform.clock = 16;
+  c().PfINKEY24(0);
+  EXPECT_EQ(platform.frames.size(), 2u);
+}
+
+TEST_F(RuntimeTest, QuitEndsTheRunWithStatusZero) {
+  start();
+  platform.events = {key("a"), of(PlatformEvent::Kind::Quit)};
+  try {
+    c().PfINKEY24(0);
+    FAIL() << "no RunEnded";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zukei

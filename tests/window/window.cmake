@@ -1,0 +1,34 @@
+# Window console tests: the key table alone, the console on SDL's off-screen driver, and the
+# end-to-end run under Xvfb.
+add_executable(zukei_window_tests
+  window/window_key_mapping_test.cpp
+  window/window_console_test.cpp
+)
+# The key table's tests build SDL events, so they see SDL as the window's own files do.
+find_package(SDL2 REQUIRED)
+target_link_libraries(zukei_window_tests PRIVATE zukei_window SDL2::SDL2 GTest::gtest_main)
+gtest_discover_tests(zukei_window_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+
+add_executable(zukei_window_fault_probe window/window_fault_probe.cpp)
+target_link_libraries(zukei_window_fault_probe PRIVATE zukei_window)
+
+find_package(X11 REQUIRED)
+# Closes a window as a window manager's close button does, and finds its dialogs.
+add_executable(zukei_x11_helper window/e2e/x11_helper.c)
+target_link_libraries(zukei_x11_helper PRIVATE X11::X11)
+
+add_test(NAME window.e2e
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/e2e/run.sh
+          $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_window_fault_probe>
+          $<TARGET_FILE:zukei_x11_helper> $<TARGET_FILE:zukei_imgdiff>
+          $<TARGET_FILE:zukei_pointer_path>
+          ${CMAKE_CURRENT_BINARY_DIR}/window_e2e)
+set_tests_properties(window.e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# The window against the headless picture after every step, exactly: a pen trail, a resize
+# in the middle of it, a redraw, the hint and the transition.
+add_test(NAME window.frames
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/e2e/frames.sh
+          $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_imgdiff>
+          ${CMAKE_CURRENT_BINARY_DIR}/window_frames)
+set_tests_properties(window.frames PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
