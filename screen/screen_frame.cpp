@@ -145,13 +145,17 @@ void markInk(const Frame& frame, Ink& ink, const PixelRect& region) {
 // a side strip that it covers whole (anything else keeps the rectangle, to be safe).
 PixelRect uncovered(PixelRect ink, const PixelRect& cover) {
   if (ink.empty()) return {0, 0, 0, 0};
-  if (cover.left <= ink.left && ink.right <= cover.right) {
-    if (cover.top <= ink.top && ink.top < cover.bottom) ink.top = std::min(cover.bottom, ink.bottom);
-    if (cover.top < ink.bottom && ink.bottom <= cover.bottom) ink.bottom = std::max(cover.top, ink.top);
+  if (cover.left <= ink.left && ink.right <= cover.right) {  // a strip across its width
+    if (cover.top <= ink.top && ink.top < cover.bottom)
+      ink.top = std::min(cover.bottom, ink.bottom);
+    if (cover.top < ink.bottom && ink.bottom <= cover.bottom)
+      ink.bottom = std::max(cover.top, ink.top);
   }
-  if (cover.top <= ink.top && ink.bottom <= cover.bottom) {
-    if (cover.left <= ink.left && ink.left < cover.right) ink.left = std::min(cover.right, ink.right);
-    if (cover.left < ink.right && ink.right <= cover.right) ink.right = std::max(cover.left, ink.left);
+  if (cover.top <= ink.top && ink.bottom <= cover.bottom) {  // a strip down its height
+    if (cover.left <= ink.left && ink.left < cover.right)
+      ink.left = std::min(cover.right, ink.right);
+    if (cover.left < ink.right && ink.right <= cover.right)
+      ink.right = std::max(cover.left, ink.left);
   }
   return ink.empty() ? PixelRect{0, 0, 0, 0} : ink;
 }

@@ -20,7 +20,8 @@ async function startChromium(profile, spki) {
     `--user-data-dir=${profile}`, `--ignore-certificate-errors-spki-list=${spki}`];
   // Chromium refuses to start as root with its sandbox; no user of the page is root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const child = spawn(executable, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const child = spawn(executable, [...args, 'about:blank'],
+    { stdio: ['ignore', 'ignore', 'pipe'] });
   const exited = new Promise((resolve) => child.once('exit', resolve));
   const port = await new Promise((resolve, reject) => {
     let text = '';
@@ -66,7 +67,8 @@ test('Lighthouse finds no failing audit and index.html passes html-validate', as
     const report = await validator.validateString(html, 'index.html');
     const messages = report.results.flatMap((result) => result.messages)
       .map((message) => `${message.line}:${message.column} ${message.ruleId}: ${message.message}`);
-    console.log(`html-validate (recommended) on the served index.html: ${messages.length} findings`);
+    console.log('html-validate (recommended) on the served index.html: ' +
+      `${messages.length} findings`);
     assert.deepEqual(messages, []);
 
     chromium = await startChromium(profile, server.spki);
@@ -82,13 +84,16 @@ test('Lighthouse finds no failing audit and index.html passes html-validate', as
     fs.writeFileSync(path.join(work, 'lighthouse.json'), JSON.stringify(lhr, null, 1));
     assert.deepEqual(lhr.runtimeError ?? null, null, 'Lighthouse ran');
     for (const [name, category] of Object.entries(lhr.categories)) {
-      console.log(`Lighthouse ${lhr.lighthouseVersion} ${name}: ${Math.round(category.score * 100)}`);
+      console.log(`Lighthouse ${lhr.lighthouseVersion} ${name}: ` +
+        `${Math.round(category.score * 100)}`);
     }
     const describe = (audit) => `${audit.id} (${audit.score}): ${audit.title}` +
       (audit.displayValue ? ` — ${audit.displayValue}` : '');
     for (const id of timed) {
       const audit = lhr.audits[id];
-      if (audit) console.log(`timed: ${describe(audit)}${audit.errorMessage ? ' ' + audit.errorMessage : ''}`);
+      if (!audit) continue;
+      console.log(`timed: ${describe(audit)}` +
+        (audit.errorMessage ? ` ${audit.errorMessage}` : ''));
     }
     const failing = Object.values(lhr.audits)
       .filter((audit) => !timed.has(audit.id) && scored(audit) && audit.score < 0.9)

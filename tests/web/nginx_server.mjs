@@ -114,7 +114,8 @@ export async function startNginx(work, root, folders) {
     }
     child.kill('SIGTERM');
     await exited;
-    const log = fs.existsSync(`${prefix}/error.log`) ? fs.readFileSync(`${prefix}/error.log`, 'utf8') : '';
+    const logFile = `${prefix}/error.log`;
+    const log = fs.existsSync(logFile) ? fs.readFileSync(logFile, 'utf8') : '';
     if (!/Address already in use/.test(log + stderr)) {
       assert.fail(`nginx did not start:\n${stderr}\n${log}`);
     }

@@ -133,7 +133,7 @@ async function lookForUpdate(page) {
 
 const noteShown = (page) => page.evaluate(() => !document.getElementById('update').hidden);
 
-test('an update reaches the first launch after it, a run in use by its note, the end by もう一度', async () => {
+test('an update reaches the next launch, a run in use by its note, the end by もう一度', async () => {
   const live = path.join(root, 'zukei');
   const address = `${server.url}/zukei/index.html`;
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });

@@ -115,7 +115,8 @@ test('the zip holds plain modes and one date, and the same files give the same z
       fs.chmodSync(path.join(again, name), 0o755);
     }
     const zipAgain = path.join(again, '..', `${path.basename(again)}.zip`);
-    for (const [script, ...args] of [['compress_site.js', again], ['zip_site.js', again, zipAgain]]) {
+    const steps = [['compress_site.js', again], ['zip_site.js', again, zipAgain]];
+    for (const [script, ...args] of steps) {
       execFileSync(process.execPath, [path.join(repository, 'web', script), ...args]);
     }
     const same = fs.readFileSync(zipAgain).equals(fs.readFileSync(zip));
