@@ -6,7 +6,8 @@ find_program(ZUKEI_TEST_NODE node)
 # Not a skip when node is missing: the tests must run wherever the tests run, so say what
 # is missing.
 foreach(row IN ITEMS "browser_page_matches_headless|browser_test.mjs"
-                     "browser_page_in_webkit|webkit_test.mjs")
+                     "browser_page_in_webkit|webkit_test.mjs"
+                     "browser_page_on_nginx|server_test.mjs")
   string(REPLACE "|" ";" row "${row}")
   list(GET row 0 name)
   list(GET row 1 script)
