@@ -78,6 +78,10 @@ const OptionRule kOptions[] = {
        o.saveRecord = v;
        return true;
      }},
+    {"--play", Takes::Value, [](Options& o, const std::string& v, std::string&) {
+       o.play = v;
+       return true;
+     }},
     {"--no-record", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
        o.noRecord = true;
        return true;
@@ -122,6 +126,10 @@ bool checkCombination(const Options& options, std::string& error) {
       error = "--key-bar shows the bar and --key-bar-handle only its handle; give one of them";
       return false;
     }
+    if (options.noRecord && !options.play.empty()) {
+      error = "--play plays a record, which --no-record does not keep; give one of them";
+      return false;
+    }
     if (options.noRecord && !options.saveRecord.empty()) {
       error = "--no-record keeps no record for --save-record to write; give one of them";
       return false;
@@ -147,6 +155,10 @@ bool checkCombination(const Options& options, std::string& error) {
                                                          : nullptr;
   if (headlessOnly) {
     error = std::string(headlessOnly) + " needs --headless";
+    return false;
+  }
+  if (!options.play.empty() && !options.open.empty()) {
+    error = "--play opens a record to play and FILE a board; give one of them";
     return false;
   }
   return true;
@@ -202,7 +214,8 @@ std::string helpText() {
   return
       "Usage: zukei [--scale N] [--fullscreen] [--key-bar] [--key-bar-side SIDE] [FILE]\n"
       "       zukei --headless --keys SCRIPT [--log-calls FILE] [--png FILE]\n"
-      "             [--save-record FILE | --no-record] [--scale N | --size WxH]\n"
+      "             [--save-record FILE | --no-record] [--play FILE]\n"
+      "             [--scale N | --size WxH]\n"
       "             [--key-bar | --key-bar-handle] [--key-bar-side SIDE]\n"
       "\n"
       "An interactive geometry proof lesson. Without --headless it opens a window;\n"
@@ -231,6 +244,9 @@ std::string helpText() {
       "                      standard output), with the run's record in it\n"
       "  --save-record FILE  write the run's record, a key script, to FILE (- for\n"
       "                      standard output)\n"
+      "  --play FILE         open a prepared record (a PNG zukei saved or a key script)\n"
+      "                      to play step by step: the words next and previous play a\n"
+      "                      step and take one back (window: Page Down, Page Up)\n"
       "  --no-record         keep no record, as the web page does for now: undo, redo\n"
       "                      and step in the script do nothing, 戻す and 進む are\n"
       "                      dimmed, the PNG carries no record\n"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board_file.h"
 #include "call_log.h"
 #include "headless_console.h"
 #include "key_script.h"
@@ -177,6 +178,9 @@ int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostre
   KeyScript script;
   if (!loadKeyScript(options.keys, script, error, stop))
     return failOrStopped(err, error, stop);
+  LessonRecord prepared;
+  if (!options.play.empty() && !openBoard(options.play, prepared, error))
+    return failOrStopped(err, error, stop);
   Outputs outputs;
   if (!prepareOutputs(options, outputs, stop, error))
     return failOrStopped(err, error, stop);
@@ -195,6 +199,7 @@ int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostre
   recording.keepSnapshots(headless);
   // Without a record the record's words are keys nothing reads, as on the page.
   headless.takeRecordCommands(!options.noRecord);
+  if (!options.play.empty()) recording.play(prepared);
   std::optional<OutputStream> logStream;
   std::optional<LoggingConsole> logging;
   if (outputs.log.wanted) {

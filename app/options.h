@@ -12,6 +12,7 @@ struct Options {
   std::string logCalls;  // --log-calls FILE (headless)
   std::string png;       // --png FILE (headless)
   std::string saveRecord;  // --save-record FILE (headless)
+  std::string play;         // --play FILE: a prepared record played step by step
   bool noRecord = false;    // --no-record (headless): no record kept, as on the page
   double scale = 0;      // --scale N; 0: headless 1, window the largest that fits
   bool fullscreen = false;  // --fullscreen (window)

@@ -17,10 +17,12 @@ int runWindow(const Options& options) {
   settings.keyBarPlace = keyBarPlaceNamed(options.keyBarSide);
   // A board to open is read before the window opens: one that is no zukei record opens
   // nothing.
+  // A record to play (--play) opens the same way, with none of its actions done yet.
   LessonRecord opened;
-  if (!options.open.empty()) {
+  const std::string& file = options.play.empty() ? options.open : options.play;
+  if (!file.empty()) {
     std::string error;
-    if (!openBoard(options.open, opened, error)) {
+    if (!openBoard(file, opened, error)) {
       std::cerr << "zukei: " << printableText(error) << '\n';
       return 2;
     }
@@ -30,7 +32,10 @@ int runWindow(const Options& options) {
     RecordingConsole recording(runtime);
     recording.keepSnapshots(runtime);
     runtime.takeRecordCommands(true);
-    recording.replay(opened);
+    if (options.play.empty())
+      recording.replay(opened);
+    else
+      recording.play(opened);
     runtime.setRecordText([&recording] { return recording.record().text(); });
     recording.setOpener(openBoard, [&runtime](const std::string& error) {
       runtime.showMessage("開けませんでした: " + printableText(error));

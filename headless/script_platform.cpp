@@ -62,9 +62,11 @@ PlatformEvent ScriptPlatform::eventOf(const ScriptToken& token) const {
   }
   if (token.isRecordWord()) {
     event.kind = PlatformEvent::Kind::Record;
-    event.command = token.kind == Kind::Undo   ? RecordCommand::Undo
-                    : token.kind == Kind::Redo ? RecordCommand::Redo
-                                               : RecordCommand::Step;
+    event.command = token.kind == Kind::Undo       ? RecordCommand::Undo
+                    : token.kind == Kind::Redo     ? RecordCommand::Redo
+                    : token.kind == Kind::Next     ? RecordCommand::Next
+                    : token.kind == Kind::Previous ? RecordCommand::Previous
+                                                   : RecordCommand::Step;
     return event;
   }
   event.kind = PlatformEvent::Kind::Pointer;
@@ -101,6 +103,8 @@ PlatformEvent ScriptPlatform::eventOf(const ScriptToken& token) const {
     case Kind::Undo:
     case Kind::Redo:
     case Kind::Step:
+    case Kind::Next:
+    case Kind::Previous:
       break;
   }
   return event;

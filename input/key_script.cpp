@@ -41,6 +41,8 @@ const NamedToken kNamedTokens[] = {
     {"undo", ScriptToken::Kind::Undo, kNoKey},
     {"redo", ScriptToken::Kind::Redo, kNoKey},
     {"step", ScriptToken::Kind::Step, kNoKey},
+    {"next", ScriptToken::Kind::Next, kNoKey},
+    {"previous", ScriptToken::Kind::Previous, kNoKey},
 };
 
 // An idle run as a record writes it: "none*N", N polls that find no key.

@@ -43,7 +43,9 @@ constexpr size_t kMaxScriptTokens = 10'000'000;
 
 // Six bytes: a key is one character, a coordinate fits 16 bits.
 struct ScriptToken {
-  enum class Kind : uint8_t { Key, None, Move, Press, Release, Touch, Lift, Undo, Redo, Step };
+  enum class Kind : uint8_t {
+    Key, None, Move, Press, Release, Touch, Lift, Undo, Redo, Step, Next, Previous
+  };
   Kind kind = Kind::None;
   char key = 0;           // Key: its one character
   int16_t x = 0, y = 0;   // Move: the pointer's new place; Touch: where the finger lands
@@ -55,7 +57,8 @@ struct ScriptToken {
   bool isTouch() const { return kind == Kind::Touch || kind == Kind::Lift; }
   // undo, redo and step: words for the lesson's record, not input for the lesson.
   bool isRecordWord() const {
-    return kind == Kind::Undo || kind == Kind::Redo || kind == Kind::Step;
+    return kind == Kind::Undo || kind == Kind::Redo || kind == Kind::Step ||
+           kind == Kind::Next || kind == Kind::Previous;
   }
   // The key as the console gives it: its one-character text, "" for any other token.
   std::string keyText() const { return isKey() ? std::string(1, key) : std::string(); }

@@ -1,5 +1,5 @@
 // The record's commands, which come with the input but are not the lesson's: undo (戻す),
-// redo (進む) and step (the end of a prepared lesson's step). The runtime hands one over at
+// redo (進む), step (the end of a prepared lesson's step), next and previous (playing one). The runtime hands one over at
 // the pass where it stands in the input by throwing RecordWordMet from the input operation;
 // the recording console (record/recording_console.h) acts on it and asks again.
 #pragma once
@@ -12,8 +12,9 @@ namespace zukei {
 // The keyword of the PNG text chunk that holds a saved board's record, a key script.
 constexpr std::string_view kRecordPngKeyword = "zukei-record";
 
-// Open: a board dropped on the window, to replace the one shown (its path).
-enum class RecordCommand { Undo, Redo, Step, Open };
+// Open: a board dropped on the window, to replace the one shown (its path). Next and
+// Previous play a prepared lesson step by step (次へ, 前へ).
+enum class RecordCommand { Undo, Redo, Step, Open, Next, Previous };
 
 struct RecordWordMet {
   RecordCommand command;

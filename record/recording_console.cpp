@@ -30,6 +30,20 @@ void RecordingConsole::replay(const LessonRecord& record) {
   replayFrom({});
 }
 
+void RecordingConsole::play(const LessonRecord& prepared) {
+  replay(prepared);
+  steps_ = prepared.steps();
+  // Every action is taken back, to be put back step by step as redo does.
+  while (record_.undo()) {
+  }
+  replayFrom({});
+}
+
+size_t RecordingConsole::stepsPlayed() const {
+  const size_t done = record_.actionCount();
+  return size_t(std::upper_bound(steps_.begin(), steps_.end(), done) - steps_.begin());
+}
+
 LessonRecord RecordingConsole::record() const {
   LessonRecord record = record_;
   if (live_) record.add(pass_);
@@ -105,6 +119,28 @@ void RecordingConsole::handle(const RecordWordMet& met) {
     case RecordCommand::Step:
       record_.markStep();
       return;
+    case RecordCommand::Next: {
+      // The actions up to the next step's end, put back at once and replayed.
+      const size_t played = stepsPlayed();
+      if (played >= steps_.size()) return;
+      size_t from = 0;
+      bool first = true;
+      for (size_t at = 0; record_.actionCount() < steps_[played] && record_.redo(at);) {
+        if (first) from = at;
+        first = false;
+      }
+      if (!first) replayFrom({from, 0});
+      return;
+    }
+    case RecordCommand::Previous: {
+      // Back to where the step before the last one played ended (the start before the first).
+      const size_t played = stepsPlayed();
+      const size_t target = played >= 2 ? steps_[played - 2] : 0;
+      bool undone = false;
+      while (record_.actionCount() > target && record_.undo()) undone = true;
+      if (undone) restart();
+      return;
+    }
     case RecordCommand::Open: {
       // The board shown stays as it is unless the file is a whole record.
       LessonRecord opened;

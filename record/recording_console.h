@@ -81,6 +81,15 @@ class RecordingConsole : public Console {
 
   // Starts from a record: the lesson is given its passes first.
   void replay(const LessonRecord& record);
+  // Starts playing a prepared record: the lesson starts with none of its actions done, and
+  // each RecordCommand::Next plays its next step (LessonRecord::steps()), each Previous takes
+  // the last step played back. An action of the teacher's own between steps is kept like any
+  // other, and ends the playing of the steps after it (as a new action ends what 進む could
+  // put back).
+  void play(const LessonRecord& prepared);
+  // Where the playing stands: the steps played, of how many (0 of 0 when nothing is played).
+  size_t stepsPlayed() const;
+  size_t stepCount() const { return steps_.size(); }
 
   // The record so far, the pass under way included.
   LessonRecord record() const;
@@ -132,6 +141,7 @@ class RecordingConsole : public Console {
   size_t snapshotsKept_ = kSnapshotsKept;
   std::vector<Snapshot> snapshots_;  // by position, rising
   std::optional<LessonPoint> resume_;
+  std::vector<size_t> steps_;  // the prepared record's steps, in actions done after each
   Opener opener_;
   std::function<void(const std::string&)> refused_;
 };

@@ -48,8 +48,13 @@ std::optional<RecordCommand> recordShortcut(const SDL_KeyboardEvent& key) {
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
   const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   const bool others = (key.keysym.mod & (KMOD_ALT | KMOD_GUI)) != 0;
+  if (key.type != SDL_KEYDOWN || others) return std::nullopt;
+  // Page Down and Page Up (a presenter's remote sends them) play a prepared lesson.
+  if (!ctrl && !shift && !key.repeat && key.keysym.sym == SDLK_PAGEDOWN) return RecordCommand::Next;
+  if (!ctrl && !shift && !key.repeat && key.keysym.sym == SDLK_PAGEUP)
+    return RecordCommand::Previous;
   // A held Ctrl+Z goes back step after step, as it does in an editor.
-  if (key.type != SDL_KEYDOWN || !ctrl || others) return std::nullopt;
+  if (!ctrl) return std::nullopt;
   if (key.keysym.sym == SDLK_z) return shift ? RecordCommand::Redo : RecordCommand::Undo;
   if (key.keysym.sym == SDLK_y && !shift) return RecordCommand::Redo;
   return std::nullopt;

@@ -20,6 +20,7 @@ std::string describe(const Options& o) {
   if (o.width) s += "size=" + std::to_string(o.width) + "x" + std::to_string(o.height) + " ";
   if (!o.saveRecord.empty()) s += "record=" + o.saveRecord + " ";
   if (o.noRecord) s += "no-record ";
+  if (!o.play.empty()) s += "play=" + o.play + " ";
   if (!o.open.empty()) s += "open=" + o.open + " ";
   return s;
 }
@@ -51,6 +52,7 @@ TEST(CommandLine, ReadsEveryOption) {
        "headless keys=b.png record=b.keys "},
       {{"--headless", "--keys", "a", "--no-record"}, "headless keys=a no-record "},
       {{"board.png"}, "open=board.png "},
+      {{"--play", "lesson.png"}, "play=lesson.png "},
       {{"--key-bar", "lesson.keys", "--scale", "2"}, "scale=2.000000 key-bar open=lesson.keys "},
       {{"--key-bar-side", "left"}, "side=left "},
       {{"--headless", "--keys", "a", "--key-bar-handle", "--key-bar-side=bottom"},
@@ -73,6 +75,10 @@ TEST(CommandLine, BadArgumentsAreNamed) {
        "a board to open (\"b.png\") is for the window; use --keys b.png with --headless"},
       {{"--save-record", "r.keys"}, "--save-record needs --headless"},
       {{"--no-record"}, "--no-record needs --headless"},
+      {{"--play", "a.png", "b.png"},
+       "--play opens a record to play and FILE a board; give one of them"},
+      {{"--headless", "--keys", "a", "--play", "p.png", "--no-record"},
+       "--play plays a record, which --no-record does not keep; give one of them"},
       {{"--headless", "--keys", "a", "--no-record", "--save-record", "r.keys"},
        "--no-record keeps no record for --save-record to write; give one of them"},
       {{"--headless", "--keys"}, "--keys needs a value"},

@@ -329,6 +329,46 @@ TEST_F(BoardFixture, ASavedPictureOpensAgainAsTheSameBoard) {
   EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
+// A prepared lesson played step by step: after each next, and each previous, the picture is
+// that of a run of the prepared script cut where the step played ends.
+TEST_F(BoardFixture, PlayingAPreparedLessonShowsTheScriptCutAtEachStep) {
+  write("prepared.keys",
+        "right right step d a step s move 200 300 press none move 220 310 none release 4\n");
+  struct Case {
+    const char* playing;  // the words given while playing
+    const char* cut;      // the prepared script cut where they leave it
+  };
+  const Case cases[] = {
+      {"none", "none"},
+      {"next", "right right"},
+      {"next next", "right right d a"},
+      {"next next next", "right right d a s"},
+      {"next next next next", "right right d a s move 200 300 press none move 220 310 none release"},
+      {"next next next next next next next", "right right d a s move 200 300 press none "
+                                             "move 220 310 none release 4"},
+      {"next next next previous", "right right d a"},
+      // Back at the start the lesson has taken no pass yet: one idle pass, as the cut's.
+      {"next next previous previous previous none", "none"},
+      {"next next a previous", "right right d a"},  // a key of one's own, taken back first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.playing);
+    write("playing.keys", c.playing);
+    write("cut.keys", c.cut);
+    ASSERT_EQ(runTheLesson({"--headless", "--play", path("prepared.keys"), "--keys",
+                            path("playing.keys"), "--png", path("played.png")}),
+              0)
+        << err.str();
+    ASSERT_EQ(runTheLesson({"--headless", "--keys", path("cut.keys"), "--png", path("cut.png")}),
+              0);
+    EXPECT_TRUE(pixels("played.png") == pixels("cut.png"));
+  }
+  EXPECT_EQ(runTheLesson({"--headless", "--play", path("missing.keys"), "--keys",
+                          path("playing.keys")}),
+            2);
+  EXPECT_NE(err.str().find("missing.keys"), std::string::npos) << err.str();
+}
+
 // Without a record, as on the page: the record's words do nothing and the PNG carries none.
 TEST_F(BoardFixture, WithoutARecordUndoDoesNothingAndThePictureCarriesNone) {
   write("undo.keys", "right d undo\n");

@@ -34,6 +34,8 @@ std::string describe(const ScriptToken& token) {
     case Kind::Undo: return "undo";
     case Kind::Redo: return "redo";
     case Kind::Step: return "step";
+    case Kind::Next: return "next";
+    case Kind::Previous: return "previous";
   }
   return "?";
 }

@@ -140,6 +140,7 @@ TEST(KeyMapping, FullScreenToggleIsF11OrAltEnterPressedOnce) {
   for (const Case& c : cases) EXPECT_EQ(isFullScreenToggle(c.event.key), c.toggles) << c.name;
 }
 
+// Page Down and Page Up play a prepared lesson, one step a press.
 TEST(KeyMapping, CtrlZTakesBackAndCtrlYOrCtrlShiftZPutsBack) {
   using Command = std::optional<RecordCommand>;
   struct Case {
@@ -156,6 +157,10 @@ TEST(KeyMapping, CtrlZTakesBackAndCtrlYOrCtrlShiftZPutsBack) {
       {"Z", keyEvent(SDLK_z), std::nullopt},
       {"Ctrl+Alt+Z", keyEvent(SDLK_z, KMOD_LCTRL | KMOD_LALT), std::nullopt},
       {"Ctrl+Z released", keyEvent(SDLK_z, KMOD_LCTRL, SDL_KEYUP), std::nullopt},
+      {"Page Down", keyEvent(SDLK_PAGEDOWN), RecordCommand::Next},
+      {"Page Up", keyEvent(SDLK_PAGEUP), RecordCommand::Previous},
+      {"Page Down held", keyEvent(SDLK_PAGEDOWN, KMOD_NONE, SDL_KEYDOWN, 1), std::nullopt},
+      {"Ctrl+Page Up", keyEvent(SDLK_PAGEUP, KMOD_LCTRL), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(recordShortcut(c.event.key), c.command) << c.name;
 }
