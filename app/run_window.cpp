@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "board_file.h"
+#include "key_bar_table.h"
 #include "lesson_runner.h"
 #include "printable_text.h"
 #include "window_session.h"
@@ -32,10 +33,14 @@ int runWindow(const Options& options) {
     RecordingConsole recording(runtime);
     recording.keepSnapshots(runtime);
     runtime.takeRecordCommands(true);
-    if (options.play.empty())
+    if (options.play.empty()) {
       recording.replay(opened);
-    else
+    } else {
       recording.play(opened);
+      recording.setStepShown([&runtime](RecordCommand command, size_t played, size_t count) {
+        runtime.showMessage(keyBarStepMessage(command == RecordCommand::Next, played, count));
+      });
+    }
     runtime.setRecordText([&recording] { return recording.record().text(); });
     recording.setOpener(openBoard, [&runtime](const std::string& error) {
       runtime.showMessage("開けませんでした: " + printableText(error));

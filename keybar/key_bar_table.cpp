@@ -45,6 +45,11 @@ int keyBarButtonIndex(std::string_view label, std::string_view key) {
 
 std::string_view keyBarNotHereMessage() { return "ここでは使えません"; }
 std::string_view keyBarSavedMessage() { return "保存しました："; }
+std::string keyBarStepMessage(bool next, size_t played, size_t count) {
+  return std::string(next ? "次へ " : "前へ ") + std::to_string(played) + " / " +
+         std::to_string(count);
+}
+
 std::string_view keyBarNotSavedMessage() { return "保存できませんでした："; }
 
 }  // namespace zukei

@@ -2,7 +2,9 @@
 // and groups the bar shows them. One table feeds every console; a new key is one new row.
 #pragma once
 
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zukei {
@@ -60,5 +62,7 @@ int keyBarButtonIndex(std::string_view label, std::string_view key = {});
 std::string_view keyBarNotHereMessage();    // a tap on a button whose key is not read now
 std::string_view keyBarSavedMessage();      // the board was saved; the file's name follows
 std::string_view keyBarNotSavedMessage();   // it could not be; the reason follows
+// Playing a prepared lesson: where it stands after 次へ or 前へ ("次へ 3 / 12").
+std::string keyBarStepMessage(bool next, size_t played, size_t count);
 
 }  // namespace zukei

@@ -122,7 +122,10 @@ void RecordingConsole::handle(const RecordWordMet& met) {
     case RecordCommand::Next: {
       // The actions up to the next step's end, put back at once and replayed.
       const size_t played = stepsPlayed();
-      if (played >= steps_.size()) return;
+      if (played >= steps_.size()) {
+        if (stepShown_) stepShown_(met.command, played, steps_.size());
+        return;
+      }
       size_t from = 0;
       bool first = true;
       for (size_t at = 0; record_.actionCount() < steps_[played] && record_.redo(at);) {
@@ -130,6 +133,7 @@ void RecordingConsole::handle(const RecordWordMet& met) {
         first = false;
       }
       if (!first) replayFrom({from, 0});
+      if (stepShown_) stepShown_(met.command, stepsPlayed(), steps_.size());
       return;
     }
     case RecordCommand::Previous: {
@@ -138,6 +142,7 @@ void RecordingConsole::handle(const RecordWordMet& met) {
       const size_t target = played >= 2 ? steps_[played - 2] : 0;
       bool undone = false;
       while (record_.actionCount() > target && record_.undo()) undone = true;
+      if (stepShown_) stepShown_(met.command, stepsPlayed(), steps_.size());
       if (undone) restart();
       return;
     }

@@ -90,6 +90,9 @@ class RecordingConsole : public Console {
   // Where the playing stands: the steps played, of how many (0 of 0 when nothing is played).
   size_t stepsPlayed() const;
   size_t stepCount() const { return steps_.size(); }
+  // Told after each Next and Previous (at either end too) where the playing stands.
+  using StepShown = std::function<void(RecordCommand command, size_t played, size_t count)>;
+  void setStepShown(StepShown shown) { stepShown_ = std::move(shown); }
 
   // The record so far, the pass under way included.
   LessonRecord record() const;
@@ -142,6 +145,7 @@ class RecordingConsole : public Console {
   std::vector<Snapshot> snapshots_;  // by position, rising
   std::optional<LessonPoint> resume_;
   std::vector<size_t> steps_;  // the prepared record's steps, in actions done after each
+  StepShown stepShown_;
   Opener opener_;
   std::function<void(const std::string&)> refused_;
 };

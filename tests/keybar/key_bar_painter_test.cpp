@@ -62,6 +62,7 @@ TEST(KeyBarFont, EveryCharacterOfTheBarIsInTheEmbeddedFont) {
   for (std::string_view message :
        {keyBarNotHereMessage(), keyBarSavedMessage(), keyBarNotSavedMessage()})
     texts += message;
+  texts += keyBarStepMessage(true, 3, 12) + keyBarStepMessage(false, 2, 12);
   for (const KeyBarButton& button : keyBarButtons()) {
     for (std::string_view text : {button.label, button.keyName, button.detail, button.question,
                                   button.questionMessage})

@@ -191,5 +191,43 @@ TEST(RecordReplay, TheBarsButtonsTakeBackAndPutBack) {
             "right\nright\nd\nmove 200 300 press none release none*4\n");
 }
 
+// Playing a prepared record tells where it stands after each next and previous, at either
+// end too; the message says it on the picture.
+TEST(RecordReplay, PlayingTellsWhereItStands) {
+  const Board prepared = play("right right step d a step s\n", 0);
+  KeyScript preparedTokens;
+  KeyScript tokens;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript(prepared.record, "p.keys", preparedTokens, error)) << error;
+  ASSERT_TRUE(parseKeyScript("previous next next next next previous none", "t.keys", tokens,
+                             error));
+  LessonRecord record;
+  {
+    HeadlessConsole headless(std::move(preparedTokens));
+    RecordingConsole recording(headless);
+    headless.takeRecordCommands(true);
+    try {
+      runRecorded(recording, recording, runLessonResumable);
+    } catch (const RunEnded&) {
+    }
+    record = recording.record();
+  }
+  HeadlessConsole headless(std::move(tokens));
+  RecordingConsole recording(headless);
+  headless.takeRecordCommands(true);
+  recording.play(record);
+  EXPECT_EQ(recording.stepCount(), 3u);
+  std::string told;
+  recording.setStepShown([&](RecordCommand command, size_t played, size_t count) {
+    told += keyBarStepMessage(command == RecordCommand::Next, played, count) + ",";
+  });
+  try {
+    runRecorded(recording, recording, runLessonResumable);
+  } catch (const RunEnded&) {
+  }
+  EXPECT_EQ(told, "前へ 0 / 3,次へ 1 / 3,次へ 2 / 3,次へ 3 / 3,次へ 3 / 3,前へ 2 / 3,");
+  EXPECT_EQ(recording.stepsPlayed(), 2u);
+}
+
 }  // namespace
 }  // namespace zukei
