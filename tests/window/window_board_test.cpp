@@ -83,5 +83,34 @@ TEST(WindowBoard, ADroppedBoardOpensAndWhatIsNoRecordIsRefused) {
   fs::remove_all(folder);
 }
 
+// Page Down plays a prepared lesson's next step, Page Up takes it back.
+TEST(WindowBoard, PageDownAndPageUpPlayAPreparedLesson) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const fs::path folder =
+      fs::path(::testing::TempDir()) / ("zukei-play-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string prepared = (folder / "prepared.keys").string();
+  std::ofstream(prepared) << "right right step d a step s\n";
+  LessonRecord record;
+  std::string error;
+  ASSERT_TRUE(openBoard(prepared, record, error)) << error;
+
+  WindowSettings settings;
+  settings.scale = 1;
+  WindowConsole window(settings);
+  RecordingConsole recording(window);
+  recording.keepSnapshots(window);
+  window.takeRecordCommands(true);
+  recording.play(record);
+  test::pushKey(SDLK_PAGEDOWN);  // right right
+  test::pushKey(SDLK_PAGEDOWN);  // d a
+  test::pushKey(SDLK_PAGEUP);    // back to right right
+  test::pushKey(SDLK_PAGEDOWN);  // d a again
+  test::pushText("1");
+  EXPECT_EQ(runRecorded(recording, recording, runLessonResumable), 0);
+  EXPECT_EQ(actions(recording.record()), "right\nright\nd\na\n1\n");
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace zukei
