@@ -50,6 +50,21 @@ std::string actions(const LessonRecord& record) {
   return out;
 }
 
+// A window at scale 1 with the lesson's record kept, as a run of the program keeps it.
+struct RecordedWindow {
+  static WindowSettings atScaleOne() {
+    WindowSettings settings;
+    settings.scale = 1;
+    return settings;
+  }
+  RecordedWindow() {
+    recording.keepSnapshots(window);
+    window.takeRecordCommands(true);
+  }
+  WindowConsole window{atScaleOne()};
+  RecordingConsole recording{window};
+};
+
 TEST(WindowBoard, ADroppedBoardOpensAndWhatIsNoRecordIsRefused) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const fs::path folder = fs::path(::testing::TempDir()) / ("zukei-drop-" + std::to_string(::getpid()));
@@ -60,12 +75,9 @@ TEST(WindowBoard, ADroppedBoardOpensAndWhatIsNoRecordIsRefused) {
       << pngWith({{std::string(kRecordPngKeyword), "right right d\n"}});
   std::ofstream(plain, std::ios::binary) << pngWith({});
 
-  WindowSettings settings;
-  settings.scale = 1;
-  WindowConsole window(settings);
-  RecordingConsole recording(window);
-  recording.keepSnapshots(window);
-  window.takeRecordCommands(true);
+  RecordedWindow run;
+  WindowConsole& window = run.window;
+  RecordingConsole& recording = run.recording;
   recording.setOpener(openBoard, [&](const std::string& error) { window.showMessage(error); });
   test::pushText("a");
   test::pushText("s");
@@ -95,12 +107,8 @@ TEST(WindowBoard, PageDownAndPageUpPlayAPreparedLesson) {
   std::string error;
   ASSERT_TRUE(openBoard(prepared, record, error)) << error;
 
-  WindowSettings settings;
-  settings.scale = 1;
-  WindowConsole window(settings);
-  RecordingConsole recording(window);
-  recording.keepSnapshots(window);
-  window.takeRecordCommands(true);
+  RecordedWindow run;
+  RecordingConsole& recording = run.recording;
   recording.play(record);
   test::pushKey(SDLK_PAGEDOWN);  // right right
   test::pushKey(SDLK_PAGEDOWN);  // d a
