@@ -69,15 +69,13 @@ void PagePlatform::present(const FrameUpdate& frame) {
   if (shown && frame.picture) {
     const PixelRect changed = frame.screen.update(scale, picture_);
     if (!changed.empty()) {
-      shown = page_.showPart(picture_, layout.picture.x, layout.picture.y,
-                             {changed.left, changed.top, changed.right - changed.left,
-                              changed.bottom - changed.top});
+      shown = page_.showPart(picture_, layout.picture.area.left, layout.picture.area.top, changed);
     }
   }
-  const PixelBox& bar = frame.barChange;
+  const PixelRect& bar = frame.barChange;
   if (shown && !bar.empty()) {
-    shown = page_.showPart(frame.bar, layout.bar.x, layout.bar.y,
-                           {bar.x - layout.bar.x, bar.y - layout.bar.y, bar.width, bar.height});
+    shown = page_.showPart(frame.bar, layout.bar.left, layout.bar.top,
+                           bar.moved(-layout.bar.left, -layout.bar.top));
   }
   if (!shown) {
     composeFrame(frame, image_);

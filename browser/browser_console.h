@@ -67,7 +67,7 @@ class Page {
   virtual void show(const Image& image) = 0;
   // Puts the area of an image (in its own pixels) on the canvas as it stands, with the
   // image's top-left pixel at (x, y); false when the page can only show whole images.
-  virtual bool showPart(const Image&, int, int, const PixelBox&) { return false; }
+  virtual bool showPart(const Image&, int, int, const PixelRect&) { return false; }
   // Full screen on and off.
   virtual void toggleFullScreen() {}
   // Offers the board as a picture to download.

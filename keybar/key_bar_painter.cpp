@@ -155,7 +155,7 @@ void KeyBarPainter::paint(const FrameLayout& layout, const KeyBarLook& look, Ima
     image = Image{};
     return;
   }
-  Canvas::reset(image, layout.bar.width, layout.bar.height, kPanel);
+  Canvas::reset(image, layout.bar.width(), layout.bar.height(), kPanel);
   Canvas canvas(image);
   fitText(layout);
   paintHandle(canvas, layout, look);
@@ -177,26 +177,17 @@ ButtonLook buttonLook(const KeyBarLook& look, size_t button) {
   return {look.pressed == int(button), look.confirming && confirms};
 }
 
-PixelBox united(const PixelBox& a, const PixelBox& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  const int left = std::min(a.x, b.x);
-  const int top = std::min(a.y, b.y);
-  return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
-          std::max(a.y + a.height, b.y + b.height) - top};
-}
-
 }  // namespace
 
-PixelBox KeyBarPainter::repaint(const FrameLayout& layout, const KeyBarLook& before,
-                                const KeyBarLook& after, Image& image) {
-  PixelBox changed;
-  if (image.width != layout.bar.width || image.height != layout.bar.height) return changed;
+PixelRect KeyBarPainter::repaint(const FrameLayout& layout, const KeyBarLook& before,
+                                 const KeyBarLook& after, Image& image) {
+  PixelRect changed;
+  if (image.width != layout.bar.width() || image.height != layout.bar.height()) return changed;
   Canvas canvas(image);
-  const auto clear = [&](const PixelBox& box) {
-    canvas.fillRect(box.x - layout.bar.x, box.y - layout.bar.y,
-                    box.x + box.width - layout.bar.x, box.y + box.height - layout.bar.y, kPanel);
-    changed = united(changed, box);
+  const auto clear = [&](const PixelRect& box) {
+    canvas.fillRect(box.left - layout.bar.left, box.top - layout.bar.top,
+                    box.right - layout.bar.left, box.bottom - layout.bar.top, kPanel);
+    changed = changed.united(box);
   };
   if (before.handlePressed != after.handlePressed) {
     clear(layout.handle);
@@ -219,13 +210,13 @@ void KeyBarPainter::fitText(const FrameLayout& layout) {
   double wordEm = M::kLabelEm * unit;
   double symbolEm = M::kSymbolEm * unit;
   double keyNameEm = M::kKeyNameEm * unit;
-  int shortest = count > 0 ? layout.buttons.front().height : 0;
+  int shortest = count > 0 ? layout.buttons.front().height() : 0;
   for (size_t i = 0; i < count; ++i) {
-    const double inner = layout.buttons[i].width - 2 * M::kButtonPadding * unit;
+    const double inner = layout.buttons[i].width() - 2 * M::kButtonPadding * unit;
     double& em = keyBarLabelEm(buttons[i].label) == M::kSymbolEm ? symbolEm : wordEm;
     em = fittingEm(buttons[i].label, inner, em);
     keyNameEm = fittingEm(buttons[i].keyName, inner, keyNameEm);
-    shortest = std::min(shortest, layout.buttons[i].height);
+    shortest = std::min(shortest, layout.buttons[i].height());
   }
   const double room = shortest - 2 * kTextMargin * unit;
   const double stack = lineHeight(std::max(wordEm, symbolEm)) + lineHeight(keyNameEm);
@@ -244,23 +235,23 @@ void KeyBarPainter::fitText(const FrameLayout& layout) {
 
 void KeyBarPainter::paintHandle(Canvas& canvas, const FrameLayout& layout,
                                 const KeyBarLook& look) {
-  const PixelBox& box = layout.handle;
-  const double x0 = box.x - layout.bar.x;
-  const double y0 = box.y - layout.bar.y;
+  const PixelRect& box = layout.handle;
+  const double x0 = box.left - layout.bar.left;
+  const double y0 = box.top - layout.bar.top;
   const bool pressed = look.handlePressed;
-  fillRounded(canvas, x0, y0, x0 + box.width, y0 + box.height, kCornerRadius * layout.unit,
+  fillRounded(canvas, x0, y0, x0 + box.width(), y0 + box.height(), kCornerRadius * layout.unit,
               pressed ? kPressedFace : kFace);
-  drawChevrons(canvas, x0 + box.width / 2.0, y0 + box.height / 2.0, layout.unit, layout.side,
+  drawChevrons(canvas, x0 + box.width() / 2.0, y0 + box.height() / 2.0, layout.unit, layout.side,
                layout.visibility == KeyBarVisibility::Shown, pressed ? kPressedLabel : kLabel);
 }
 
 void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
                                 const KeyBarLook& look, size_t index) {
   const KeyBarButton& button = keyBarButtons()[index];
-  const PixelBox& box = layout.buttons[index];
+  const PixelRect& box = layout.buttons[index];
   const double unit = layout.unit;
-  const double x0 = box.x - layout.bar.x, y0 = box.y - layout.bar.y;
-  const double x1 = x0 + box.width, y1 = y0 + box.height;
+  const double x0 = box.left - layout.bar.left, y0 = box.top - layout.bar.top;
+  const double x1 = x0 + box.width(), y1 = y0 + box.height();
   const double centreX = (x0 + x1) / 2;
   const ButtonLook state = buttonLook(look, index);
 
@@ -270,13 +261,13 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
 
   if (state.asking) {
     const std::vector<std::string_view> question = lines(keyBarConfirmLabel());
-    const double inner = box.width - 2 * M::kButtonPadding * unit;
+    const double inner = box.width() - 2 * M::kButtonPadding * unit;
     double em = fittingEm(keyBarConfirmLabel(), inner, M::kLabelEm * unit);
     const double fitsDown =
-        (box.height - 2 * kTextMargin * unit) / (double(question.size()) * lineHeight(1.0));
+        (box.height() - 2 * kTextMargin * unit) / (double(question.size()) * lineHeight(1.0));
     em = std::max(1.0, std::min(em, fitsDown));
     question_.setScale(textScale(em));
-    double top = y0 + (box.height - double(question.size()) * lineHeight(em)) / 2;
+    double top = y0 + (box.height() - double(question.size()) * lineHeight(em)) / 2;
     for (std::string_view line : question) {
       drawLine(canvas, question_, line, centreX, top,
                state.pressed ? kPressedLabel : kQuestionLabel);
@@ -290,7 +281,7 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
   const bool marked = button.colourMark >= 0;
   const Rgba mark = marked ? palette()[size_t(paletteIndex(button.colourMark))] : kLabel;
   const Rgba labelColour = state.pressed ? kPressedLabel : (marked ? mark : kLabel);
-  const double top = y0 + (box.height - lineHeight(em) - lineHeight(keyNameEm_)) / 2;
+  const double top = y0 + (box.height() - lineHeight(em) - lineHeight(keyNameEm_)) / 2;
   if (const Arrow* arrow = arrowOf(button.label)) {
     drawArrow(canvas, *arrow, centreX, top + lineHeight(em) / 2, em, labelColour);
   } else {

@@ -17,8 +17,8 @@ class KeyBarPainter {
   void paint(const FrameLayout& layout, const KeyBarLook& look, Image& image);
   // Paints again what differs between two looks, over an image that paint() made for this
   // layout with the look `before`; gives the area it painted, in the output's pixels.
-  PixelBox repaint(const FrameLayout& layout, const KeyBarLook& before, const KeyBarLook& after,
-                   Image& image);
+  PixelRect repaint(const FrameLayout& layout, const KeyBarLook& before, const KeyBarLook& after,
+                    Image& image);
 
  private:
   void fitText(const FrameLayout& layout);

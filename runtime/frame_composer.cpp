@@ -28,9 +28,9 @@ void FrameComposer::compose(const Screen& screen, const FrameLayout& layout,
                             const KeyBarLook& look, Image& out) {
   Canvas::reset(out, layout.width, layout.height, kBlack);
   screen.compose(layout.picture.scale, picture_);
-  copyImage(picture_, out, layout.picture.x, layout.picture.y);
+  copyImage(picture_, out, layout.picture.area.left, layout.picture.area.top);
   const Image& panel = bar(layout, look);
-  copyImage(panel, out, layout.bar.x, layout.bar.y);
+  copyImage(panel, out, layout.bar.left, layout.bar.top);
 }
 
 const Image& FrameComposer::bar(const FrameLayout& layout, const KeyBarLook& look) {
@@ -52,8 +52,8 @@ void composeFrame(const FrameUpdate& frame, Image& out) {
   Canvas::reset(out, frame.layout.width, frame.layout.height, kBlack);
   Image picture;
   frame.screen.compose(frame.layout.picture.scale, picture);
-  copyImage(picture, out, frame.layout.picture.x, frame.layout.picture.y);
-  copyImage(frame.bar, out, frame.layout.bar.x, frame.layout.bar.y);
+  copyImage(picture, out, frame.layout.picture.area.left, frame.layout.picture.area.top);
+  copyImage(frame.bar, out, frame.layout.bar.left, frame.layout.bar.top);
 }
 
 }  // namespace zukei

@@ -19,7 +19,7 @@ class FrameComposer {
   const Image& bar(const FrameLayout& layout, const KeyBarLook& look);
   // What the last bar() painted, in the output's pixels: the whole panel, the buttons whose
   // look changed, or nothing.
-  const PixelBox& barChange() const { return barChange_; }
+  const PixelRect& barChange() const { return barChange_; }
 
  private:
   KeyBarPainter painter_;
@@ -27,7 +27,7 @@ class FrameComposer {
   Image bar_;
   FrameLayout barLayout_;
   KeyBarLook barLook_;
-  PixelBox barChange_;
+  PixelRect barChange_;
   bool barPainted_ = false;
 };
 

@@ -25,17 +25,10 @@ PixelBuffer bufferOf(Image& image) {
           PixelFormat::rgbaBytes()};
 }
 
-PixelRect unite(const PixelRect& a, const PixelRect& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 // The pixels of a region in display units at the scale, with a pixel to spare, within the
 // image.
-PixelRect pixelsOf(const Extent& reach, double scale, int width, int height) {
-  if (!(reach.left < reach.right && reach.top < reach.bottom)) return {0, 0, 0, 0};
+PixelRect pixelsOf(const Rect<double>& reach, double scale, int width, int height) {
+  if (reach.empty()) return {0, 0, 0, 0};
   const auto low = [](double value) { return int(std::floor(value)) - 1; };
   const auto high = [](double value) { return int(std::ceil(value)) + 1; };
   return {std::max(low(reach.left * scale), 0), std::max(low(reach.top * scale), 0),
@@ -54,14 +47,15 @@ void prepare(Screen::Impl& impl, double scale) {
 }
 
 // Display units around a rectangle of pixels, a pixel wider on every side.
-Extent around(PixelRect rect, double scale) {
+Rect<double> around(PixelRect rect, double scale) {
   return {(rect.left - 1) / scale, (rect.top - 1) / scale, (rect.right + 1) / scale,
           (rect.bottom + 1) / scale};
 }
 
 // The shields of the proof lines whose margins may meet a region (all of them for the whole
 // image), which polygons are kept from painting over.
-std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale, const Extent* region) {
+std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale,
+                                   const Rect<double>* region) {
   std::vector<Capsule> shields;
   const auto keep = [&](const Primitive& primitive) {
     if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
@@ -80,7 +74,7 @@ void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, Pixe
   Canvas canvas(frame, region);
   canvas.fillRect(region.left, region.top, region.right, region.bottom, palette()[0]);
   const bool whole = region == PixelRect{0, 0, frame.width, frame.height};
-  const Extent reach = around(region, scale);
+  const Rect<double> reach = around(region, scale);
   const std::vector<Capsule> shields = shieldsMeeting(impl, scale, whole ? nullptr : &reach);
   const DrawStyle style{impl.edges, &shields};
   const auto draw = [&](const Primitive& primitive) {
@@ -137,12 +131,12 @@ PixelRect Screen::dirtyRegion(double scale) const {
   prepare(impl, scale);
   PixelRect dirty{0, 0, 0, 0};
   for (const PixelRect& box : impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells()))
-    dirty = unite(dirty, box);
+    dirty = dirty.united(box);
   impl.displayList.forEachAfter(last.sequence, [&](const Primitive& primitive) {
-    dirty = unite(dirty, pixelBounds(primitive, scale, width, height));
+    dirty = dirty.united(pixelBounds(primitive, scale, width, height));
   });
-  for (const Extent& reach : impl.replaced)
-    dirty = unite(dirty, pixelsOf(reach, scale, width, height));
+  for (const Rect<double>& reach : impl.replaced)
+    dirty = dirty.united(pixelsOf(reach, scale, width, height));
   return dirty;
 }
 
@@ -161,24 +155,24 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
   } else {
     std::vector<PixelRect> redraw =
         impl.textLayer.changedBoxes(impl.frame.cells, impl.textGrid.cells());
-    for (const Extent& reach : impl.replaced)
+    for (const Rect<double>& reach : impl.replaced)
       redraw.push_back(pixelsOf(reach, scale, frame.width, frame.height));
-    for (const PixelRect& box : redraw) changed = unite(changed, box);
+    for (const PixelRect& box : redraw) changed = changed.united(box);
     Canvas canvas(frame, all, &impl.textLayer);
     PixelRect underText{0, 0, 0, 0};
     impl.displayList.forEachAfter(impl.frame.sequence, [&](const Primitive& primitive) {
       const PixelRect bounds = pixelBounds(primitive, scale, frame.width, frame.height);
       std::vector<Capsule> shields;
       if (primitive.kind == Primitive::Kind::Polygon) {
-        const Extent reach = around(bounds, scale);
+        const Rect<double> reach = around(bounds, scale);
         shields = shieldsMeeting(impl, scale, &reach);
       }
       drawPrimitive(primitive, scale, canvas, impl.glyphs, {impl.edges, &shields});
-      changed = unite(changed, bounds);
+      changed = changed.united(bounds);
       if (primitive.proofLine() && overDrawnPolygon(impl, bounds, scale)) redraw.push_back(bounds);
       // A blend under text is drawn again from scratch where text lies over it: the pixels
       // of all such blends in one region, as they mostly lie in one text row.
-      underText = unite(underText, canvas.takeBlendUnderText());
+      underText = underText.united(canvas.takeBlendUnderText());
     });
     if (!underText.empty()) redraw.push_back(underText);
     for (const PixelRect& region : redraw) drawRegion(impl, scale, frame, region);

@@ -132,9 +132,9 @@ double BrowserPage::displayScale() {
   return largestScale(std::max(1, zukei_page_width()), std::max(1, zukei_page_height()));
 }
 
-bool BrowserPage::showPart(const Image& image, int x, int y, const PixelBox& area) {
-  zukei_page_show_part(image.rgba.data(), image.width, image.height, x, y, area.x, area.y,
-                       area.width, area.height);
+bool BrowserPage::showPart(const Image& image, int x, int y, const PixelRect& area) {
+  zukei_page_show_part(image.rgba.data(), image.width, image.height, x, y, area.left, area.top,
+                       area.width(), area.height());
   return true;
 }
 

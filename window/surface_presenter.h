@@ -22,7 +22,7 @@ class SurfacePresenter {
   // the picture that changed.
   PixelRect drawInto(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
   // The bar into its place, whole or only what changed since it last went out.
-  PixelBox blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
+  PixelRect blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
 
   SDL_Surface* surface_ = nullptr;  // the window surface the frame was last drawn into
   Image fallback_;                 // the picture, for a surface the screen cannot draw into

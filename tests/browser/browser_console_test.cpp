@@ -69,7 +69,7 @@ class FakePage : public Page {
     shownHeight = image.height;
   }
   // Only when the test lets it: otherwise the page shows whole images.
-  bool showPart(const Image& image, int, int, const PixelBox& area) override {
+  bool showPart(const Image& image, int, int, const PixelRect& area) override {
     if (!parts) return false;
     ++shownParts;
     lastPart = area;
@@ -78,7 +78,7 @@ class FakePage : public Page {
   }
   bool parts = false;
   int shownParts = 0;
-  PixelBox lastPart{};
+  PixelRect lastPart{};
   Image lastPartImage;
   void showTextRow(int row, const std::string& text) override {
     textRows.push_back({row, text});
@@ -219,10 +219,10 @@ TEST_F(BrowserConsoleTest, OnlyTheChangedPartOfThePictureIsShown) {
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 1);
   EXPECT_EQ(page.shownParts, 1);
-  const PixelBox& part = page.lastPart;
-  EXPECT_TRUE(part.x <= 20 && part.y <= 222 && part.x + part.width >= 102 &&
-              part.y + part.height >= 269);
-  EXPECT_TRUE(part.x + part.width <= 110 && part.y + part.height <= 280);
+  const PixelRect& part = page.lastPart;
+  EXPECT_TRUE(part.left <= 20 && part.top <= 222 && part.right >= 102 &&
+              part.bottom >= 269);
+  EXPECT_TRUE(part.right <= 110 && part.bottom <= 280);
   Image picture;
   console.screen().compose(2, picture);
   EXPECT_EQ(page.lastPartImage.rgba, picture.rgba);
@@ -230,7 +230,7 @@ TEST_F(BrowserConsoleTest, OnlyTheChangedPartOfThePictureIsShown) {
   console.screen().text(1, 1, "A", 7);  // nothing but the text changed: its cell
   console.PfINKEY24(0);
   EXPECT_EQ(page.shownParts, 2);
-  EXPECT_LT(page.lastPart.width, 40);
+  EXPECT_LT(page.lastPart.width(), 40);
 }
 
 // The page's size may ask for any scale (a huge canvas, a size not known yet): the picture

@@ -35,9 +35,9 @@ TEST(FrameComposer, PutsThePictureAndTheBarInTheirPlaces) {
         const Viewport& p = layout.picture;
         Rgba expected{0, 0, 0, 0xFF};
         if (layout.bar.contains(x, y)) {
-          expected = pixel(panel, x - layout.bar.x, y - layout.bar.y);
-        } else if (x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height) {
-          expected = pixel(picture, x - p.x, y - p.y);
+          expected = pixel(panel, x - layout.bar.left, y - layout.bar.top);
+        } else if (x >= p.area.left && x < p.area.right && y >= p.area.top && y < p.area.bottom) {
+          expected = pixel(picture, x - p.area.left, y - p.area.top);
         }
         ASSERT_EQ(pixel(frame, x, y), expected) << x << "," << y;
       }

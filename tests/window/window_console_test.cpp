@@ -214,10 +214,10 @@ TEST_F(WindowConsoleTest, ResizingRecomposesAtTheNewScale) {
   console().PfINKEY24(0);
   const Viewport& v = console().viewport();
   EXPECT_GT(v.scale, 2.4);
-  EXPECT_EQ(v.height, 1080);
-  EXPECT_GT(v.x, 0);  // bars left and right
+  EXPECT_EQ(v.area.height(), 1080);
+  EXPECT_GT(v.area.left, 0);  // bars left and right
   // The pointer follows the new place of the picture.
-  pushButton(SDL_MOUSEBUTTONDOWN, v.x, 0);
+  pushButton(SDL_MOUSEBUTTONDOWN, v.area.left, 0);
   EXPECT_EQ(console().PfINKEY24(0), "");
   EXPECT_EQ(console().PfMOUSE1(0, 0), 0);
   EXPECT_EQ(console().PfMOUSE2(0, 2, 0), -1);

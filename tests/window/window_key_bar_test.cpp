@@ -52,8 +52,8 @@ class WindowKeyBarTest : public testing::Test {
   WindowConsole& console() { return *console_; }
   // A window pixel at the middle of a button.
   SDL_Point centre(std::string_view label) {
-    const PixelBox& box = console().frameLayout().buttons.at(size_t(buttonOf(label)));
-    return {box.x + box.width / 2, box.y + box.height / 2};
+    const PixelRect& box = console().frameLayout().buttons.at(size_t(buttonOf(label)));
+    return {box.left + box.width() / 2, box.top + box.height() / 2};
   }
   void click(std::string_view label) {
     const SDL_Point at = centre(label);
@@ -140,9 +140,9 @@ TEST_F(WindowKeyBarTest, F2AndTheHandleHideAndShowTheBar) {
   pushKey(SDLK_F2);
   keysUntilIdle();
   EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Hidden);
-  const PixelBox handle = console().frameLayout().handle;
-  pushButton(SDL_MOUSEBUTTONDOWN, handle.x + 2, handle.y + 2);
-  pushButton(SDL_MOUSEBUTTONUP, handle.x + 2, handle.y + 2);
+  const PixelRect handle = console().frameLayout().handle;
+  pushButton(SDL_MOUSEBUTTONDOWN, handle.left + 2, handle.top + 2);
+  pushButton(SDL_MOUSEBUTTONUP, handle.left + 2, handle.top + 2);
   EXPECT_EQ(keysUntilIdle(), "");
   EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Shown);
   EXPECT_EQ(console().PfMOUSE2(0, 2, 0), 0);
@@ -306,9 +306,9 @@ TEST_F(WindowSaveTest, TheSmallestWindowWithTheBarSavesTheBoardAtTheSmallestScal
   keysUntilIdle();
   const FrameLayout& layout = console().frameLayout();
   EXPECT_LT(layout.picture.scale, kMinComposeScale);
-  for (const PixelBox& button : layout.buttons) {
-    EXPECT_LE(button.x + button.width, layout.width);
-    EXPECT_LE(button.y + button.height, layout.height);
+  for (const PixelRect& button : layout.buttons) {
+    EXPECT_LE(button.right, layout.width);
+    EXPECT_LE(button.bottom, layout.height);
   }
   click("保存");
   keysUntilIdle();
