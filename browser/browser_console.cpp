@@ -29,12 +29,8 @@ bool PagePlatform::takeEvent(PlatformEvent& event) {
     case PageEvent::Kind::Pointer:
       break;
   }
-  // The page reports the buttons held: a change of the left one is a press or a lift.
   event.kind = PlatformEvent::Kind::Pointer;
-  event.change = page.left == pageLeft_ ? PlatformEvent::Change::Move
-                 : page.left            ? PlatformEvent::Change::Press
-                                        : PlatformEvent::Change::Lift;
-  pageLeft_ = page.left;
+  event.change = page.change;
   event.place = PlatformEvent::Place::Fraction;
   event.x = page.x;
   event.y = page.y;

@@ -52,13 +52,14 @@ var Zukei = (function () {
     wake();
   }
 
-  function pushPointer(event, buttons) {
+  function pushPointer(event, buttons, change) {
     const box = canvas.getBoundingClientRect();
     if (box.width === 0 || box.height === 0) return;
     const item = {
       x: (event.clientX - box.left) / box.width,
       y: (event.clientY - box.top) / box.height,
       buttons: buttons,
+      change: change,  // 'press' or 'lift' of the left button, or 'move'
       // A finger: the first one brings up the key bar. A pen draws at once, as a mouse does.
       touch: event.pointerType === 'touch',
     };
@@ -144,6 +145,17 @@ var Zukei = (function () {
     if (event.pointerType === 'mouse') return event.buttons & 3;
     return event.buttons !== 0 ? 1 : 0;
   }
+  // What the event did to the left button: a mouse's changes where event.button is 0 (a
+  // pointerdown, a pointerup, or a move while another button is held); a finger's or a pen's
+  // contact begins with pointerdown and ends with pointerup.
+  function changeOf(event) {
+    if (event.pointerType === 'mouse') {
+      if (event.button !== 0) return 'move';
+      return (event.buttons & 1) ? 'press' : 'lift';
+    }
+    if (event.type === 'pointerdown') return 'press';
+    return event.type === 'pointerup' ? 'lift' : 'move';
+  }
   canvas.addEventListener('pointerdown', function (event) {
     if (!event.isPrimary) return;
     // A mouse click gives the keyboard to the page; a finger does not, so that a tablet
@@ -152,18 +164,18 @@ var Zukei = (function () {
     canvas.setPointerCapture(event.pointerId);
     // No preventDefault here: in WebKit it ends a pen's stroke at its first point, and
     // touch-action: none already keeps gestures off the picture.
-    pushPointer(event, buttonsOf(event));
+    pushPointer(event, buttonsOf(event), changeOf(event));
   });
   // A press on the picture leaves the keyboard focus in the key field and selects nothing.
   canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
   canvas.addEventListener('pointermove', function (event) {
-    if (event.isPrimary) pushPointer(event, buttonsOf(event));
+    if (event.isPrimary) pushPointer(event, buttonsOf(event), changeOf(event));
   });
   canvas.addEventListener('pointerup', function (event) {
-    if (event.isPrimary) pushPointer(event, buttonsOf(event));
+    if (event.isPrimary) pushPointer(event, buttonsOf(event), changeOf(event));
   });
   canvas.addEventListener('pointercancel', function (event) {
-    if (event.isPrimary) pushPointer(event, 0);
+    if (event.isPrimary) pushPointer(event, 0, 'lift');
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 

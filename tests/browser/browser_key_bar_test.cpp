@@ -67,12 +67,17 @@ int buttonOf(std::string_view label, std::string_view key = {}) {
   return row < 0 ? 0 : row;
 }
 
-PageEvent pointerAt(const FrameLayout& layout, double x, double y, bool down, bool touch = true) {
+using Change = PlatformEvent::Change;
+
+// A press, a move with the finger down, or a lift at (x, y), as the page sends it.
+PageEvent pointerAt(const FrameLayout& layout, double x, double y, Change change,
+                    bool touch = true) {
   PageEvent event;
   event.kind = PageEvent::Kind::Pointer;
   event.x = x / layout.width;
   event.y = y / layout.height;
-  event.left = down;
+  event.change = change;
+  event.left = change != Change::Lift;
   event.touch = touch;
   return event;
 }
@@ -89,8 +94,8 @@ struct BrowserKeyBarTest : ::testing::Test {
   void tap(const FrameLayout& layout, std::string_view label) {
     const PixelRect& b = layout.buttons[size_t(buttonOf(label))];
     const double x = b.left + b.width() / 2.0, y = b.top + b.height() / 2.0;
-    page.queue.push_back(pointerAt(layout, x, y, true));
-    page.queue.push_back(pointerAt(layout, x, y, false));
+    page.queue.push_back(pointerAt(layout, x, y, Change::Press));
+    page.queue.push_back(pointerAt(layout, x, y, Change::Lift));
   }
   std::string keys(BrowserConsole& console, int passes) {
     std::string out;
@@ -108,8 +113,8 @@ TEST_F(BrowserKeyBarTest, ATapOnAButtonIsItsKeyAndNotThePen) {
   EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
   // The picture is the pen's.
   const Viewport& p = shown.picture;
-  page.queue.push_back(
-      pointerAt(shown, p.area.left + 200.5 * p.scale, p.area.top + 300.5 * p.scale, true));
+  page.queue.push_back(pointerAt(shown, p.area.left + 200.5 * p.scale,
+                                 p.area.top + 300.5 * p.scale, Change::Press));
   EXPECT_EQ(console.PfINKEY24(0), "");
   EXPECT_EQ(console.PfMOUSE1(0, 0), 200);
   EXPECT_EQ(console.PfMOUSE1(0, 1), 300);
@@ -122,15 +127,15 @@ TEST_F(BrowserKeyBarTest, WithAFineMainPointerTheFirstTouchBringsUpTheBarAndDraw
   const FrameLayout absent = layout(console);
   EXPECT_TRUE(absent.buttons.empty());
   // A mouse draws at once and brings up nothing.
-  page.queue.push_back(pointerAt(absent, 300, 300, true, false));
-  page.queue.push_back(pointerAt(absent, 300, 300, false, false));
+  page.queue.push_back(pointerAt(absent, 300, 300, Change::Press, false));
+  page.queue.push_back(pointerAt(absent, 300, 300, Change::Lift, false));
   keys(console, 2);
   console.present();
   EXPECT_EQ(page.wholes, 1);
   // A finger brings it up; its own touch draws nothing.
-  page.queue.push_back(pointerAt(absent, 300, 300, true));
-  page.queue.push_back(pointerAt(absent, 320, 300, true));
-  page.queue.push_back(pointerAt(absent, 320, 300, false));
+  page.queue.push_back(pointerAt(absent, 300, 300, Change::Press));
+  page.queue.push_back(pointerAt(absent, 320, 300, Change::Move));
+  page.queue.push_back(pointerAt(absent, 320, 300, Change::Lift));
   EXPECT_EQ(keys(console, 3), "");
   EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
   console.present();
@@ -208,14 +213,14 @@ TEST_F(BrowserKeyBarTest, AHeldButtonRepeatsWhileTheConsoleSleeps) {
   BrowserConsole console(page);
   const FrameLayout shown = layout(console);
   const PixelRect& b = shown.buttons[size_t(buttonOf("▼"))];
-  page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, true));
+  page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, Change::Press));
   int repeats = 0;
   while (page.clock < 1000) {
     if (console.PfINKEY24(0) == "\x1f") ++repeats;
   }
   EXPECT_GE(repeats, 10);  // at 0, 400, then every 67 ms
   EXPECT_LE(repeats, 11);
-  page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, false));
+  page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, Change::Lift));
   EXPECT_EQ(keys(console, 20), "");
 }
 
@@ -239,7 +244,7 @@ TEST_F(BrowserKeyBarTest, OnlyWhatChangedIsShown) {
   EXPECT_LT(part.width() * part.height(), p.area.width() * p.area.height() / 10);
   const int turn = buttonOf("◀");
   const PixelRect& b = shown.buttons[size_t(turn)];
-  page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, true));
+  page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, Change::Press));
   console.PfINKEY24(0);
   console.present();
   ASSERT_EQ(page.shownParts.size(), 2u);

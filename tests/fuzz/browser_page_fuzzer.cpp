@@ -100,6 +100,9 @@ class FuzzPage : public zukei::Page {
       event.y = rawDouble();
       event.left = data_.ConsumeBool();
       event.right = data_.ConsumeBool();
+      event.change = data_.PickValueInArray({zukei::PlatformEvent::Change::Move,
+                                             zukei::PlatformEvent::Change::Press,
+                                             zukei::PlatformEvent::Change::Lift});
     }
     queue_.push_back(event);
   }
