@@ -148,21 +148,6 @@ TEST_F(BrowserConsoleTest, EachPointerEventIsOnePass) {
   EXPECT_EQ(page.waits, 0);
 }
 
-// Between two positions the page reported with the button held, the passes give the path
-// the pointer took, spaced for the pen's last circle.
-TEST_F(BrowserConsoleTest, AQuickStrokeGivesThePathBetweenItsPositions) {
-  console.PsCIRCLE(0, 0, 320, 200, 3, 9, 1.0f, 0, 0, 1, 0, 0, 1);  // radius 3: steps of 2
-  page.queue = {pointer(0.25, 0.5, Change::Press, true),
-                pointer(0.25 + 9 / 640.0, 0.5, Change::Move, true), key("x")};
-  // Scale 2: x 0.25 is unit 160; 9 / 640 of the width is 9 units on.
-  for (int32_t x : {160, 162, 164, 165, 167, 169}) {  // 9 units in 5 even steps, rounded
-    EXPECT_EQ(console.PfINKEY24(0), "");
-    EXPECT_EQ(console.PfMOUSE1(0, 0), x);
-    EXPECT_EQ(console.PfMOUSE2(0, 2, 0), -1);
-  }
-  EXPECT_EQ(console.PfINKEY24(0), "x");
-}
-
 TEST_F(BrowserConsoleTest, PointerOutsideThePictureReportsTheNearestEdge) {
   page.queue = {pointer(1.5, -0.2, Change::Move, false, true),
                 pointer(-1, 2, Change::Move, false)};

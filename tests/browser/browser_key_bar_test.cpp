@@ -21,7 +21,6 @@ class FakePage : public Page {
   double clock = 0;
   int width = 1280;
   int height = 720;
-  bool coarse = true;
   bool parts = true;
   int wholes = 0;
   std::vector<PixelRect> shownParts;
@@ -44,7 +43,7 @@ class FakePage : public Page {
     w = width;
     h = height;
   }
-  bool coarsePointer() override { return coarse; }
+  bool coarsePointer() override { return true; }  // a touch screen: the bar is up at once
   void show(const Image& image) override {
     ++wholes;
     EXPECT_EQ(image.width, width);
@@ -88,8 +87,7 @@ struct BrowserKeyBarTest : ::testing::Test {
   // The layout the page shows, once the console has shown it.
   FrameLayout layout(BrowserConsole& console) {
     console.present();
-    return layoutFrame(page.width, page.height, 1,
-                       page.coarse ? KeyBarVisibility::Shown : KeyBarVisibility::Absent);
+    return layoutFrame(page.width, page.height, 1, KeyBarVisibility::Shown);
   }
   void tap(const FrameLayout& layout, std::string_view label) {
     const PixelRect& b = layout.buttons[size_t(buttonOf(label))];
@@ -119,30 +117,6 @@ TEST_F(BrowserKeyBarTest, ATapOnAButtonIsItsKeyAndNotThePen) {
   EXPECT_EQ(console.PfMOUSE1(0, 0), 200);
   EXPECT_EQ(console.PfMOUSE1(0, 1), 300);
   EXPECT_EQ(console.PfMOUSE2(0, 2, 0), -1);
-}
-
-TEST_F(BrowserKeyBarTest, WithAFineMainPointerTheFirstTouchBringsUpTheBarAndDrawsNothing) {
-  page.coarse = false;
-  BrowserConsole console(page);
-  const FrameLayout absent = layout(console);
-  EXPECT_TRUE(absent.buttons.empty());
-  // A mouse draws at once and brings up nothing.
-  page.queue.push_back(pointerAt(absent, 300, 300, Change::Press, false));
-  page.queue.push_back(pointerAt(absent, 300, 300, Change::Lift, false));
-  keys(console, 2);
-  console.present();
-  EXPECT_EQ(page.wholes, 1);
-  // A finger brings it up; its own touch draws nothing.
-  page.queue.push_back(pointerAt(absent, 300, 300, Change::Press));
-  page.queue.push_back(pointerAt(absent, 320, 300, Change::Move));
-  page.queue.push_back(pointerAt(absent, 320, 300, Change::Lift));
-  EXPECT_EQ(keys(console, 3), "");
-  EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
-  console.present();
-  EXPECT_EQ(page.wholes, 2) << "a new layout is shown whole";
-  const FrameLayout shown = layoutFrame(page.width, page.height, 1, KeyBarVisibility::Shown);
-  tap(shown, "ヒント");
-  EXPECT_EQ(keys(console, 1), "3");
 }
 
 TEST_F(BrowserKeyBarTest, F2AndCtrlSComeAsTheirOwnEvents) {

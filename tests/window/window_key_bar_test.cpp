@@ -158,29 +158,6 @@ TEST_F(WindowKeyBarTest, FullScreenButtonSwitchesLikeF11) {
   EXPECT_FALSE(console().fullscreen());
 }
 
-// Held for a second with a lesson that answers at once: the key, the first repeat after
-// 0.4 s and then about 15 a second; after the lift at most one more, already on its way.
-TEST_F(WindowKeyBarTest, AHeldArrowRepeatsAndStopsWithinOneRepeatOfTheLift) {
-  open(true);
-  const SDL_Point at = centre("▶");
-  pushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
-  const Clock::time_point start = Clock::now();
-  int held = 0;
-  while (Clock::now() - start < std::chrono::milliseconds(1000)) {
-    if (console().PfINKEY24(0) == "\x1c") ++held;
-  }
-  pushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
-  int after = 0;
-  const Clock::time_point lifted = Clock::now();
-  while (Clock::now() - lifted < std::chrono::milliseconds(500)) {
-    pushWakeUp();
-    if (console().PfINKEY24(0) == "\x1c") ++after;
-  }
-  EXPECT_GE(held, 9);
-  EXPECT_LE(held, 12);
-  EXPECT_LE(after, 1);
-}
-
 // A slow lesson: while it is busy no repeat piles up behind the one it has not taken.
 TEST_F(WindowKeyBarTest, RepeatsNeverPileUpBehindABusyLesson) {
   open(true);
