@@ -70,7 +70,7 @@ struct FrameUpdate {
   bool whole;             // all of the output: it is new, was laid out anew or lost its contents
   bool picture;           // the picture changed (always with whole)
   const Image& bar;       // the bar's panel as it stands, its top-left pixel at layout.bar
-  PixelRect barChange;     // the part of the panel to show again, in the output's pixels
+  PixelRect barChange;    // the part of the panel to show again, in the output's pixels
 };
 
 class Platform {
