@@ -39,10 +39,12 @@ double textWidth(std::string_view text, double em) {
 
 double naturalWidth(const KeyBarButton& button) {
   const double padding = 2 * M::kButtonPadding;
-  double width = std::max({M::kTarget, textWidth(button.label, keyBarLabelEm(button.label)) + padding,
-                           textWidth(button.keyName, M::kKeyNameEm) + padding});
+  const double labelEm = keyBarLabelEm(button.label);
+  const double indicator = keyBarHasIndicator(button) ? M::kIndicatorEm * labelEm : 0;
+  double width = std::max({M::kTarget, textWidth(button.label, labelEm) + indicator + padding,
+                           textWidth(keyBarSmallLine(button), M::kKeyNameEm) + padding});
   if (button.action == KeyBarAction::ConfirmedKey)
-    width = std::max(width, textWidth(keyBarConfirmLabel(), M::kConfirmEm) + padding);
+    width = std::max(width, textWidth(button.question, M::kConfirmEm) + padding);
   return width;
 }
 
@@ -296,10 +298,26 @@ SidePlan fitRow(int width, int height, double startUnit, double density) {
   }
 }
 
+// A row below a picture that the output's width bounds (a portrait screen) grows, up to
+// twice its size, into the room the picture leaves, so that no wide black band is left
+// and the buttons grow larger for the fingers.
+SidePlan growRow(const SidePlan& row, int width, int height) {
+  const double pictureHeight = Screen::imageHeight(largestScale(width, height));
+  SidePlan grown = row;
+  for (double unit = row.unit * 1.1; unit <= row.unit * 2 + 1e-9; unit *= 1.1) {
+    BarPlan plan = rowPlan(width / unit);
+    if (pixels(plan.thickness, unit) + pictureHeight > height) break;
+    grown.plan = std::move(plan);
+    grown.unit = unit;
+  }
+  return grown;
+}
+
 // The bar's place on the output: along the output's outer edge on its side.
 PixelRect barBox(KeyBarSide side, int width, int height, int thickness) {
   if (side == KeyBarSide::Right)
     return PixelRect::sized(std::max(0, width - thickness), 0, std::min(width, thickness), height);
+  if (side == KeyBarSide::Left) return PixelRect::sized(0, 0, std::min(width, thickness), height);
   return PixelRect::sized(0, std::max(0, height - thickness), width, std::min(height, thickness));
 }
 
@@ -307,6 +325,11 @@ PixelRect barBox(KeyBarSide side, int width, int height, int thickness) {
 // the handle stands on the same pixels whether the bar is shown or put away.
 PixelRect toPixels(const Rect<double>& box, KeyBarSide side, int width, int height,
                    double thickness, double unit) {
+  if (side == KeyBarSide::Left) {
+    // A column at the left is the right one moved over: the same lines, from the left edge.
+    return {pixels(box.left, unit), pixels(box.top, unit), pixels(box.right, unit),
+            pixels(box.bottom, unit)};
+  }
   if (side == KeyBarSide::Right) {
     return {width - pixels(thickness - box.left, unit), pixels(box.top, unit),
             width - pixels(thickness - box.right, unit), pixels(box.bottom, unit)};
@@ -321,7 +344,12 @@ void placeBar(FrameLayout& layout, const BarPlan& plan) {
   const auto onPixels = [&](const Rect<double>& box) {
     return toPixels(box, layout.side, layout.width, layout.height, plan.thickness, layout.unit);
   };
-  layout.handle = onPixels(plan.handle);
+  Rect<double> handle = plan.handle;
+  // The handle stands at the outer corner: for a column at the left, its left end.
+  if (layout.side == KeyBarSide::Left)
+    handle = Rect<double>::sized(plan.thickness - handle.left - handle.width(), handle.top,
+                                 handle.width(), handle.height());
+  layout.handle = onPixels(handle);
   layout.buttons.clear();
   if (layout.visibility == KeyBarVisibility::Shown) {
     for (const Rect<double>& box : plan.buttons) layout.buttons.push_back(onPixels(box));
@@ -342,6 +370,8 @@ FrameLayout place(int width, int height, double density, KeyBarVisibility visibi
   Viewport& picture = layout.picture;
   if (side == KeyBarSide::Right) {
     picture.scale = largestScale(std::max(1, layout.bar.left), height);
+  } else if (side == KeyBarSide::Left) {
+    picture.scale = largestScale(std::max(1, width - layout.bar.width()), height);
   } else {
     picture.scale = largestScale(width, std::max(1, layout.bar.top));
   }
@@ -352,8 +382,11 @@ FrameLayout place(int width, int height, double density, KeyBarVisibility visibi
   int y = std::max(0, (height - pictureHeight) / 2);
   if (side == KeyBarSide::Right) {
     x = std::max(0, std::min(x, layout.bar.left - pictureWidth));
+  } else if (side == KeyBarSide::Left) {
+    x = std::min(std::max(x, layout.bar.width()), std::max(0, width - pictureWidth));
   } else {
-    y = std::max(0, std::min(y, layout.bar.top - pictureHeight));
+    // Above a row: in the middle of the room the bar leaves, so no band stays on top.
+    y = std::max(0, (layout.bar.top - pictureHeight) / 2);
   }
   picture.area = PixelRect::sized(x, y, pictureWidth, pictureHeight);
   return layout;
@@ -361,13 +394,23 @@ FrameLayout place(int width, int height, double density, KeyBarVisibility visibi
 
 }  // namespace
 
+std::string keyBarSmallLine(const KeyBarButton& button) {
+  if (button.detail.empty()) return std::string(button.keyName);
+  return std::string(button.detail) + " " + std::string(button.keyName);
+}
+
+bool keyBarHasIndicator(const KeyBarButton& button) {
+  return button.shows == KeyBarShows::PenColour || button.shows == KeyBarShows::PenSize;
+}
+
 double keyBarLabelEm(std::string_view label) {
   char32_t first = 0;
   const size_t length = decodeUtf8(label, 0, first);
   return length > 0 && length == label.size() ? M::kSymbolEm : M::kLabelEm;
 }
 
-FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility) {
+FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility,
+                        KeyBarPlace where) {
   width = std::max(1, width);
   height = std::max(1, height);
   density = density > 0 ? density : 1;
@@ -388,9 +431,57 @@ FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility 
   const double rowScale =
       largestScale(width, std::max(1, height - pixels(row.plan.thickness, row.unit)));
   const bool wide = double(width) / height >= double(kWorldWidth) * kVerticalFactor / kWorldHeight;
+  switch (where) {
+    case KeyBarPlace::Left: return place(width, height, density, visibility, KeyBarSide::Left, column);
+    case KeyBarPlace::Right: return place(width, height, density, visibility, KeyBarSide::Right, column);
+    case KeyBarPlace::Bottom:
+      return place(width, height, density, visibility, KeyBarSide::Bottom, growRow(row, width, height));
+    case KeyBarPlace::Auto: break;
+  }
   const bool right = columnScale > rowScale || (columnScale == rowScale && wide);
-  return place(width, height, density, visibility, right ? KeyBarSide::Right : KeyBarSide::Bottom,
-               right ? column : row);
+  if (right) return place(width, height, density, visibility, KeyBarSide::Right, column);
+  return place(width, height, density, visibility, KeyBarSide::Bottom, growRow(row, width, height));
+}
+
+KeyBarPlace defaultKeyBarPlace(bool touch, int width, double density) {
+  const double cssWidth = width / (density > 0 ? density : 1);
+  return touch && cssWidth >= kLargeTouchWidth ? KeyBarPlace::Bottom : KeyBarPlace::Auto;
+}
+
+namespace {
+
+struct PlaceName {
+  KeyBarPlace place;
+  std::string_view name;
+};
+
+constexpr PlaceName kPlaceNames[] = {
+    {KeyBarPlace::Auto, "auto"},
+    {KeyBarPlace::Left, "left"},
+    {KeyBarPlace::Right, "right"},
+    {KeyBarPlace::Bottom, "bottom"},
+};
+
+}  // namespace
+
+std::string_view keyBarPlaceName(KeyBarPlace place) {
+  for (const PlaceName& row : kPlaceNames)
+    if (row.place == place) return row.name;
+  return "auto";
+}
+
+KeyBarPlace keyBarPlaceNamed(std::string_view name) {
+  for (const PlaceName& row : kPlaceNames)
+    if (row.name == name) return row.place;
+  return KeyBarPlace::Auto;
+}
+
+KeyBarPlace keyBarPlaceAt(const FrameLayout& layout, double x, double y) {
+  const double toLeft = x;
+  const double toRight = layout.width - x;
+  const double toBottom = layout.height - y;
+  if (toBottom <= toLeft && toBottom <= toRight) return KeyBarPlace::Bottom;
+  return toLeft < toRight ? KeyBarPlace::Left : KeyBarPlace::Right;
 }
 
 FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility visibility) {

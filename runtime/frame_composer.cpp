@@ -31,6 +31,17 @@ void FrameComposer::compose(const Screen& screen, const FrameLayout& layout,
   copyImage(picture_, out, layout.picture.area.left, layout.picture.area.top);
   const Image& panel = bar(layout, look);
   copyImage(panel, out, layout.bar.left, layout.bar.top);
+  const PixelRect place = messagePlace(layout, look.message);
+  if (!place.empty()) copyImage(message(layout, look.message), out, place.left, place.top);
+}
+
+PixelRect FrameComposer::messagePlace(const FrameLayout& layout, std::string_view message) {
+  return messageBoxPlace(layout, message);
+}
+
+const Image& FrameComposer::message(const FrameLayout& layout, std::string_view message) {
+  paintMessageBox(layout, message, messageGlyphs_, message_);
+  return message_;
 }
 
 const Image& FrameComposer::bar(const FrameLayout& layout, const KeyBarLook& look) {
@@ -54,6 +65,8 @@ void composeFrame(const FrameUpdate& frame, Image& out) {
   frame.screen.compose(frame.layout.picture.scale, picture);
   copyImage(picture, out, frame.layout.picture.area.left, frame.layout.picture.area.top);
   copyImage(frame.bar, out, frame.layout.bar.left, frame.layout.bar.top);
+  if (!frame.messagePlace.empty())
+    copyImage(frame.message, out, frame.messagePlace.left, frame.messagePlace.top);
 }
 
 }  // namespace zukei

@@ -70,7 +70,11 @@ struct FrameUpdate {
   bool whole;             // all of the output: it is new, was laid out anew or lost its contents
   bool picture;           // the picture changed (always with whole)
   const Image& bar;       // the bar's panel as it stands, its top-left pixel at layout.bar
-  PixelRect barChange;    // the part of the panel to show again, in the output's pixels
+  PixelRect barChange;     // the part of the panel to show again, in the output's pixels
+  // A short message over the picture, drawn last, its top-left pixel at messagePlace; an
+  // empty place when there is none. While one shows (and when one went) frames are whole.
+  const Image& message;
+  PixelRect messagePlace;
 };
 
 class Platform {
@@ -105,7 +109,16 @@ class Platform {
   virtual void toggleFullScreen() {}
   // Keeps the board as a picture (a file, a download).
   virtual void saveImage(const Image&) {}
-};
+  // A message for the picture that came since the last call (where the board was saved),
+  // or "".
+  virtual std::string takeMessage() { return {}; }
 
+  // Whether the output is a touch screen: a large one has the key bar along its bottom.
+  virtual bool touchScreen() { return false; }
+  // The edge the teacher chose for the key bar, as kept from an earlier run (Auto: none),
+  // and a new choice to keep.
+  virtual KeyBarPlace keptKeyBarPlace() { return KeyBarPlace::Auto; }
+  virtual void keepKeyBarPlace(KeyBarPlace) {}
+};
 
 }  // namespace zukei
