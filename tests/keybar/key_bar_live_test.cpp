@@ -173,15 +173,15 @@ TEST(KeyBarLive, UndoAndRedoAreLiveWhereTheRecordIsKept) {
     }
   }
   const FrameLayout layout = layoutFrame(1280, 720, 1, KeyBarVisibility::Shown);
-  const PixelBox& undo = layout.buttons[size_t(buttonOf("戻す"))];
+  const PixelRect& undo = layout.buttons[size_t(buttonOf("戻す"))];
   KeyBar bar(KeyBarVisibility::Shown);
-  ASSERT_TRUE(bar.press(layout, undo.x + 2, undo.y + 2, 100));
+  ASSERT_TRUE(bar.press(layout, undo.left + 2, undo.top + 2, 100));
   EXPECT_TRUE(bar.takeCommands().empty());
   EXPECT_EQ(bar.look().message, keyBarNotHereMessage());
   bar.lift(150);
   bar.setRecordKept(true);
   EXPECT_TRUE(bar.look().recordKept);
-  ASSERT_TRUE(bar.press(layout, undo.x + 2, undo.y + 2, 200));
+  ASSERT_TRUE(bar.press(layout, undo.left + 2, undo.top + 2, 200));
   EXPECT_EQ(bar.takeCommands(), (std::vector<KeyBarCommand>{
                                     {KeyBarCommand::Kind::Record, {}, RecordCommand::Undo}}));
 }

@@ -174,9 +174,9 @@ TEST(RecordReplay, TheBarsButtonsTakeBackAndPutBack) {
   withBar.keyBar = true;
   const FrameLayout layout = layoutFrameAtScale(1, 1, KeyBarVisibility::Shown);
   const auto touch = [&](const char* label) {
-    const PixelBox& box = layout.buttons[size_t(keyBarButtonIndex(label))];
-    return "touch " + std::to_string(box.x + box.width / 2) + " " +
-           std::to_string(box.y + box.height / 2) + " lift ";
+    const PixelRect& box = layout.buttons[size_t(keyBarButtonIndex(label))];
+    return "touch " + std::to_string(box.left + box.width() / 2) + " " +
+           std::to_string(box.top + box.height() / 2) + " lift ";
   };
   const std::string start = "right right d move 200 300 press none release none a ";
   const Board words = play(start + "undo undo redo none none 9 none undo none", 0, withBar);
