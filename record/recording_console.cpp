@@ -22,6 +22,7 @@ void RecordingConsole::keepSnapshots(DrawingConsole& drawing, size_t every, size
 
 void RecordingConsole::replay(const LessonRecord& record) {
   record_ = record;
+  steps_.clear();  // a board opened in place of one being played is no longer played
   snapshots_.clear();
   resume_.reset();
   pass_ = LessonPass{};
