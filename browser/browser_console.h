@@ -16,6 +16,7 @@
 #include "platform.h"
 #include "runtime_console.h"
 #include "screen.h"
+#include "script_feed.h"
 
 namespace zukei {
 
@@ -88,6 +89,9 @@ class PagePlatform : public Platform {
 
   bool takeEvent(PlatformEvent& event) override;
   void wait(double until) override;
+  // While following, every pass comes from the followed board: a pass waits for its key
+  // or "none".
+  bool midPass() const override { return following_; }
   double now() override { return page_.now(); }
   OutputSize outputSize() override;
   void present(const FrameUpdate& frame) override;
@@ -99,7 +103,20 @@ class PagePlatform : public Platform {
   void toggleFullScreen() override { page_.toggleFullScreen(); }
   void saveImage(const Image& image) override { page_.saveImage(image); }
 
+  // Following a class board: the teacher's actions, in the record's words, are the
+  // lesson's passes, played as a key script plays; the page's own keys and pointer go
+  // nowhere meanwhile. The board's tokens are appended as they arrive.
+  void startFollowing() { following_ = true; }
+  void follow(const ScriptToken& token) { followed_.append(token); }
+  // Leaves following for good: the page's own input drives the board as it stands.
+  void stopFollowing() { following_ = false; }
+  bool following() const { return following_; }
+  // Tokens of the board received and not yet taken by the lesson.
+  size_t followedPending() const { return followed_.size() - followed_.taken(); }
+
  private:
+  bool takePageEvent(PlatformEvent& event);
+
   void showTextRows(const Screen& screen);
 
   Page& page_;
@@ -107,6 +124,8 @@ class PagePlatform : public Platform {
   Image picture_;          // the picture alone, kept up to date where it changed
   Image image_;            // the whole output, when it goes out whole
   std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow
+  bool following_ = false;
+  ScriptFeed followed_;
 };
 
 // The lesson's console in a page: the runtime over the page.
@@ -124,6 +143,12 @@ class BrowserConsole : private PagePlatform, public RuntimeConsole {
   void present() { presentNow(); }
   // Where the picture lies on the canvas and its scale, as last laid out.
   const Viewport& picturePlace() const { return layout().picture; }
+
+  using PagePlatform::follow;
+  using PagePlatform::followedPending;
+  using PagePlatform::following;
+  using PagePlatform::startFollowing;
+  using PagePlatform::stopFollowing;
 };
 
 }  // namespace zukei

@@ -38,6 +38,68 @@ var Zukei = (function () {
     if (wakeSleeper) wakeSleeper();
   }
 
+  // A page opened at a join address (#room=...) follows the class board: class-link.js
+  // feeds the teacher's actions here as tokens, which wait until the run is ready for them.
+  const following = /(^#|&)room=/.test(location.hash);
+  const classLine = document.getElementById('class-line');
+  const exploreButton = document.getElementById('class-explore');
+  let followReady = false;
+  let followedTokens = [];
+  const followStatus = { actions: 0, refused: 0, line: '', alone: false };
+
+  function sendTokens(tokens) {
+    for (const [kind, key, x, y] of tokens) Module._zukei_follow_token(kind, key, x, y);
+  }
+
+  function feed(tokens) {
+    if (followStatus.alone) return;
+    ++followStatus.actions;
+    if (followReady) {
+      sendTokens(tokens);
+      wake();
+    } else {
+      followedTokens = followedTokens.concat(tokens);
+    }
+  }
+
+  function showClassLine(text) {
+    followStatus.line = text;
+    classLine.textContent = text;
+    classLine.hidden = text === '';
+  }
+
+  // Following has ended (no broker, wrong credentials, no room): the page goes on alone, on
+  // the board as it stands.
+  function leaveFollowing(text) {
+    showClassLine(text);
+    exploreButton.hidden = true;
+    followStatus.alone = true;
+    if (followReady) Module._zukei_follow_stop();
+    else followedTokens = [];
+  }
+
+  function noteRefused(text) {
+    ++followStatus.refused;
+    console.warn(text);
+    showClassLine(text);
+  }
+
+  // 自分で試す: the pupil's own input on the board as it stands; 先生の板書に戻る: the page
+  // opens again at its join address and follows from the start.
+  if (following) {
+    exploreButton.hidden = false;
+    exploreButton.addEventListener('click', function () {
+      if (exploreButton.dataset.exploring) {
+        location.reload();
+        return;
+      }
+      exploreButton.dataset.exploring = '1';
+      exploreButton.textContent = '先生の板書に戻る';
+      if (followReady) Module._zukei_follow_stop();
+      keyInput.focus();
+    });
+  }
+
   function pushKey(text, repeat) {
     ++status.received;
     queue.push({ key: text, repeat: !!repeat });
@@ -306,6 +368,23 @@ var Zukei = (function () {
 
   return {
     status: status,
+    following: following,
+    followStatus: followStatus,
+    feed: feed,
+    showClassLine: showClassLine,
+    noteRefused: noteRefused,
+    // Called by the run once it follows: the tokens that came before it go in.
+    leaveFollowing: leaveFollowing,
+    followReady: function () {
+      followReady = true;
+      if (followStatus.alone) {
+        Module._zukei_follow_stop();
+        return;
+      }
+      sendTokens(followedTokens);
+      followedTokens = [];
+    },
+    followedPending: function () { return followReady ? Module._zukei_follow_pending() : -1; },
     queueLength: function () { return queue.length; },
     // The space the picture may fill, in device pixels.
     availableWidth: function () {
@@ -364,10 +443,15 @@ var Module = {
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
 (function () {
   const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : ['zukei.js'];
+  if (Zukei.following) scripts.unshift('class-link.js');
   for (const source of scripts) {
     const script = document.createElement('script');
     script.src = source;
     script.async = false;  // in order
+    if (source === 'class-link.js') {
+      script.onload = followClassBoard;
+      script.onerror = function () { Zukei.leaveFollowing('the class link could not be loaded'); };
+    }
     document.body.appendChild(script);
   }
 })();
@@ -381,4 +465,17 @@ function registerServiceWorker() {
   navigator.serviceWorker.register('service-worker.js').catch(function (error) {
     console.warn('The page works without offline use: ' + error);
   });
+}
+
+// The class board, when the page was opened at a join address.
+function followClassBoard() {
+  const address = ZukeiClass.parseJoinFragment(location.hash);
+  if (address.error) {
+    Zukei.leaveFollowing(ZukeiClass.lines.badAddress + address.error);
+    return;
+  }
+  ZukeiClass.follow(address, {
+    feed: Zukei.feed, line: Zukei.showClassLine, fault: Zukei.leaveFollowing,
+    note: Zukei.noteRefused,
+  }).catch(function (error) { Zukei.leaveFollowing(String(error)); });
 }

@@ -22,3 +22,21 @@ foreach(row IN ITEMS "browser_page_matches_headless|browser_test.mjs"
             --work "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS browser)
 endforeach()
+
+# Pupils' pages following a scripted teacher on a class broker of their own (loopback).
+if(TARGET zukei-class)
+  if(ZUKEI_TEST_NODE)
+    set(command "${ZUKEI_TEST_NODE}" "${CMAKE_CURRENT_LIST_DIR}/class_follow_test.mjs")
+  else()
+    set(command sh -c "echo 'node not found: run scripts/install-deps'; exit 1" --)
+  endif()
+  add_test(NAME browser_pages_follow_class_board
+    COMMAND ${command}
+            --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
+            --pointer-path "$<TARGET_FILE:zukei_pointer_path>"
+            --work "${CMAKE_CURRENT_BINARY_DIR}/browser_pages_follow_class_board"
+            --zukei-class "$<TARGET_FILE:zukei-class>"
+            --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker")
+  set_tests_properties(browser_pages_follow_class_board PROPERTIES TIMEOUT 180
+                       LABELS "browser;class")
+endif()

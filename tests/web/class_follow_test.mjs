@@ -1,0 +1,217 @@
+// Pupils' pages in Debian's Chromium following a scripted teacher (zukei-class teach) on a
+// class broker of their own on loopback: after every action each page's picture equals the
+// headless picture of the record so far; a page that joins late catches up; a pupil's
+// publish to the board is refused by the broker; messages that are not a record are
+// refused with a note and change nothing; wrong credentials, no broker and no room give
+// one line and leave the page to go on alone.
+//
+// node class_follow_test.mjs --site SITE_DIR --zukei ZUKEI --pointer-path BINARY --work DIR
+//                            --zukei-class ZUKEI_CLASS --class-broker SCRIPT
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { assertCanvasIs, chromiumSession, collectErrors, waitForPicture } from './chromium_session.mjs';
+import { headlessPicture, scaleQuery, work } from './harness.mjs';
+
+function option(name) {
+  const index = process.argv.indexOf(name);
+  assert.ok(index > 0 && index + 1 < process.argv.length, `${name} PATH is needed`);
+  return path.resolve(process.argv[index + 1]);
+}
+const zukeiClass = option('--zukei-class');
+const classBroker = option('--class-broker');
+
+// The teacher's actions, one a line: keys, and a pen stroke from press to release.
+const actions = [
+  'right', 'd', 'a', 'up',
+  'move 200 250 none press none move 240 262 none move 280 274 none release',
+  'none right',
+];
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function untilAccepts(port, broker) {
+  for (;;) {
+    assert.equal(broker.exitCode, null, 'the broker ended at its start');
+    const open = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+      socket.on('error', () => resolve(false));
+    });
+    if (open) return;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// The broker in a temporary folder, its own ports; stopped and removed after the tests.
+const state = {};
+before(async () => {
+  state.folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zukei-class-pages-'));
+  state.dir = path.join(state.folder, 'broker');
+  const port = await freePort();
+  state.wsPort = await freePort();
+  execFileSync(classBroker, ['init', state.dir, '--host', '127.0.0.1', '--port', String(port),
+    '--ws-port', String(state.wsPort), '--name', 'pages'], { stdio: 'pipe' });
+  state.broker = spawn(classBroker, ['start', state.dir], { stdio: 'ignore' });
+  await untilAccepts(port, state.broker);
+  await untilAccepts(state.wsPort, state.broker);
+  state.teacher = path.join(state.dir, 'teacher.credentials');
+  state.room = execFileSync(zukeiClass, ['room'], { encoding: 'utf8' }).trim();
+  const { server } = await chromiumSession();
+  state.address = execFileSync(zukeiClass, ['join-address', '--credentials', state.teacher,
+    '--room', state.room, '--page', `${server.url}/index.html${scaleQuery}`],
+  { encoding: 'utf8' }).trim();
+});
+
+after(() => {
+  if (state.broker && state.broker.exitCode === null) state.broker.kill('SIGKILL');
+  fs.rmSync(state.folder, { recursive: true, force: true });
+});
+
+// The teacher publishes the first count actions (those already in the room are stored once).
+function teach(count) {
+  const keys = path.join(work, `teacher-${count}.keys`);
+  fs.writeFileSync(keys, actions.slice(0, count).join('\n') + '\n');
+  execFileSync(zukeiClass, ['teach', '--credentials', state.teacher, '--room', state.room,
+    '--keys', keys], { stdio: 'pipe' });
+}
+
+async function openAt(address) {
+  const { browser } = await chromiumSession();
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  const errors = collectErrors(page);
+  await page.goto(address);
+  await waitForPicture(page);
+  return { page, errors, context };
+}
+
+// Runs in the page: every action received so far taken and shown.
+function followed(count) {
+  return Zukei.followStatus.actions >= count && Zukei.followedPending() === 0 &&
+    Zukei.status.waiting && Zukei.queueLength() === 0;
+}
+
+async function assertFollows(page, count, label) {
+  await page.waitForFunction(followed, count, { timeout: 20000 }).catch(async (error) => {
+    const seen = await page.evaluate(() => JSON.stringify({
+      follow: Zukei.followStatus, pending: Zukei.followedPending(), status: Zukei.status,
+    }));
+    throw new Error(`${label}: the page did not follow (${seen}): ${error.message}`);
+  });
+  assert.equal(await page.evaluate(() => Zukei.followStatus.actions), count, label);
+  await assertCanvasIs(page, headlessPicture(`record-${count}`, actions.slice(0, count)), label);
+}
+
+// Runs in the page: publishes to a subject with the given credentials through the page's
+// own clients; gives the error's text, '' when the broker took it.
+async function publishFromPage({ ws, user, password, subject, text }) {
+  const { wsconnect, jetstream } = ZukeiClass.clients;
+  const connection = await wsconnect({ servers: ws, user, pass: password });
+  try {
+    await jetstream(connection).publish(subject, new TextEncoder().encode(text), { timeout: 2000 });
+    return '';
+  } catch (error) {
+    return String(error && error.message);
+  } finally {
+    await connection.close();
+  }
+}
+
+function credential(file, key) {
+  const line = fs.readFileSync(file, 'utf8').split('\n').find((entry) => entry.startsWith(`${key}=`));
+  return line.slice(key.length + 1);
+}
+
+test('pages follow the teacher action by action; a late page catches up; refusals change nothing', async () => {
+  teach(0);  // the teacher opens the room (配信) before the pupils scan its address
+  const pupils = [await openAt(state.address), await openAt(state.address)];
+  for (let count = 1; count <= actions.length; ++count) {
+    teach(count);
+    for (const [index, { page }] of pupils.entries()) {
+      await assertFollows(page, count, `page ${index + 1} after action ${count}`);
+    }
+  }
+
+  const late = await openAt(state.address);
+  await assertFollows(late.page, actions.length, 'the late page');
+
+  // The pupils' own credentials cannot publish to the board.
+  const ws = `ws://127.0.0.1:${state.wsPort}`;
+  const subject = `zukei.room.${state.room}.board`;
+  const refused = await late.page.evaluate(publishFromPage, {
+    ws, user: 'pupil', password: credential(path.join(state.dir, 'pupil.credentials'), 'password'),
+    subject, text: `${actions.length + 1}\nd`,
+  });
+  assert.match(refused, /permission|timeout|no responders/i, 'the broker refuses a pupil');
+
+  // What the teacher's credentials could send but a board never holds: each is refused
+  // with a note, and the pictures stay as they were.
+  const teacherPassword = credential(state.teacher, 'password');
+  const bad = [
+    ['no number', 'd', 'an action without its number'],
+    ['a gap', `${actions.length + 5}\nd`, 'a gap'],
+    ['a touch', `${actions.length + 1}\ntouch 10 10`, 'a touch is a place on one screen'],
+    ['an unknown word', `${actions.length + 1}\nrm -rf`, 'unknown token "rm"'],
+  ];
+  for (const [index, [label, text, why]] of bad.entries()) {
+    assert.equal(await late.page.evaluate(publishFromPage,
+      { ws, user: 'teacher', password: teacherPassword, subject, text }), '', label);
+    for (const { page } of [...pupils, late]) {
+      await page.waitForFunction((n) => Zukei.followStatus.refused >= n, index + 1);
+      const line = await page.locator('#class-line').textContent();
+      assert.ok(line.startsWith('a board message was refused: ') && line.includes(why),
+        `${label}: ${line}`);
+    }
+  }
+  for (const { page } of [...pupils, late]) {
+    await assertFollows(page, actions.length, 'after the refused messages');
+  }
+
+  for (const { context, errors } of [...pupils, late]) {
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
+test('wrong credentials, no broker, no room: one line, and the page goes on alone', async () => {
+  const { server } = await chromiumSession();
+  const page = `${server.url}/index.html${scaleQuery}`;
+  const closedPort = await freePort();
+  const otherRoom = execFileSync(zukeiClass, ['room'], { encoding: 'utf8' }).trim();
+  const join = (room, ws, password) => `${page}#room=${room}&ws=${encodeURIComponent(ws)}` +
+    `&user=pupil&password=${encodeURIComponent(password)}`;
+  const pupilPassword = credential(path.join(state.dir, 'pupil.credentials'), 'password');
+  const ws = `ws://127.0.0.1:${state.wsPort}`;
+  const cases = [
+    ['wrong credentials', join(state.room, ws, 'not-the-password'),
+      'the class broker refused the credentials'],
+    ['no broker', join(state.room, `ws://127.0.0.1:${closedPort}`, pupilPassword),
+      'the class broker cannot be reached'],
+    ['no room', join(otherRoom, ws, pupilPassword), 'the class room does not exist (any more)'],
+  ];
+  const segments = headlessPicture('alone-d', ['d']);
+  for (const [label, address, line] of cases) {
+    const { page: tab, context } = await openAt(address);
+    await tab.waitForFunction(() => Zukei.followStatus.alone);
+    assert.equal(await tab.locator('#class-line').textContent(), line, label);
+    await tab.keyboard.press('d');
+    await tab.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+      Zukei.status.taken === Zukei.status.received);
+    await assertCanvasIs(tab, segments, `${label}: the page's own key`);
+    await context.close();
+  }
+});
