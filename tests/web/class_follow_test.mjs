@@ -120,7 +120,9 @@ async function assertFollows(page, count, label) {
 // own clients; gives the error's text, '' when the broker took it.
 async function publishFromPage({ ws, user, password, subject, text }) {
   const { wsconnect, jetstream } = ZukeiClass.clients;
-  const connection = await wsconnect({ servers: ws, user, pass: password });
+  // The teacher's replies come under an inbox prefix only the teacher may read.
+  const inboxPrefix = user === 'teacher' ? '_ZUKEI_TEACHER' : '_INBOX';
+  const connection = await wsconnect({ servers: ws, user, pass: password, inboxPrefix });
   try {
     await jetstream(connection).publish(subject, new TextEncoder().encode(text), { timeout: 2000 });
     return '';
@@ -149,10 +151,18 @@ test('pages follow the teacher action by action; a late page catches up; refusal
   const late = await openAt(state.address);
   await assertFollows(late.page, actions.length, 'the late page');
 
+  // The publishes come from a page of their own, with the page's clients loaded: Chromium
+  // logs the broker's closing of each of their links.
+  const { browser, server } = await chromiumSession();
+  const senderContext = await browser.newContext();
+  const sender = await senderContext.newPage();
+  await sender.goto(`${server.url}/index.html`);
+  await sender.addScriptTag({ url: 'class-link.js' });
+
   // The pupils' own credentials cannot publish to the board.
   const ws = `ws://127.0.0.1:${state.wsPort}`;
   const subject = `zukei.room.${state.room}.board`;
-  const refused = await late.page.evaluate(publishFromPage, {
+  const refused = await sender.evaluate(publishFromPage, {
     ws, user: 'pupil', password: credential(path.join(state.dir, 'pupil.credentials'), 'password'),
     subject, text: `${actions.length + 1}\nd`,
   });
@@ -168,7 +178,7 @@ test('pages follow the teacher action by action; a late page catches up; refusal
     ['an unknown word', `${actions.length + 1}\nrm -rf`, 'unknown token "rm"'],
   ];
   for (const [index, [label, text, why]] of bad.entries()) {
-    assert.equal(await late.page.evaluate(publishFromPage,
+    assert.equal(await sender.evaluate(publishFromPage,
       { ws, user: 'teacher', password: teacherPassword, subject, text }), '', label);
     for (const { page } of [...pupils, late]) {
       await page.waitForFunction((n) => Zukei.followStatus.refused >= n, index + 1);
@@ -181,6 +191,7 @@ test('pages follow the teacher action by action; a late page catches up; refusal
     await assertFollows(page, actions.length, 'after the refused messages');
   }
 
+  await senderContext.close();
   for (const { context, errors } of [...pupils, late]) {
     assert.deepEqual(errors, []);
     await context.close();
