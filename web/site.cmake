@@ -16,7 +16,7 @@ endif()
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/class-link.js
   COMMAND ${ZUKEI_ESBUILD} ${CMAKE_CURRENT_SOURCE_DIR}/class/class_link.js --bundle
-          --format=iife --target=es2020 --log-level=warning
+          --format=iife --target=es2020 --minify --log-level=warning
           --outfile=${CMAKE_CURRENT_BINARY_DIR}/class-link.js
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/class/class_link.js ${zukei_class_modules}
   COMMENT "Bundling the page's class link with the broker's clients")

@@ -192,6 +192,22 @@ test('pages follow the teacher action by action; a late page catches up; refusal
   }
 
   await senderContext.close();
+
+  // 自分で試す: the pupil's own key on the board as it stood; 先生の板書に戻る: following
+  // again, from the room's start.
+  const explorer = pupils[0].page;
+  const button = explorer.locator('#class-explore');
+  assert.equal(await button.textContent(), '自分で試す');
+  await button.click();
+  assert.equal(await button.textContent(), '先生の板書に戻る');
+  await explorer.keyboard.press('d');
+  await explorer.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+    Zukei.status.taken === Zukei.status.received);
+  await assertCanvasIs(explorer, headlessPicture('explored', [...actions, 'd']), 'exploring');
+  await Promise.all([explorer.waitForEvent('load'), button.click()]);
+  await waitForPicture(explorer);
+  await assertFollows(explorer, actions.length, 'back to following');
+
   for (const { context, errors } of [...pupils, late]) {
     assert.deepEqual(errors, []);
     await context.close();
