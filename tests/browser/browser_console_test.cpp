@@ -330,5 +330,43 @@ TEST_F(BrowserConsoleTest, TextRowsGoToThePageWhenTheyChange) {
   EXPECT_EQ(page.textRows, (Rows{{3, ""}, {20, "対応する辺"}}));
 }
 
+ScriptToken boardToken(ScriptToken::Kind kind, char key = 0, int16_t x = 0, int16_t y = 0) {
+  ScriptToken token;
+  token.kind = kind;
+  token.key = key;
+  token.x = x;
+  token.y = y;
+  return token;
+}
+
+// A followed board's tokens are the lesson's passes, as a key script's are: the moves and
+// the press before a key become current with it, in the lesson's units. The page's own key
+// goes nowhere, a pass waits for the board's next one, and once the pupil leaves following
+// the page's own keys count again.
+TEST_F(BrowserConsoleTest, AFollowedBoardGivesThePassesAndThePagesOwnKeysWait) {
+  using Kind = ScriptToken::Kind;
+  console.startFollowing();
+  page.queue = {key("x")};
+  for (const ScriptToken& token :
+       {boardToken(Kind::Move, 0, 100, 50), boardToken(Kind::Press), boardToken(Kind::Key, 'd'),
+        boardToken(Kind::None)})
+    console.follow(token);
+  EXPECT_EQ(console.PfINKEY24(0), "d");
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 100);
+  EXPECT_EQ(console.PfMOUSE1(0, 1), 50);
+  EXPECT_EQ(console.PfMOUSE2(0, 0, 0), -1);  // the press came with it
+  EXPECT_EQ(console.PfINKEY24(0), "");      // the board's none
+  EXPECT_EQ(console.followedPending(), 0u);
+
+  // Nothing left: the pass sleeps until the board's next action comes.
+  page.duringWait = [this] { console.follow(boardToken(Kind::Key, 'a')); };
+  EXPECT_EQ(console.PfINKEY24(0), "a");
+
+  console.stopFollowing();
+  console.follow(boardToken(Kind::Key, 'q'));  // arrives after leaving: not played
+  page.queue = {key("z")};
+  EXPECT_EQ(console.PfINKEY24(0), "z");
+}
+
 }  // namespace
 }  // namespace zukei
