@@ -8,14 +8,13 @@
 // node class_follow_test.mjs --site SITE_DIR --zukei ZUKEI --pointer-path BINARY --work DIR
 //                            --zukei-class ZUKEI_CLASS --class-broker SCRIPT
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { assertCanvasIs, chromiumSession, collectErrors, waitForPicture } from './chromium_session.mjs';
+import { credential, freePort, publishFromPage, startClassBroker } from './class_broker.mjs';
 import { headlessPicture, scaleQuery, work } from './harness.mjs';
 
 function option(name) {
@@ -33,42 +32,11 @@ const actions = [
   'none right',
 ];
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function untilAccepts(port, broker) {
-  for (;;) {
-    assert.equal(broker.exitCode, null, 'the broker ended at its start');
-    const open = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (open) return;
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
-
-// The broker in a temporary folder, its own ports; stopped and removed after the tests.
+// The broker, a room and its join address; the broker is stopped and removed after the tests.
 const state = {};
 before(async () => {
-  state.folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zukei-class-pages-'));
-  state.dir = path.join(state.folder, 'broker');
-  const port = await freePort();
-  state.wsPort = await freePort();
-  execFileSync(classBroker, ['init', state.dir, '--host', '127.0.0.1', '--port', String(port),
-    '--ws-port', String(state.wsPort), '--name', 'pages'], { stdio: 'pipe' });
-  state.broker = spawn(classBroker, ['start', state.dir], { stdio: 'ignore' });
-  await untilAccepts(port, state.broker);
-  await untilAccepts(state.wsPort, state.broker);
-  state.teacher = path.join(state.dir, 'teacher.credentials');
+  state.broker = await startClassBroker(classBroker);
+  state.teacher = state.broker.teacher;
   state.room = execFileSync(zukeiClass, ['room'], { encoding: 'utf8' }).trim();
   const { server } = await chromiumSession();
   state.address = execFileSync(zukeiClass, ['join-address', '--credentials', state.teacher,
@@ -77,8 +45,7 @@ before(async () => {
 });
 
 after(() => {
-  if (state.broker && state.broker.exitCode === null) state.broker.kill('SIGKILL');
-  fs.rmSync(state.folder, { recursive: true, force: true });
+  if (state.broker) state.broker.stop();
 });
 
 // The teacher publishes the first count actions (those already in the room are stored once).
@@ -116,28 +83,6 @@ async function assertFollows(page, count, label) {
   await assertCanvasIs(page, headlessPicture(`record-${count}`, actions.slice(0, count)), label);
 }
 
-// Runs in the page: publishes to a subject with the given credentials through the page's
-// own clients; gives the error's text, '' when the broker took it.
-async function publishFromPage({ ws, user, password, subject, text }) {
-  const { wsconnect, jetstream } = ZukeiClass.clients;
-  // The teacher's replies come under an inbox prefix only the teacher may read.
-  const inboxPrefix = user === 'teacher' ? '_ZUKEI_TEACHER' : '_INBOX';
-  const connection = await wsconnect({ servers: ws, user, pass: password, inboxPrefix });
-  try {
-    await jetstream(connection).publish(subject, new TextEncoder().encode(text), { timeout: 2000 });
-    return '';
-  } catch (error) {
-    return String(error && error.message);
-  } finally {
-    await connection.close();
-  }
-}
-
-function credential(file, key) {
-  const line = fs.readFileSync(file, 'utf8').split('\n').find((entry) => entry.startsWith(`${key}=`));
-  return line.slice(key.length + 1);
-}
-
 test('pages follow the teacher action by action; a late page catches up; refusals change nothing', async () => {
   teach(0);  // the teacher opens the room (配信) before the pupils scan its address
   const pupils = [await openAt(state.address), await openAt(state.address)];
@@ -160,10 +105,10 @@ test('pages follow the teacher action by action; a late page catches up; refusal
   await sender.addScriptTag({ url: 'class-link.js' });
 
   // The pupils' own credentials cannot publish to the board.
-  const ws = `ws://127.0.0.1:${state.wsPort}`;
+  const { ws } = state.broker;
   const subject = `zukei.room.${state.room}.board`;
   const refused = await sender.evaluate(publishFromPage, {
-    ws, user: 'pupil', password: credential(path.join(state.dir, 'pupil.credentials'), 'password'),
+    ws, user: 'pupil', password: credential(state.broker.pupil, 'password'),
     subject, text: `${actions.length + 1}\nd`,
   });
   assert.match(refused, /permission|timeout|no responders/i, 'the broker refuses a pupil');
@@ -221,8 +166,8 @@ test('wrong credentials, no broker, no room: one line, and the page goes on alon
   const otherRoom = execFileSync(zukeiClass, ['room'], { encoding: 'utf8' }).trim();
   const join = (room, ws, password) => `${page}#room=${room}&ws=${encodeURIComponent(ws)}` +
     `&user=pupil&password=${encodeURIComponent(password)}`;
-  const pupilPassword = credential(path.join(state.dir, 'pupil.credentials'), 'password');
-  const ws = `ws://127.0.0.1:${state.wsPort}`;
+  const pupilPassword = credential(state.broker.pupil, 'password');
+  const { ws } = state.broker;
   const cases = [
     ['wrong credentials', join(state.room, ws, 'not-the-password'),
       'the class broker refused the credentials'],
