@@ -32,6 +32,7 @@ var Zukei = (function () {
   const status = {
     waiting: false, firstPictureMs: null, ended: false, failed: false, received: 0, taken: 0,
     runs: 1, wakeUps: 0,
+    lastPictureAt: 0,  // when a picture last went on the canvas, on the machine's clock (ms)
   };
 
   function wake() {
@@ -265,6 +266,7 @@ var Zukei = (function () {
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    status.lastPictureAt = performance.timeOrigin + performance.now();
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
       setTimeout(registerServiceWorker, 0);
@@ -279,6 +281,7 @@ var Zukei = (function () {
   function showPart(rgba, width, height, x, y, left, top, partWidth, partHeight) {
     context.putImageData(new ImageData(rgba, width, height), x, y, left, top, partWidth,
       partHeight);
+    status.lastPictureAt = performance.timeOrigin + performance.now();
   }
 
   function showTextRow(row, text) {
