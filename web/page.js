@@ -55,6 +55,8 @@ var Zukei = (function () {
   function feed(tokens) {
     if (followStatus.alone) return;
     ++followStatus.actions;
+    if (followStatus.refusedLine) showClassLine('');
+    followStatus.refusedLine = false;
     if (followReady) {
       sendTokens(tokens);
       wake();
@@ -63,7 +65,12 @@ var Zukei = (function () {
     }
   }
 
+  // The link's line; "is back" goes after a while, a refused message's note when the next
+  // action comes.
+  let lineTimer = null;
   function showClassLine(text) {
+    clearTimeout(lineTimer);
+    if (text === ZukeiClass.lines.back) lineTimer = setTimeout(showClassLine, 4000, '');
     followStatus.line = text;
     classLine.textContent = text;
     classLine.hidden = text === '';
@@ -83,6 +90,7 @@ var Zukei = (function () {
     ++followStatus.refused;
     console.warn(text);
     showClassLine(text);
+    followStatus.refusedLine = true;
   }
 
   // 自分で試す: the pupil's own input on the board as it stands; 先生の板書に戻る: the page

@@ -37,7 +37,9 @@ export function credential(file, key) {
   return line.slice(key.length + 1);
 }
 
-// Resolves to { dir, ws, teacher, pupil (the credentials files), stop() }.
+// Resolves to { dir, ws, teacher, pupil (the credentials files), restart(), stop() }:
+// restart stops the broker as an administrator does (SIGTERM) and starts it again on its
+// ports, its stored rooms kept.
 export async function startClassBroker(script) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zukei-class-pages-'));
   const dir = path.join(folder, 'broker');
@@ -45,20 +47,30 @@ export async function startClassBroker(script) {
   const wsPort = await freePort();
   execFileSync(script, ['init', dir, '--host', '127.0.0.1', '--port', String(port),
     '--ws-port', String(wsPort), '--name', 'pages'], { stdio: 'pipe' });
-  const broker = spawn(script, ['start', dir], { stdio: 'ignore' });
+  let broker = null;
   const stop = () => {
-    if (broker.exitCode === null) broker.kill('SIGKILL');
+    if (broker && broker.exitCode === null) broker.kill('SIGKILL');
     fs.rmSync(folder, { recursive: true, force: true });
   };
-  try {
+  const start = async () => {
+    broker = spawn(script, ['start', dir], { stdio: 'ignore' });
     await untilAccepts(port, broker);
     await untilAccepts(wsPort, broker);
+  };
+  const restart = async () => {
+    const ended = new Promise((resolve) => broker.once('exit', resolve));
+    broker.kill('SIGTERM');
+    await ended;
+    await start();
+  };
+  try {
+    await start();
   } catch (error) {
     stop();
     throw error;
   }
   return {
-    dir, ws: `ws://127.0.0.1:${wsPort}`, stop,
+    dir, ws: `ws://127.0.0.1:${wsPort}`, restart, stop,
     teacher: path.join(dir, 'teacher.credentials'), pupil: path.join(dir, 'pupil.credentials'),
   };
 }

@@ -1,6 +1,7 @@
 // Pupils' pages in Debian's Chromium following a scripted teacher (zukei-class teach) on a
 // class broker of their own on loopback: after every action each page's picture equals the
-// headless picture of the record so far; a page that joins late catches up; a pupil's
+// headless picture of the record so far, also across the broker's restart; a page that
+// joins late catches up; a pupil's
 // publish to the board is refused by the broker; messages that are not a record are
 // refused with a note and change nothing; wrong credentials, no broker and no room give
 // one line and leave the page to go on alone.
@@ -30,7 +31,9 @@ const actions = [
   'right', 'd', 'a', 'up',
   'move 200 250 none press none move 240 262 none move 280 274 none release',
   'none right',
+  'left',  // after the broker's restart
 ];
+const beforeRestart = actions.length - 1;
 
 // The broker, a room and its join address; the broker is stopped and removed after the tests.
 const state = {};
@@ -83,14 +86,22 @@ async function assertFollows(page, count, label) {
   await assertCanvasIs(page, headlessPicture(`record-${count}`, actions.slice(0, count)), label);
 }
 
-test('pages follow the teacher action by action; a late page catches up; refusals change nothing', async () => {
+test('pages follow the teacher action by action and across a restart; a late page catches up; refusals change nothing', async () => {
   teach(0);  // the teacher opens the room (配信) before the pupils scan its address
   const pupils = [await openAt(state.address), await openAt(state.address)];
-  for (let count = 1; count <= actions.length; ++count) {
+  for (let count = 1; count <= beforeRestart; ++count) {
     teach(count);
     for (const [index, { page }] of pupils.entries()) {
       await assertFollows(page, count, `page ${index + 1} after action ${count}`);
     }
+  }
+
+  // The broker stops and starts again: the pages' links come back and take what the
+  // teacher publishes then.
+  await state.broker.restart();
+  teach(actions.length);
+  for (const [index, { page }] of pupils.entries()) {
+    await assertFollows(page, actions.length, `page ${index + 1} after the broker's restart`);
   }
 
   const late = await openAt(state.address);
@@ -154,7 +165,8 @@ test('pages follow the teacher action by action; a late page catches up; refusal
   await assertFollows(explorer, actions.length, 'back to following');
 
   for (const { context, errors } of [...pupils, late]) {
-    assert.deepEqual(errors, []);
+    // Chromium itself logs each attempt to reconnect while the broker was away.
+    assert.deepEqual(errors.filter((error) => !/^WebSocket connection to .* failed/.test(error)), []);
     await context.close();
   }
 });
