@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board_words.h"
 #include "platform.h"
 #include "runtime_console.h"
 #include "screen.h"
@@ -75,6 +76,9 @@ class Page {
   virtual void saveImage(const Image&) {}
   // Gives the text of a row of the text plane ("" when empty) to the page's text copy.
   virtual void showTextRow(int row, const std::string& text) = 0;
+  // Each input the lesson took, in a key script's words ("" for one that has none), while
+  // the console keeps the board's record.
+  virtual void tookInput(const std::string&) {}
 };
 
 // The page's events, clock and canvas as the runtime's platform.
@@ -102,6 +106,13 @@ class PagePlatform : public Platform {
   }
   void toggleFullScreen() override { page_.toggleFullScreen(); }
   void saveImage(const Image& image) override { page_.saveImage(image); }
+  void inputTaken(const std::string& key, int32_t x, int32_t y, bool left) override {
+    if (keepingRecord_) page_.tookInput(record_.take(key, x, y, left));
+  }
+
+  // Gives the page every input the lesson takes from now on (from its start: the board's
+  // whole record), for a page that sends its board to a class.
+  void keepRecord() { keepingRecord_ = true; }
 
   // Following a class board: the teacher's actions, in the record's words, are the
   // lesson's passes, played as a key script plays; the page's own keys and pointer go
@@ -126,6 +137,8 @@ class PagePlatform : public Platform {
   std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow
   bool following_ = false;
   ScriptFeed followed_;
+  bool keepingRecord_ = false;
+  BoardWords record_;
 };
 
 // The lesson's console in a page: the runtime over the page.
@@ -145,6 +158,7 @@ class BrowserConsole : private PagePlatform, public RuntimeConsole {
   const Viewport& picturePlace() const { return layout().picture; }
 
   using PagePlatform::follow;
+  using PagePlatform::keepRecord;
   using PagePlatform::followedPending;
   using PagePlatform::following;
   using PagePlatform::startFollowing;

@@ -5,6 +5,7 @@
 // runtime's.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -105,6 +106,12 @@ class Platform {
   virtual void toggleFullScreen() {}
   // Keeps the board as a picture (a file, a download).
   virtual void saveImage(const Image&) {}
+
+  // Each input the lesson took: a pass's key ("" for none) or the key a read waited for,
+  // and the pointer as it stood then (in the lesson's units, left button): the lesson's
+  // record, for a platform that keeps one (a page that sends its board to a class).
+  virtual void inputTaken(const std::string& /*key*/, int32_t /*x*/, int32_t /*y*/,
+                          bool /*left*/) {}
 };
 
 

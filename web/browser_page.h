@@ -26,6 +26,7 @@ class BrowserPage : public Page {
   void toggleFullScreen() override;
   void saveImage(const Image& image) override;
   void showTextRow(int row, const std::string& text) override;
+  void tookInput(const std::string& words) override;
 
   // Replaces the picture with the end-of-run page.
   void showEnded(int status);

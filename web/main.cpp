@@ -22,6 +22,7 @@ std::unique_ptr<zukei::BrowserConsole> runningConsole;
 
 EM_JS(int, zukei_page_follows, (), { return Zukei.following ? 1 : 0; });
 EM_JS(void, zukei_page_follow_ready, (), { Zukei.followReady(); });
+EM_JS(int, zukei_page_teaches, (), { return Zukei.teaching ? 1 : 0; });
 
 int runOnce() {
   static zukei::BrowserPage page;
@@ -30,6 +31,8 @@ int runOnce() {
   // A page opened at a join address follows the class board from its start (class-link.js
   // feeds it); a run started again is the pupil's own.
   static bool firstRun = true;
+  // A teaching page keeps the board's record from the start, for 配信 to send.
+  if (firstRun && zukei_page_teaches()) console.keepRecord();
   if (firstRun && zukei_page_follows()) {
     console.startFollowing();
     zukei_page_follow_ready();

@@ -86,6 +86,86 @@ var Zukei = (function () {
     else followedTokens = [];
   }
 
+  // A page opened at a teaching address (#teach=...) keeps its board's record from the
+  // start; 配信 opens a room, sends the record so far and then each action as it is taken,
+  // and shows the room's join address as a QR code and as text.
+  const teaching = !following && /(^#|&)teach=/.test(location.hash);
+  const broadcastButton = document.getElementById('class-broadcast');
+  const joinPanel = document.getElementById('class-join');
+  const teachStatus = { inputs: 0, actions: 0, room: '', joinAddress: '', failed: false };
+  const taughtInputs = [];
+  let classRoom = null;
+  let cutter = null;
+
+  function tookInput(words) {
+    if (teachStatus.failed) return;
+    if (words === '') {
+      teachStatus.failed = true;
+      showClassLine('a key that a record cannot hold was taken; the board is no longer sent');
+      return;
+    }
+    ++teachStatus.inputs;
+    if (!classRoom) {
+      taughtInputs.push(words);
+      return;
+    }
+    sendActions(cutter.take(words));
+  }
+
+  function sendActions(actions) {
+    for (const action of actions) {
+      ++teachStatus.actions;
+      classRoom.send(action);
+    }
+  }
+
+  async function broadcast() {
+    if (classRoom) {
+      joinPanel.hidden = !joinPanel.hidden;
+      return;
+    }
+    if (typeof ZukeiClass === 'undefined') {
+      showClassLine('the class link could not be loaded');
+      return;
+    }
+    const address = ZukeiClass.parseTeachFragment(location.hash);
+    if (address.error) {
+      showClassLine(address.error);
+      return;
+    }
+    broadcastButton.disabled = true;
+    try {
+      classRoom = await ZukeiClass.openRoom(address, showClassLine);
+    } catch (error) {
+      showClassLine(error.message);
+      broadcastButton.disabled = false;
+      return;
+    }
+    cutter = new ZukeiClass.ActionCutter();
+    for (const words of taughtInputs.splice(0)) sendActions(cutter.take(words));
+    const page = location.href.split('#')[0];
+    teachStatus.room = classRoom.room;
+    teachStatus.joinAddress = ZukeiClass.joinAddress(page, classRoom.room, address.ws,
+      address.pupilPassword);
+    document.getElementById('class-join-address').textContent = teachStatus.joinAddress;
+    // Modules of 8 device pixels at most, fitting the panel: readable from the back.
+    const qr = document.getElementById('class-qr');
+    ZukeiClass.drawQrCode(qr, teachStatus.joinAddress, 8);
+    joinPanel.hidden = false;
+    broadcastButton.disabled = false;
+    broadcastButton.textContent = '参加用コード';
+    showClassLine('');
+  }
+
+  if (teaching) {
+    broadcastButton.hidden = false;
+    broadcastButton.addEventListener('click', function () { broadcast(); });
+    document.getElementById('class-join-close').addEventListener('click', function () {
+      joinPanel.hidden = true;
+      keyInput.focus();
+    });
+  }
+
   function noteRefused(text) {
     ++followStatus.refused;
     console.warn(text);
@@ -380,6 +460,11 @@ var Zukei = (function () {
   return {
     status: status,
     following: following,
+    teaching: teaching,
+    teachStatus: teachStatus,
+    tookInput: tookInput,
+    // Resolves when every action taken so far has been sent.
+    sent: function () { return classRoom ? classRoom.flushed() : Promise.resolve(); },
     followStatus: followStatus,
     feed: feed,
     showClassLine: showClassLine,
@@ -454,12 +539,12 @@ var Module = {
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
 (function () {
   const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : ['zukei.js'];
-  if (Zukei.following) scripts.unshift('class-link.js');
+  if (Zukei.following || Zukei.teaching) scripts.unshift('class-link.js');
   for (const source of scripts) {
     const script = document.createElement('script');
     script.src = source;
     script.async = false;  // in order
-    if (source === 'class-link.js') {
+    if (source === 'class-link.js' && Zukei.following) {
       script.onload = followClassBoard;
       script.onerror = function () { Zukei.leaveFollowing('the class link could not be loaded'); };
     }

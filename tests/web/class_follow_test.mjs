@@ -16,7 +16,7 @@ import { after, before, test } from 'node:test';
 
 import { assertCanvasIs, chromiumSession, collectErrors, waitForPicture } from './chromium_session.mjs';
 import { credential, freePort, publishFromPage, startClassBroker } from './class_broker.mjs';
-import { headlessPicture, scaleQuery, work } from './harness.mjs';
+import { compareCanvas, headlessPicture, scaleQuery, work } from './harness.mjs';
 
 function option(name) {
   const index = process.argv.indexOf(name);
@@ -196,6 +196,68 @@ test('wrong credentials, no broker, no room: one line, and the page goes on alon
     await tab.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
       Zukei.status.taken === Zukei.status.received);
     await assertCanvasIs(tab, segments, `${label}: the page's own key`);
+    await context.close();
+  }
+});
+
+// Runs in a page: the canvas as a PNG data: URL.
+function canvasPicture() {
+  return document.getElementById('screen').toDataURL('image/png');
+}
+
+test('配信 on a teaching page: its QR code reads as the join address, and pages follow its every action', async () => {
+  const { server } = await chromiumSession();
+  const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', state.teacher,
+    '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
+  const teacher = await openAt(teachAddress);
+  const tp = teacher.page;
+  const settled = () => tp.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+    Zukei.status.taken === Zukei.status.received);
+  // Taken before 配信: the room gets the board from its start.
+  await tp.keyboard.press('ArrowRight');
+  await settled();
+
+  await tp.locator('#class-broadcast').click();
+  await tp.waitForFunction(() => Zukei.teachStatus.joinAddress !== '');
+  const joinAddress = await tp.evaluate(() => Zukei.teachStatus.joinAddress);
+  assert.equal(await tp.locator('#class-join-address').textContent(), joinAddress);
+  const qrFile = path.join(work, 'join-qr.png');
+  await tp.locator('#class-qr').screenshot({ path: qrFile });
+  assert.equal(execFileSync('zbarimg', ['--raw', '-q', qrFile],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).trim(),
+    joinAddress, 'the QR code holds the join address');
+  await tp.locator('#class-join-close').click();
+
+  const pupils = [await openAt(joinAddress), await openAt(joinAddress)];
+  const box = await tp.locator('#screen').boundingBox();
+  const at = (x, y) => [box.x + x * 2 + 1, box.y + y * 2 + 1];  // scale 2
+  const steps = [
+    ['d', () => tp.keyboard.press('d')],
+    ['a', () => tp.keyboard.press('a')],
+    ['up', () => tp.keyboard.press('ArrowUp')],
+    ['a stroke', async () => {
+      await tp.mouse.move(...at(200, 250));
+      await tp.mouse.down();
+      for (const [x, y] of [[240, 262], [280, 274], [320, 286]]) await tp.mouse.move(...at(x, y));
+      await tp.mouse.up();
+    }],
+    ['right', () => tp.keyboard.press('ArrowRight')],
+  ];
+  for (const [label, step] of steps) {
+    await step();
+    await settled();
+    await tp.evaluate(() => Zukei.sent());
+    const actions = await tp.evaluate(() => Zukei.teachStatus.actions);
+    const reference = await tp.evaluate(canvasPicture);
+    for (const [index, { page }] of pupils.entries()) {
+      await page.waitForFunction(followed, actions);
+      const result = await page.evaluate(compareCanvas, { reference, tolerance: 0 });
+      assert.deepEqual(result.actualSize, result.expectedSize, `page ${index + 1} after ${label}`);
+      assert.equal(result.different, 0, `page ${index + 1} after ${label}: pixels differ`);
+    }
+  }
+  for (const { context, errors } of [teacher, ...pupils]) {
+    assert.deepEqual(errors, []);
     await context.close();
   }
 });

@@ -4,12 +4,16 @@
 // sees it, and the page goes on alone on any fault, with one line on the picture saying
 // why. Bundled with the broker's clients into class-link.js (esbuild), a plain file of site/.
 import { wsconnect } from '@nats-io/nats-core';
-import { jetstream } from '@nats-io/jetstream';
+import { jetstream, jetstreamManager } from '@nats-io/jetstream';
+import { qrcode } from 'qrcode-generator';
 
 // What a message may be, as the native devices check it.
 export const kMaxActionBytes = 64 * 1024;
 
-// The lines a pupil sees, as the native devices print them.
+// Room for the action's number and its line end within a board message.
+const kMaxActionWordsBytes = kMaxActionBytes - 32;
+
+// The lines a pupil or the teacher sees, as the native devices print them.
 export const lines = {
   unreachable: 'the class broker cannot be reached',
   refused: 'the class broker refused the credentials',
@@ -18,6 +22,8 @@ export const lines = {
   back: 'the link to the class broker is back',
   badAddress: 'the join address is not valid: ',
   refusedMessage: 'a board message was refused: ',
+  notOpened: 'the class broker did not open the room: ',
+  notSent: 'the board could not be sent to the class: ',
 };
 
 // ScriptToken::Kind's numbers, as zukei_follow_token takes them.
@@ -188,9 +194,166 @@ export async function follow(address, { feed, line, fault, note }) {
   return { close: () => connection.close().catch(() => {}) };
 }
 
+// The teaching page's address: ws, user, password, pupil-password (see formatTeachAddress).
+export function parseTeachFragment(hash) {
+  const fields = {};
+  for (const field of hash.replace(/^#/, '').split('&')) {
+    const eq = field.indexOf('=');
+    if (eq < 0) continue;
+    try {
+      fields[field.slice(0, eq)] = decodeURIComponent(field.slice(eq + 1));
+    } catch (error) {
+      return { error: 'a teaching address with a broken %-escape' };
+    }
+  }
+  if (!/^wss?:\/\//.test(fields.ws || '')) {
+    return { error: 'the teaching address names no broker (ws:// or wss://)' };
+  }
+  return {
+    ws: fields.ws, user: fields.user || '', password: fields.password || '',
+    pupilPassword: fields['pupil-password'] || '',
+  };
+}
+
+// A room: 32 hexadecimal digits from the browser's secure random source.
+export function newRoomId() {
+  const bytes = crypto.getRandomValues(new Uint8Array(16));
+  return [...bytes].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// The pupils' join address of a room, as zukei-class join-address writes it.
+export function joinAddress(page, room, ws, pupilPassword) {
+  const encode = (text) => encodeURIComponent(text).replace(/%3A/gi, ':').replace(/%2F/gi, '/');
+  return `${page}#room=${encode(room)}&ws=${encode(ws)}&user=pupil&password=${encode(pupilPassword)}`;
+}
+
+// The board's inputs (each a pass's words, as the page's console gives them) cut into
+// actions as the native teacher cuts a record: an action ends after a key taken with the
+// button up, or at the release that ends a pen stroke; an action that would grow past a
+// message's room is cut between two inputs.
+export class ActionCutter {
+  constructor() {
+    this.words = [];
+    this.left = false;
+  }
+
+  // Gives the actions this input ends (none, one, or two when the action was full).
+  take(input) {
+    const words = input.split(' ');
+    let released = false;
+    for (const word of words) {
+      if (word === 'press') this.left = true;
+      if (word === 'release') {
+        this.left = false;
+        released = true;
+      }
+    }
+    const actions = [];
+    const size = this.words.reduce((total, part) => total + part.length + 1, 0);
+    if (this.words.length > 0 && size + input.length > kMaxActionWordsBytes) {
+      actions.push(this.words.join(' '));
+      this.words = [];
+    }
+    this.words.push(input);
+    const key = words[words.length - 1];
+    if (released || (key !== 'none' && !this.left)) {
+      actions.push(this.words.join(' '));
+      this.words = [];
+    }
+    return actions;
+  }
+}
+
+// The room's stream, as the native teacher opens it: file storage, nothing older than a
+// day, 64 MiB at most, at most 1000 followers, actions sent again stored once.
+function roomStream(room) {
+  const nanosPerMs = 1000000;
+  return {
+    name: `ZUKEI_BOARD_${room}`, subjects: [`zukei.room.${room}.board`], storage: 'file',
+    max_age: 24 * 3600 * 1000 * nanosPerMs, max_bytes: 64 * 1024 * 1024,
+    max_msg_size: kMaxActionBytes + 64, max_consumers: 1000, discard: 'new', num_replicas: 1,
+    duplicate_window: 10 * 60 * 1000 * nanosPerMs,
+  };
+}
+
+// 配信: opens a new room on the broker of a teaching address and sends the board's actions
+// to it in order, each with a de-duplication id (room and number). Gives { room, send(words) }
+// or throws with the line to show.
+export async function openRoom(address, line) {
+  const room = newRoomId();
+  let connection;
+  try {
+    connection = await wsconnect({
+      servers: address.ws, user: address.user, pass: address.password,
+      inboxPrefix: '_ZUKEI_TEACHER', name: 'zukei teaching page', maxReconnectAttempts: -1,
+    });
+  } catch (error) {
+    throw new Error(faultLine(error));
+  }
+  try {
+    await (await jetstreamManager(connection)).streams.add(roomStream(room));
+  } catch (error) {
+    await connection.close().catch(() => {});
+    throw new Error(lines.notOpened + String((error && error.message) || error));
+  }
+  (async () => {
+    for await (const status of connection.status()) {
+      if (status.type === 'disconnect') line(lines.lost);
+      if (status.type === 'reconnect') line(lines.back);
+    }
+  })().catch(() => {});
+  const stream = jetstream(connection);
+  const subject = `zukei.room.${room}.board`;
+  let number = 0;
+  let sending = Promise.resolve();
+  let failed = false;
+  return {
+    room,
+    // Sends one action after those before it; a fault stops the sending with its line.
+    send(words) {
+      const n = ++number;
+      const payload = new TextEncoder().encode(`${n}\n${words}`);
+      sending = sending.then(async () => {
+        if (failed) return;
+        try {
+          await stream.publish(subject, payload, { msgID: `${room}-${n}`, timeout: 10000 });
+        } catch (error) {
+          failed = true;
+          line(lines.notSent + String((error && error.message) || error));
+        }
+      });
+      return sending;
+    },
+    sent: () => number,
+    flushed: () => sending,
+  };
+}
+
+// A QR code of text drawn on a canvas, each module size x size device pixels with the
+// standard quiet zone of four modules, black on white.
+export function drawQrCode(canvas, text, size) {
+  const code = qrcode(0, 'M');
+  code.addData(text);
+  code.make();
+  const count = code.getModuleCount();
+  const side = (count + 8) * size;
+  canvas.width = side;
+  canvas.height = side;
+  const context = canvas.getContext('2d');
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, side, side);
+  context.fillStyle = '#000';
+  for (let row = 0; row < count; ++row) {
+    for (let column = 0; column < count; ++column) {
+      if (code.isDark(row, column)) context.fillRect((column + 4) * size, (row + 4) * size, size, size);
+    }
+  }
+}
+
 // The clients themselves too: the browser tests try, with a pupil's credentials, what the
 // broker must refuse.
 globalThis.ZukeiClass = {
   follow, parseJoinFragment, parseWords, decodeAction, BoardReader, lines,
+  parseTeachFragment, openRoom, ActionCutter, joinAddress, drawQrCode,
   clients: { wsconnect, jetstream },
 };
