@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "board_words.h"
 #include "page_query.h"
 
 namespace zukei {
@@ -78,6 +79,8 @@ class FakePage : public Page {
   }
   bool parts = false;
   int shownParts = 0;
+  std::vector<std::string> inputs;  // what tookInput was given
+  void tookInput(const std::string& words) override { inputs.push_back(words); }
   PixelBox lastPart{};
   Image lastPartImage;
   void showTextRow(int row, const std::string& text) override {
@@ -366,6 +369,28 @@ TEST_F(BrowserConsoleTest, AFollowedBoardGivesThePassesAndThePagesOwnKeysWait) {
   console.follow(boardToken(Kind::Key, 'q'));  // arrives after leaving: not played
   page.queue = {key("z")};
   EXPECT_EQ(console.PfINKEY24(0), "z");
+}
+
+// A teaching page's record: each input the lesson takes, with the pointer's change since
+// the last before its key, in a key script's words; a key no script can write gives "".
+TEST_F(BrowserConsoleTest, ATeachingPageIsGivenEachInputInAKeyScriptsWords) {
+  console.keepRecord();
+  // Scale 2: the picture is 1280 x 890 pixels; (0.25, 0.5) is the unit (160, 222).
+  page.queue = {key("d"), pointer(0.25, 0.5, false), pointer(0.25, 0.5, true),
+                key("\x1c"), pointer(0.25, 0.5, false), key(" "), key("#")};
+  for (int pass = 0; pass < 6; ++pass) console.PfINKEY24(0);
+  EXPECT_EQ(console.PfINPUT241(0, 0), "#");
+  EXPECT_EQ(page.inputs, (std::vector<std::string>{"d", "move 160 222 none", "press none",
+                                                   "right", "release none", "space", "hash"}));
+}
+
+TEST(BoardWords, KeysHaveTheirScriptWords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "none"},   {"\x1c", "right"}, {"\x1d", "left"}, {"\x1e", "up"}, {"\x1f", "down"},
+      {" ", "space"}, {"#", "hash"},     {"a", "a"},       {"~", "~"},
+      {"\x7f", ""},   {"ab", ""},        {"\x01", ""},
+  };
+  for (const auto& [key, word] : cases) EXPECT_EQ(keyWord(key), word) << int(key[0]);
 }
 
 }  // namespace
