@@ -31,8 +31,9 @@ int runOnce() {
   // A page opened at a join address follows the class board from its start (class-link.js
   // feeds it); a run started again is the pupil's own.
   static bool firstRun = true;
-  // A teaching page keeps the board's record from the start, for 配信 to send.
-  if (firstRun && zukei_page_teaches()) console.keepRecord();
+  // A teaching page keeps the board's record from the start, for 配信 to send; a pupil's,
+  // for 提出.
+  if (firstRun && (zukei_page_teaches() || zukei_page_follows())) console.keepRecord();
   if (firstRun && zukei_page_follows()) {
     console.startFollowing();
     zukei_page_follow_ready();

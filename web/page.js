@@ -41,7 +41,10 @@ var Zukei = (function () {
 
   // A page opened at a join address (#room=...) follows the class board: class-link.js
   // feeds the teacher's actions here as tokens, which wait until the run is ready for them.
-  const following = /(^#|&)room=/.test(location.hash);
+  // A page that replays a board handed in (#replay, inside the teaching page) follows it
+  // too, fed by the teaching page rather than a broker.
+  const replaying = location.hash === '#replay';
+  const following = replaying || /(^#|&)room=/.test(location.hash);
   const classLine = document.getElementById('class-line');
   const exploreButton = document.getElementById('class-explore');
   let followReady = false;
@@ -92,12 +95,22 @@ var Zukei = (function () {
   const teaching = !following && /(^#|&)teach=/.test(location.hash);
   const broadcastButton = document.getElementById('class-broadcast');
   const joinPanel = document.getElementById('class-join');
-  const teachStatus = { inputs: 0, actions: 0, room: '', joinAddress: '', failed: false };
+  const teachStatus = {
+    inputs: 0, actions: 0, room: '', joinAddress: '', failed: false, handIns: 0, thumbnails: 0,
+    spotlight: '',
+  };
   const taughtInputs = [];
   let classRoom = null;
   let cutter = null;
 
+  // A pupil's own record, for 提出: every input their lesson took, followed or their own.
+  const ownRecord = [];
+
   function tookInput(words) {
+    if (following) {
+      ownRecord.push(words);
+      return;
+    }
     if (teachStatus.failed) return;
     if (words === '') {
       teachStatus.failed = true;
@@ -155,6 +168,69 @@ var Zukei = (function () {
     broadcastButton.disabled = false;
     broadcastButton.textContent = '参加用コード';
     showClassLine('');
+    classRoom.whenHandedIn(showHandIn);
+    for (const handIn of classRoom.handIns) showHandIn(handIn);
+  }
+
+  // The boards handed in, each with a small picture: its record replayed, one after
+  // another, in a page of its own at the teacher's scale.
+  const handInList = document.getElementById('class-hand-ins');
+  const spotlight = document.getElementById('class-spotlight');
+  let replays = 0;
+  let thumbnails = Promise.resolve();
+
+  function replayIn(frame, tokens) {
+    return new Promise(function (resolve) {
+      frame.onload = function () {
+        const inside = frame.contentWindow;
+        inside.Zukei.feed(tokens);
+        const check = function () {
+          if (inside.Zukei.followedPending() === 0 && inside.Zukei.status.waiting) {
+            resolve(inside);
+          } else {
+            setTimeout(check, 20);
+          }
+        };
+        check();
+      };
+      const scale = Module._zukei_picture_scale();
+      frame.src = 'index.html?scale=' + scale + '&replay=' + ++replays + '#replay';
+    });
+  }
+
+  function showHandIn(handIn) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    const picture = document.createElement('canvas');
+    const name = document.createElement('span');
+    name.textContent = handIn.name;
+    button.append(picture, name);
+    button.setAttribute('aria-label', handIn.name + ' を注目');
+    button.addEventListener('click', function () { spotlightOn(handIn); });
+    item.append(button);
+    handInList.append(item);
+    handInList.hidden = false;
+    ++teachStatus.handIns;
+    thumbnails = thumbnails.then(function () {
+      return replayIn(document.getElementById('class-thumbnail-frame'), handIn.tokens);
+    }).then(function (inside) {
+      const board = inside.document.getElementById('screen');
+      picture.width = Math.round(board.width / 4);
+      picture.height = Math.round(board.height / 4);
+      picture.getContext('2d').drawImage(board, 0, 0, picture.width, picture.height);
+      ++teachStatus.thumbnails;
+    });
+  }
+
+  // 注目: one board handed in, full size over the teacher's own, until 自分の板書に戻る.
+  async function spotlightOn(handIn) {
+    const frame = document.getElementById('class-spotlight-frame');
+    spotlight.hidden = false;
+    teachStatus.spotlight = '';
+    await replayIn(frame, handIn.tokens);
+    teachStatus.spotlight = handIn.name;
+    frame.focus();
   }
 
   if (teaching) {
@@ -163,6 +239,47 @@ var Zukei = (function () {
     document.getElementById('class-join-close').addEventListener('click', function () {
       joinPanel.hidden = true;
       keyInput.focus();
+    });
+    document.getElementById('class-spotlight-back').addEventListener('click', function () {
+      spotlight.hidden = true;
+      teachStatus.spotlight = '';
+      keyInput.focus();
+    });
+  }
+
+  // 提出: the pupil's own board, under the name they typed once.
+  const handInButton = document.getElementById('class-hand-in');
+  const nameDialog = document.getElementById('class-name');
+  let classLink = null;
+
+  async function handIn(name) {
+    if (!classLink || !classLink.handIn) {
+      showClassLine("the teacher's board is not taking hand-ins in this room");
+      return;
+    }
+    showClassLine(await classLink.handIn(name, ownRecord.join(' ')));
+  }
+
+  if (following && !replaying) {
+    handInButton.hidden = false;
+    handInButton.addEventListener('click', function () {
+      const name = sessionStorage.getItem('zukei-name');
+      if (name) {
+        handIn(name);
+        return;
+      }
+      nameDialog.returnValue = '';
+      nameDialog.showModal();
+    });
+    nameDialog.addEventListener('close', function () {
+      const name = document.getElementById('class-name-input').value.trim();
+      if (nameDialog.returnValue !== 'ok') return;
+      if (!ZukeiClass.validHandInName(name)) {
+        showClassLine('a name is 1 to 60 bytes of text');
+        return;
+      }
+      sessionStorage.setItem('zukei-name', name);
+      handIn(name);
     });
   }
 
@@ -175,7 +292,7 @@ var Zukei = (function () {
 
   // 自分で試す: the pupil's own input on the board as it stands; 先生の板書に戻る: the page
   // opens again at its join address and follows from the start.
-  if (following) {
+  if (following && !replaying) {
     exploreButton.hidden = false;
     exploreButton.addEventListener('click', function () {
       if (exploreButton.dataset.exploring) {
@@ -471,6 +588,7 @@ var Zukei = (function () {
     noteRefused: noteRefused,
     // Called by the run once it follows: the tokens that came before it go in.
     leaveFollowing: leaveFollowing,
+    linked: function (link) { classLink = link; },
     followReady: function () {
       followReady = true;
       if (followStatus.alone) {
@@ -539,7 +657,9 @@ var Module = {
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
 (function () {
   const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : ['zukei.js'];
-  if (Zukei.following || Zukei.teaching) scripts.unshift('class-link.js');
+  if ((Zukei.following && location.hash !== '#replay') || Zukei.teaching) {
+    scripts.unshift('class-link.js');
+  }
   for (const source of scripts) {
     const script = document.createElement('script');
     script.src = source;
@@ -573,5 +693,5 @@ function followClassBoard() {
   ZukeiClass.follow(address, {
     feed: Zukei.feed, line: Zukei.showClassLine, fault: Zukei.leaveFollowing,
     note: Zukei.noteRefused,
-  }).catch(function (error) { Zukei.leaveFollowing(String(error)); });
+  }).then(Zukei.linked, function (error) { Zukei.leaveFollowing(String(error)); });
 }

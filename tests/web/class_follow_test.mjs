@@ -205,7 +205,7 @@ function canvasPicture() {
   return document.getElementById('screen').toDataURL('image/png');
 }
 
-test('配信 on a teaching page: its QR code reads as the join address, and pages follow its every action', async () => {
+test('配信 on a teaching page: its QR code reads as the join address, pages follow its every action; 提出 and 注目', async () => {
   const { server } = await chromiumSession();
   const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', state.teacher,
     '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
@@ -256,6 +256,36 @@ test('配信 on a teaching page: its QR code reads as the join address, and page
       assert.equal(result.different, 0, `page ${index + 1} after ${label}: pixels differ`);
     }
   }
+
+  // 提出 from a pupil who explored on their own; 注目 shows it full size, replayed, equal
+  // to the pupil's own picture, until 自分の板書に戻る.
+  const teacherBoard = await tp.evaluate(canvasPicture);
+  const pupil = pupils[0].page;
+  await pupil.locator('#class-explore').click();
+  await pupil.keyboard.press('d');
+  await pupil.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+    Zukei.status.taken === Zukei.status.received);
+  const explored = await pupil.evaluate(compareCanvas, { reference: teacherBoard, tolerance: 0 });
+  assert.ok(explored.different > 0, "the pupil's own board is not the teacher's");
+  await pupil.locator('#class-hand-in').click();
+  await pupil.locator('#class-name-input').fill('山田 花子');
+  await pupil.locator('#class-name button[value=ok]').click();
+  await pupil.waitForFunction(() => Zukei.followStatus.line === 'the board was handed in');
+  await tp.waitForFunction(() => Zukei.teachStatus.thumbnails === 1);
+  const entry = tp.locator('#class-hand-ins button');
+  assert.equal(await entry.textContent(), '山田 花子');
+  await entry.click();
+  await tp.waitForFunction(() => Zukei.teachStatus.spotlight === '山田 花子');
+  const spotlightFrame = await (await tp.$('#class-spotlight-frame')).contentFrame();
+  const shown = await spotlightFrame.evaluate(compareCanvas,
+    { reference: await pupil.evaluate(canvasPicture), tolerance: 0 });
+  assert.deepEqual(shown.actualSize, shown.expectedSize, '注目: picture size');
+  assert.equal(shown.different, 0, "注目 shows the pupil's picture");
+  await tp.locator('#class-spotlight-back').click();
+  assert.equal(await tp.locator('#class-spotlight').isVisible(), false);
+  const own = await tp.evaluate(compareCanvas, { reference: teacherBoard, tolerance: 0 });
+  assert.equal(own.different, 0, "back on the teacher's own board");
+
   for (const { context, errors } of [teacher, ...pupils]) {
     assert.deepEqual(errors, []);
     await context.close();

@@ -9,6 +9,8 @@ import { qrcode } from 'qrcode-generator';
 
 // What a message may be, as the native devices check it.
 export const kMaxActionBytes = 64 * 1024;
+export const kMaxHandInBytes = 512 * 1024;
+export const kMaxHandInNameBytes = 60;
 
 // Room for the action's number and its line end within a board message.
 const kMaxActionWordsBytes = kMaxActionBytes - 32;
@@ -22,6 +24,9 @@ export const lines = {
   back: 'the link to the class broker is back',
   badAddress: 'the join address is not valid: ',
   refusedMessage: 'a board message was refused: ',
+  notTaking: "the teacher's board is not taking hand-ins in this room",
+  handedIn: 'the board was handed in',
+  refusedHandIn: 'a hand-in was refused: ',
   notOpened: 'the class broker did not open the room: ',
   notSent: 'the board could not be sent to the class: ',
 };
@@ -191,7 +196,47 @@ export async function follow(address, { feed, line, fault, note }) {
     await connection.close().catch(() => {});
     return { close() {} };
   }
-  return { close: () => connection.close().catch(() => {}) };
+  const subject = `zukei.room.${address.room}.handin`;
+  return {
+    close: () => connection.close().catch(() => {}),
+    // 提出: the pupil's own board under their name; gives the line to show.
+    async handIn(name, record) {
+      const payload = new TextEncoder().encode(`${name}\n${record}`);
+      if (payload.length > kMaxHandInBytes) return `${lines.refusedHandIn}more than 512 KiB`;
+      try {
+        await connection.request(subject, payload, { timeout: 5000 });
+        return lines.handedIn;
+      } catch (error) {
+        return lines.notTaking;
+      }
+    },
+  };
+}
+
+// A name a pupil typed, trimmed: 1 to 60 bytes of printable text, no backslash.
+export function validHandInName(name) {
+  const bytes = new TextEncoder().encode(name).length;
+  return bytes >= 1 && bytes <= kMaxHandInNameBytes && name === name.trim() &&
+    !/[\u0000-\u001f\u007f\\]/.test(name);
+}
+
+// A hand-in "NAME\nRECORD": { name, tokens } or { why }.
+export function decodeHandIn(bytes) {
+  if (bytes.length > kMaxHandInBytes) {
+    return { why: `a hand-in of ${bytes.length} bytes, more than ${kMaxHandInBytes}` };
+  }
+  let text;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch (error) {
+    return { why: 'a hand-in that is not UTF-8 text' };
+  }
+  const end = text.indexOf('\n');
+  const name = end < 0 ? '' : text.slice(0, end);
+  if (!validHandInName(name)) return { why: 'a hand-in without a valid name' };
+  const parsed = parseWords(text.slice(end + 1));
+  if (parsed.why) return parsed;
+  return { name, tokens: parsed.tokens };
 }
 
 // The teaching page's address: ws, user, password, pupil-password (see formatTeachAddress).
@@ -304,6 +349,22 @@ export async function openRoom(address, line) {
   })().catch(() => {});
   const stream = jetstream(connection);
   const subject = `zukei.room.${room}.board`;
+  const handIns = [];
+  let onHandIn = null;
+  // Hand-ins: each valid one is answered once, "taken"; any other is refused with a note.
+  const requests = connection.subscribe(`zukei.room.${room}.handin`);
+  (async () => {
+    for await (const message of requests) {
+      const handIn = decodeHandIn(message.data);
+      if (handIn.why) {
+        line(lines.refusedHandIn + handIn.why);
+        continue;
+      }
+      message.respond(new TextEncoder().encode('taken'));
+      handIns.push(handIn);
+      if (onHandIn) onHandIn(handIn);
+    }
+  })().catch(() => {});
   let number = 0;
   let sending = Promise.resolve();
   let failed = false;
@@ -326,6 +387,8 @@ export async function openRoom(address, line) {
     },
     sent: () => number,
     flushed: () => sending,
+    handIns,
+    whenHandedIn(callback) { onHandIn = callback; },
   };
 }
 
@@ -354,6 +417,7 @@ export function drawQrCode(canvas, text, size) {
 // broker must refuse.
 globalThis.ZukeiClass = {
   follow, parseJoinFragment, parseWords, decodeAction, BoardReader, lines,
-  parseTeachFragment, openRoom, ActionCutter, joinAddress, drawQrCode,
+  parseTeachFragment, openRoom, ActionCutter, joinAddress, drawQrCode, validHandInName,
+  decodeHandIn,
   clients: { wsconnect, jetstream },
 };
