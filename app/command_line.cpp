@@ -84,6 +84,18 @@ const OptionRule kOptions[] = {
        return true;
      }},
     {"--size", Takes::Value, storeSize},
+    {"--key-bar-handle", Takes::Nothing, [](Options& o, const std::string&, std::string&) {
+       o.keyBarHandle = true;
+       return true;
+     }},
+    {"--key-bar-side", Takes::Value, [](Options& o, const std::string& v, std::string& error) {
+       if (v != "left" && v != "right" && v != "bottom") {
+         error = "--key-bar-side is left, right or bottom, not \"" + v + "\"";
+         return false;
+       }
+       o.keyBarSide = v;
+       return true;
+     }},
 };
 
 // Options that make sense only with --headless, or only without it.
@@ -98,6 +110,10 @@ bool checkCombination(const Options& options, std::string& error) {
       error = "--fullscreen is for the window, not for --headless";
       return false;
     }
+    if (options.keyBar && options.keyBarHandle) {
+      error = "--key-bar shows the bar and --key-bar-handle only its handle; give one of them";
+      return false;
+    }
     if (options.width > 0 && options.scale > 0) {
       error = "--size and --scale both set the picture's size; give one of them";
       return false;
@@ -108,6 +124,7 @@ bool checkCombination(const Options& options, std::string& error) {
                              : !options.logCalls.empty() ? "--log-calls"
                              : !options.png.empty()      ? "--png"
                              : options.width > 0         ? "--size"
+                             : options.keyBarHandle      ? "--key-bar-handle"
                                                          : nullptr;
   if (headlessOnly) {
     error = std::string(headlessOnly) + " needs --headless";
@@ -159,9 +176,10 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options,
 
 std::string helpText() {
   return
-      "Usage: zukei [--scale N] [--fullscreen] [--key-bar]\n"
+      "Usage: zukei [--scale N] [--fullscreen] [--key-bar] [--key-bar-side SIDE]\n"
       "       zukei --headless --keys SCRIPT [--log-calls FILE] [--png FILE]\n"
-      "             [--scale N | --size WxH] [--key-bar]\n"
+      "             [--scale N | --size WxH] [--key-bar | --key-bar-handle]\n"
+      "             [--key-bar-side SIDE]\n"
       "\n"
       "An interactive geometry proof lesson. Without --headless it opens a window.\n"
       "\n"
@@ -175,6 +193,10 @@ std::string helpText() {
       "  --key-bar           show the bar of buttons for every key from the start\n"
       "                      (the window shows it on the first touch; F2 toggles);\n"
       "                      headless: the PNG shows it beside the picture\n"
+      "  --key-bar-handle    headless: only the bar's handle from the start (the bar put\n"
+      "                      away), as a page on a PC with a mouse shows it\n"
+      "  --key-bar-side SIDE the bar along the left, right or bottom edge; the window\n"
+      "                      keeps the choice (dragging the bar's handle does too)\n"
       "  --headless          run without a window, keys and mouse from a key script\n"
       "  --keys SCRIPT       the key script of a headless run\n"
       "  --log-calls FILE    write every console operation of the run to FILE (- for\n"

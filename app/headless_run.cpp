@@ -174,6 +174,8 @@ int runHeadless(const Options& options, const LessonEntry& lesson, std::ostream&
   output.width = options.width;
   output.height = options.height;
   output.keyBar = options.keyBar;
+  output.keyBarHandle = options.keyBarHandle;
+  output.place = keyBarPlaceNamed(options.keyBarSide);
   HeadlessConsole headless(std::move(script), output);
   headless.stopWhen(stop);
   std::optional<OutputStream> logStream;

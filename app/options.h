@@ -14,6 +14,8 @@ struct Options {
   double scale = 0;      // --scale N; 0: headless 1, window the largest that fits
   bool fullscreen = false;  // --fullscreen (window)
   bool keyBar = false;      // --key-bar: show the key bar from the start
+  bool keyBarHandle = false;  // --key-bar-handle (headless): only its handle, as on a PC with a mouse
+  std::string keyBarSide;   // --key-bar-side left|right|bottom: where the bar goes; "": default
   int width = 0;            // --size WxH (headless): the screen the PNG shows; 0: none
   int height = 0;
 };

@@ -10,6 +10,7 @@ int runWindow(const Options& options) {
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
   settings.keyBar = options.keyBar;
+  settings.keyBarPlace = keyBarPlaceNamed(options.keyBarSide);
   return runInWindow(settings, runLesson);
 }
 

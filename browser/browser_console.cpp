@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "key_bar_table.h"
 #include "lesson_keys.h"
 #include "text_rows.h"
 
@@ -104,6 +105,20 @@ void PagePlatform::present(const FrameUpdate& frame) {
     frame.screen.update(scale, picture_);
   }
   showTextRows(frame.screen);
+}
+
+KeyBarVisibility startingBar(Page& page) {
+  if (page.coarsePointer()) return KeyBarVisibility::Shown;
+  int width = 0;
+  int height = 0;
+  page.outputSize(width, height);
+  return width > 0 && height > 0 ? KeyBarVisibility::Hidden : KeyBarVisibility::Absent;
+}
+
+// The download is the browser's from here: it says where it went, the picture says it is done.
+void PagePlatform::saveImage(const Image& image) {
+  const std::string name = page_.saveImage(image);
+  if (!name.empty()) message_ = std::string(keyBarSavedMessage()) + name;
 }
 
 void PagePlatform::showTextRows(const Screen& screen) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "board_words.h"
 #include "platform.h"
@@ -72,8 +73,13 @@ class Page {
   virtual bool showPart(const Image&, int, int, const PixelBox&) { return false; }
   // Full screen on and off.
   virtual void toggleFullScreen() {}
-  // Offers the board as a picture to download.
-  virtual void saveImage(const Image&) {}
+  // Offers the board as a picture to download; gives the file's name, empty when the page
+  // could not offer it.
+  virtual std::string saveImage(const Image&) { return {}; }
+  // The key bar's edge ("left", "right", "bottom") as the page keeps it between visits
+  // (its local storage); "" when it keeps none or cannot.
+  virtual std::string storedKeyBarSide() { return {}; }
+  virtual void storeKeyBarSide(const std::string&) {}
   // Gives the text of a row of the text plane ("" when empty) to the page's text copy.
   virtual void showTextRow(int row, const std::string& text) = 0;
   // Each input the lesson took, in a key script's words ("" for one that has none), while
@@ -105,7 +111,15 @@ class PagePlatform : public Platform {
     return true;
   }
   void toggleFullScreen() override { page_.toggleFullScreen(); }
-  void saveImage(const Image& image) override { page_.saveImage(image); }
+  void saveImage(const Image& image) override;
+  std::string takeMessage() override { return std::exchange(message_, {}); }
+  bool touchScreen() override { return page_.coarsePointer(); }
+  KeyBarPlace keptKeyBarPlace() override {
+    return keyBarPlaceNamed(page_.storedKeyBarSide());
+  }
+  void keepKeyBarPlace(KeyBarPlace place) override {
+    page_.storeKeyBarSide(std::string(keyBarPlaceName(place)));
+  }
   void inputTaken(const std::string& key, int32_t x, int32_t y, bool left) override {
     if (keepingRecord_) page_.tookInput(record_.take(key, x, y, left));
   }
@@ -135,11 +149,17 @@ class PagePlatform : public Platform {
   Image picture_;          // the picture alone, kept up to date where it changed
   Image image_;            // the whole output, when it goes out whole
   std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow
+  std::string message_;    // for the picture: the board was offered as this file
   bool following_ = false;
   ScriptFeed followed_;
   bool keepingRecord_ = false;
   BoardWords record_;
 };
+
+// The bar at the start: shown where the main pointer is a finger; else, on a page that the
+// canvas fills, its handle alone, so that a teacher with a mouse finds it; absent on a page
+// of a fixed scale (index.html?scale=N), which shows the picture alone.
+KeyBarVisibility startingBar(Page& page);
 
 // The lesson's console in a page: the runtime over the page.
 class BrowserConsole : private PagePlatform, public RuntimeConsole {
@@ -148,9 +168,7 @@ class BrowserConsole : private PagePlatform, public RuntimeConsole {
   using PagePlatform::kYieldIntervalMs;
 
   explicit BrowserConsole(Page& page)
-      : PagePlatform(page),
-        RuntimeConsole(static_cast<Platform&>(*this),
-                       page.coarsePointer() ? KeyBarVisibility::Shown : KeyBarVisibility::Absent) {}
+      : PagePlatform(page), RuntimeConsole(static_cast<Platform&>(*this), startingBar(page)) {}
 
   // Shows what changed since the last frame, and gives the page the text rows that changed.
   void present() { presentNow(); }

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <map>
 #include <thread>
 
@@ -94,16 +96,43 @@ void BrokerLink::unwatch(natsSubscription* subscription) {
   notes_->watched.erase(subscription);
 }
 
+namespace {
+
+// The end of a subscription, told by the client's own thread. It lives on the heap, shared
+// by the closer and the callback, because the callback may come after the closer has given
+// up waiting.
+struct Completion {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+};
+
+void completed(void* closure) {
+  auto* completion = static_cast<std::shared_ptr<Completion>*>(closure);
+  {
+    std::lock_guard lock((*completion)->mutex);
+    (*completion)->done = true;
+  }
+  (*completion)->ended.notify_all();
+  delete completion;
+}
+
+}  // namespace
+
 void closeSubscription(natsSubscription*& subscription) {
   if (subscription == nullptr) return;
-  std::promise<void> complete;
-  std::future<void> done = complete.get_future();
-  const bool waits =
-      natsSubscription_SetOnCompleteCB(
-          subscription, [](void* p) { static_cast<std::promise<void>*>(p)->set_value(); },
-          &complete) == NATS_OK &&
-      natsSubscription_Unsubscribe(subscription) == NATS_OK;
-  if (waits) done.wait_for(std::chrono::seconds(10));
+  auto completion = std::make_shared<Completion>();
+  auto* closure = new std::shared_ptr<Completion>(completion);
+  if (natsSubscription_SetOnCompleteCB(subscription, completed, closure) != NATS_OK) {
+    delete closure;
+  } else if (natsSubscription_Unsubscribe(subscription) == NATS_OK) {
+    // Its last message handler has returned once this comes; after 10 s (a stalled client)
+    // the callback still owns the closure and frees it when it comes.
+    std::unique_lock lock(completion->mutex);
+    completion->ended.wait_for(lock, std::chrono::seconds(10), [&] { return completion->done; });
+  }
+  // A failed unsubscribe may or may not still call back: the closure, a few bytes, is left
+  // to the callback rather than freed under it.
   natsSubscription_Destroy(subscription);
   subscription = nullptr;
 }

@@ -7,7 +7,7 @@ namespace zukei {
 HeadlessConsole::HeadlessConsole(KeyScript script, const HeadlessOutput& output)
     : ScriptPlatform(std::move(script), output),
       RuntimeConsole(static_cast<Platform&>(*this),
-                     output.keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent),
+                     output.startingBar()),
       output_(output) {}
 
 void HeadlessConsole::composeOutput(Image& out) {

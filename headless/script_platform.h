@@ -23,8 +23,14 @@ struct HeadlessOutput {
   int width = 0;     // a screen of width x height pixels; 0: none
   int height = 0;
   bool keyBar = false;
+  bool keyBarHandle = false;  // only the bar's handle, the bar put away
+  KeyBarPlace place = KeyBarPlace::Auto;  // the bar's edge on a screen of its own size
 
-  bool wholeScreen() const { return keyBar || width > 0; }
+  bool wholeScreen() const { return keyBar || keyBarHandle || width > 0; }
+  KeyBarVisibility startingBar() const {
+    return keyBar ? KeyBarVisibility::Shown
+                  : keyBarHandle ? KeyBarVisibility::Hidden : KeyBarVisibility::Absent;
+  }
 };
 
 class ScriptPlatform : public Platform {
@@ -53,6 +59,7 @@ class ScriptPlatform : public Platform {
     checkStop();
     return false;
   }
+  KeyBarPlace keptKeyBarPlace() override { return output_.place; }
 
  private:
   void checkStop() const {

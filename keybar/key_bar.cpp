@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "key_bar_live.h"
 #include "key_bar_table.h"
 
 namespace zukei {
@@ -10,12 +11,14 @@ void KeyBar::toggle() {
   release();
   visibility_ = visibility_ == KeyBarVisibility::Shown ? KeyBarVisibility::Hidden
                                                        : KeyBarVisibility::Shown;
+  everShown_ = true;
   changed();
 }
 
 bool KeyBar::showForTouch() {
-  if (visibility_ != KeyBarVisibility::Absent) return false;
+  if (visibility_ == KeyBarVisibility::Shown || everShown_) return false;
   visibility_ = KeyBarVisibility::Shown;
+  everShown_ = true;
   changed();
   return true;
 }
@@ -35,6 +38,14 @@ bool KeyBar::press(const FrameLayout& layout, double x, double y, double now) {
       changed();
       return true;
     case FrameTarget::Kind::Button:
+      clearMessage();
+      if (!live(target.button)) {
+        // Nothing under the finger moves or lights: the note says why.
+        hold_ = Hold::Panel;
+        asking_ = -1;
+        showMessage(std::string(keyBarNotHereMessage()), now, kNoteMs);
+        return true;
+      }
       hold_ = Hold::Button;
       held_ = target.button;
       activate(target.button, now);
@@ -46,8 +57,9 @@ bool KeyBar::press(const FrameLayout& layout, double x, double y, double now) {
 
 void KeyBar::activate(int button, double now) {
   const KeyBarButton& row = keyBarButtons()[size_t(button)];
-  // Any other press takes back the question of 終了: it asks again next time.
-  if (row.action != KeyBarAction::ConfirmedKey) confirming_ = false;
+  // Any other press takes back a question: it is asked again next time.
+  const bool answers = asking_ == button && now < confirmUntil_;
+  asking_ = -1;
   switch (row.action) {
     case KeyBarAction::Key:
       commands_.push_back({KeyBarCommand::Kind::Key, std::string(row.key)});
@@ -57,12 +69,12 @@ void KeyBar::activate(int button, double now) {
       nextRepeat_ = now + kRepeatDelayMs;
       break;
     case KeyBarAction::ConfirmedKey:
-      if (confirming_ && now < confirmUntil_) {
-        confirming_ = false;
+      if (answers) {
         commands_.push_back({KeyBarCommand::Kind::Key, std::string(row.key)});
       } else {
-        confirming_ = true;
+        asking_ = button;
         confirmUntil_ = now + kConfirmMs;
+        showMessage(std::string(row.questionMessage), now, kConfirmMs);
       }
       break;
     case KeyBarAction::FullScreen:
@@ -108,11 +120,43 @@ void KeyBar::release() {
   nextRepeat_ = kNever;
 }
 
+bool KeyBar::live(int button) const {
+  return keyBarButtonLive(keyBarButtons()[size_t(button)], lesson_.section);
+}
+
+void KeyBar::setLesson(const LessonSnapshot& lesson) {
+  if (lesson == lesson_) return;
+  lesson_ = lesson;
+  if (hold_ == Hold::Button && !live(held_)) {
+    release();
+    hold_ = Hold::Panel;
+  }
+  if (asking_ >= 0 && !live(asking_)) {
+    asking_ = -1;
+    clearMessage();
+  }
+  changed();
+}
+
+void KeyBar::showMessage(std::string text, double now, double durationMs) {
+  message_ = std::move(text);
+  messageUntil_ = now + durationMs;
+  changed();
+}
+
+void KeyBar::clearMessage() {
+  if (message_.empty()) return;
+  message_.clear();
+  messageUntil_ = kNever;
+  changed();
+}
+
 void KeyBar::tick(double now, bool keysWaiting) {
-  if (confirming_ && now >= confirmUntil_) {
-    confirming_ = false;
+  if (asking_ >= 0 && now >= confirmUntil_) {
+    asking_ = -1;
     changed();
   }
+  if (!message_.empty() && now >= messageUntil_) clearMessage();
   if (hold_ != Hold::Button || now < nextRepeat_ || keysWaiting) return;
   commands_.push_back({KeyBarCommand::Kind::Key, std::string(keyBarButtons()[size_t(held_)].key)});
   // On time, the repeats keep their pace; after a wait for the lesson, the next one is a
@@ -123,7 +167,8 @@ void KeyBar::tick(double now, bool keysWaiting) {
 
 double KeyBar::nextDue() const {
   double due = hold_ == Hold::Button ? nextRepeat_ : kNever;
-  if (confirming_ && confirmUntil_ < due) due = confirmUntil_;
+  if (asking_ >= 0 && confirmUntil_ < due) due = confirmUntil_;
+  if (!message_.empty() && messageUntil_ < due) due = messageUntil_;
   return due;
 }
 
@@ -134,7 +179,9 @@ KeyBarLook KeyBar::look() const {
   look.visibility = visibility_;
   look.pressed = hold_ == Hold::Button ? held_ : -1;
   look.handlePressed = hold_ == Hold::Handle;
-  look.confirming = confirming_;
+  look.asking = asking_;
+  look.lesson = lesson_;
+  look.message = message_;
   return look;
 }
 

@@ -46,10 +46,12 @@ double textWidth(std::string_view text, double em) {
 
 double naturalWidth(const KeyBarButton& button) {
   const double padding = 2 * M::kButtonPadding;
-  double width = std::max({M::kTarget, textWidth(button.label, keyBarLabelEm(button.label)) + padding,
-                           textWidth(button.keyName, M::kKeyNameEm) + padding});
+  const double labelEm = keyBarLabelEm(button.label);
+  const double indicator = keyBarHasIndicator(button) ? M::kIndicatorEm * labelEm : 0;
+  double width = std::max({M::kTarget, textWidth(button.label, labelEm) + indicator + padding,
+                           textWidth(keyBarSmallLine(button), M::kKeyNameEm) + padding});
   if (button.action == KeyBarAction::ConfirmedKey)
-    width = std::max(width, textWidth(keyBarConfirmLabel(), M::kConfirmEm) + padding);
+    width = std::max(width, textWidth(button.question, M::kConfirmEm) + padding);
   return width;
 }
 
@@ -301,9 +303,25 @@ SidePlan fitRow(int width, int height, double startUnit, double density) {
   }
 }
 
+// A row below a picture that the output's width bounds (a portrait screen) grows, up to
+// twice its size, into the room the picture leaves, so that no wide black band is left
+// and the buttons grow larger for the fingers.
+SidePlan growRow(const SidePlan& row, int width, int height) {
+  const double pictureHeight = Screen::imageHeight(largestScale(width, height));
+  SidePlan grown = row;
+  for (double unit = row.unit * 1.1; unit <= row.unit * 2 + 1e-9; unit *= 1.1) {
+    BarPlan plan = rowPlan(width / unit);
+    if (pixels(plan.thickness, unit) + pictureHeight > height) break;
+    grown.plan = std::move(plan);
+    grown.unit = unit;
+  }
+  return grown;
+}
+
 // The bar's place on the output: along the output's outer edge on its side.
 PixelBox barBox(KeyBarSide side, int width, int height, int thickness) {
   if (side == KeyBarSide::Right) return {std::max(0, width - thickness), 0, std::min(width, thickness), height};
+  if (side == KeyBarSide::Left) return {0, 0, std::min(width, thickness), height};
   return {0, std::max(0, height - thickness), width, std::min(height, thickness)};
 }
 
@@ -311,6 +329,12 @@ PixelBox barBox(KeyBarSide side, int width, int height, int thickness) {
 // the handle stands on the same pixels whether the bar is shown or put away.
 PixelBox toPixels(const UnitBox& box, KeyBarSide side, int width, int height, double thickness,
                   double unit) {
+  if (side == KeyBarSide::Left) {
+    // A column at the left is the right one moved over: the same lines, from the left edge.
+    const int left = pixels(box.x, unit);
+    const int top = pixels(box.y, unit);
+    return {left, top, pixels(box.x + box.width, unit) - left, pixels(box.y + box.height, unit) - top};
+  }
   if (side == KeyBarSide::Right) {
     const int left = width - pixels(thickness - box.x, unit);
     const int top = pixels(box.y, unit);
@@ -329,7 +353,10 @@ void placeBar(FrameLayout& layout, const BarPlan& plan) {
   const auto onPixels = [&](const UnitBox& box) {
     return toPixels(box, layout.side, layout.width, layout.height, plan.thickness, layout.unit);
   };
-  layout.handle = onPixels(plan.handle);
+  UnitBox handle = plan.handle;
+  // The handle stands at the outer corner: for a column at the left, its left end.
+  if (layout.side == KeyBarSide::Left) handle.x = plan.thickness - handle.x - handle.width;
+  layout.handle = onPixels(handle);
   layout.buttons.clear();
   if (layout.visibility == KeyBarVisibility::Shown) {
     for (const UnitBox& box : plan.buttons) layout.buttons.push_back(onPixels(box));
@@ -350,6 +377,8 @@ FrameLayout place(int width, int height, double density, KeyBarVisibility visibi
   Viewport& picture = layout.picture;
   if (side == KeyBarSide::Right) {
     picture.scale = largestScale(std::max(1, layout.bar.x), height);
+  } else if (side == KeyBarSide::Left) {
+    picture.scale = largestScale(std::max(1, width - layout.bar.width), height);
   } else {
     picture.scale = largestScale(width, std::max(1, layout.bar.y));
   }
@@ -360,13 +389,25 @@ FrameLayout place(int width, int height, double density, KeyBarVisibility visibi
   picture.y = std::max(0, (height - picture.height) / 2);
   if (side == KeyBarSide::Right) {
     picture.x = std::max(0, std::min(picture.x, layout.bar.x - picture.width));
+  } else if (side == KeyBarSide::Left) {
+    picture.x = std::min(std::max(picture.x, layout.bar.width), std::max(0, width - picture.width));
   } else {
-    picture.y = std::max(0, std::min(picture.y, layout.bar.y - picture.height));
+    // Above a row: in the middle of the room the bar leaves, so no band stays on top.
+    picture.y = std::max(0, (layout.bar.y - picture.height) / 2);
   }
   return layout;
 }
 
 }  // namespace
+
+std::string keyBarSmallLine(const KeyBarButton& button) {
+  if (button.detail.empty()) return std::string(button.keyName);
+  return std::string(button.detail) + " " + std::string(button.keyName);
+}
+
+bool keyBarHasIndicator(const KeyBarButton& button) {
+  return button.shows == KeyBarShows::PenColour || button.shows == KeyBarShows::PenSize;
+}
 
 double keyBarLabelEm(std::string_view label) {
   char32_t first = 0;
@@ -374,7 +415,8 @@ double keyBarLabelEm(std::string_view label) {
   return length > 0 && length == label.size() ? M::kSymbolEm : M::kLabelEm;
 }
 
-FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility) {
+FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility,
+                        KeyBarPlace where) {
   width = std::max(1, width);
   height = std::max(1, height);
   density = density > 0 ? density : 1;
@@ -395,9 +437,57 @@ FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility 
   const double rowScale =
       largestScale(width, std::max(1, height - pixels(row.plan.thickness, row.unit)));
   const bool wide = double(width) / height >= double(kWorldWidth) * kVerticalFactor / kWorldHeight;
+  switch (where) {
+    case KeyBarPlace::Left: return place(width, height, density, visibility, KeyBarSide::Left, column);
+    case KeyBarPlace::Right: return place(width, height, density, visibility, KeyBarSide::Right, column);
+    case KeyBarPlace::Bottom:
+      return place(width, height, density, visibility, KeyBarSide::Bottom, growRow(row, width, height));
+    case KeyBarPlace::Auto: break;
+  }
   const bool right = columnScale > rowScale || (columnScale == rowScale && wide);
-  return place(width, height, density, visibility, right ? KeyBarSide::Right : KeyBarSide::Bottom,
-               right ? column : row);
+  if (right) return place(width, height, density, visibility, KeyBarSide::Right, column);
+  return place(width, height, density, visibility, KeyBarSide::Bottom, growRow(row, width, height));
+}
+
+KeyBarPlace defaultKeyBarPlace(bool touch, int width, double density) {
+  const double cssWidth = width / (density > 0 ? density : 1);
+  return touch && cssWidth >= kLargeTouchWidth ? KeyBarPlace::Bottom : KeyBarPlace::Auto;
+}
+
+namespace {
+
+struct PlaceName {
+  KeyBarPlace place;
+  std::string_view name;
+};
+
+constexpr PlaceName kPlaceNames[] = {
+    {KeyBarPlace::Auto, "auto"},
+    {KeyBarPlace::Left, "left"},
+    {KeyBarPlace::Right, "right"},
+    {KeyBarPlace::Bottom, "bottom"},
+};
+
+}  // namespace
+
+std::string_view keyBarPlaceName(KeyBarPlace place) {
+  for (const PlaceName& row : kPlaceNames)
+    if (row.place == place) return row.name;
+  return "auto";
+}
+
+KeyBarPlace keyBarPlaceNamed(std::string_view name) {
+  for (const PlaceName& row : kPlaceNames)
+    if (row.name == name) return row.place;
+  return KeyBarPlace::Auto;
+}
+
+KeyBarPlace keyBarPlaceAt(const FrameLayout& layout, double x, double y) {
+  const double toLeft = x;
+  const double toRight = layout.width - x;
+  const double toBottom = layout.height - y;
+  if (toBottom <= toLeft && toBottom <= toRight) return KeyBarPlace::Bottom;
+  return toLeft < toRight ? KeyBarPlace::Left : KeyBarPlace::Right;
 }
 
 FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility visibility) {

@@ -4,6 +4,7 @@
 // Every console lays its output out with this, so they all show the same pixels.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +18,21 @@ enum class KeyBarVisibility {
   Hidden,  // put away: only its handle is left, to bring it back
 };
 
-enum class KeyBarSide { Right, Bottom };
+enum class KeyBarSide { Right, Bottom, Left };
+
+// Where the bar is to go: the side that costs the picture least, or an edge chosen (by the
+// teacher, or for a large touch display, whose top is out of a pupil's reach).
+enum class KeyBarPlace { Auto, Left, Right, Bottom };
+
+// The place a bar takes unless one was chosen: along the bottom on a touch output at least
+// kLargeTouchWidth CSS pixels wide, else the side that costs the picture least.
+inline constexpr double kLargeTouchWidth = 1920;
+KeyBarPlace defaultKeyBarPlace(bool touch, int width, double density);
+
+// The place's name as settings keep it ("left", "right", "bottom", "auto"), and back; an
+// unknown name gives Auto.
+std::string_view keyBarPlaceName(KeyBarPlace place);
+KeyBarPlace keyBarPlaceNamed(std::string_view name);
 
 // Whole pixels, left/top included.
 struct PixelBox {
@@ -42,6 +57,7 @@ struct KeyBarMetrics {
   static constexpr double kSymbolEm = 24;       // ... of a label of one character
   static constexpr double kKeyNameEm = 12;      // ... of the key printed under it
   static constexpr double kConfirmEm = 14;      // ... of the confirming question
+  static constexpr double kIndicatorEm = 0.8;   // room beside a label for the pen's swatch, in its ems
   static constexpr double kButtonPadding = 6;   // between a button's text and its sides
   static constexpr double kGap = 4;             // between the buttons of a group
   static constexpr double kGroupGap = 12;       // between groups
@@ -54,6 +70,12 @@ struct KeyBarMetrics {
 // The em of a button's label: a label of one character (a symbol, a single kanji) is drawn
 // larger than words are.
 double keyBarLabelEm(std::string_view label);
+
+struct KeyBarButton;
+// The small line under a button's label: what it acts on or where it leads, and its key.
+std::string keyBarSmallLine(const KeyBarButton& button);
+// Whether the button shows the pen (a swatch of its colour, a dot of its size) by its label.
+bool keyBarHasIndicator(const KeyBarButton& button);
 
 struct FrameLayout {
   int width = 0;   // the output, in device pixels
@@ -72,7 +94,12 @@ struct FrameLayout {
 
 // The layout of an output of width x height device pixels with density device pixels per
 // CSS pixel. An absent bar leaves the picture as fitPicture places it.
-FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility);
+FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility,
+                        KeyBarPlace place = KeyBarPlace::Auto);
+
+// The edge a bar's handle dragged to (x, y) and let go there goes to: the nearest of the
+// left, right and bottom edges.
+KeyBarPlace keyBarPlaceAt(const FrameLayout& layout, double x, double y);
 
 // The smallest output that shows the picture at exactly this scale, at its top-left corner,
 // with the bar in a column at its right: what a headless run shows without a size of its own.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "key_bar_live.h"
 #include "key_bar_table.h"
 #include "primitive.h"
 #include "raster.h"
@@ -28,6 +29,20 @@ constexpr Rgba kPressedLabel{0x10, 0x10, 0x10, 0xFF};
 constexpr Rgba kPressedKeyName{0x50, 0x50, 0x50, 0xFF};
 constexpr Rgba kQuestionFace{0xC8, 0x28, 0x28, 0xFF};
 constexpr Rgba kQuestionLabel{0xFF, 0xFF, 0xFF, 0xFF};
+// A button whose key the lesson does not read here: sunk into the panel, its text faint.
+constexpr Rgba kDimFace{0x22, 0x22, 0x22, 0xFF};
+constexpr Rgba kDimLabel{0x66, 0x66, 0x66, 0xFF};
+constexpr Rgba kDimKeyName{0x4C, 0x4C, 0x4C, 0xFF};
+// A toggle that is on: its face in the colour of what it shows, its text dark on it.
+constexpr Rgba kLitLabel{0x00, 0x00, 0x00, 0xFF};
+constexpr Rgba kLitKeyName{0x20, 0x20, 0x20, 0xFF};
+// The message over the picture: white on a dark box with a light rim, black at its corners.
+constexpr Rgba kBlack{0x00, 0x00, 0x00, 0xFF};
+constexpr Rgba kMessageFace{0x20, 0x20, 0x20, 0xFF};
+constexpr Rgba kMessageRim{0xC8, 0xC8, 0xC8, 0xFF};
+constexpr Rgba kMessageText{0xFF, 0xFF, 0xFF, 0xFF};
+// The palette colour of the segments to prove equal, which 線分 shows.
+constexpr int kSegmentsColour = 9;
 
 constexpr double kCornerRadius = 6;  // bar units
 constexpr double kMarkHeight = 4;    // the overlay colour's band under a label
@@ -102,13 +117,14 @@ void drawChevrons(Canvas& canvas, double cx, double cy, double unit, KeyBarSide 
   const double depth = 6 * unit;  // how far its point stands out
   const double spacing = 7 * unit;
   const double stroke = kChevronStroke * unit / 2;
-  const double direction = pointsOut ? 1 : -1;
+  // Out is to the right for a right column, down for a row, to the left for a left column.
+  const double direction = (pointsOut ? 1 : -1) * (side == KeyBarSide::Left ? -1 : 1);
   for (const double offset : {-spacing / 2, spacing / 2}) {
     // Along the axis the bar moves on: u; across it: v.
     const double uBase = offset - direction * depth / 2;
     const double uTip = offset + direction * depth / 2;
     const auto at = [&](double u, double v) {
-      return side == KeyBarSide::Right ? DisplayPoint{cx + u, cy + v} : DisplayPoint{cx + v, cy + u};
+      return side == KeyBarSide::Bottom ? DisplayPoint{cx + v, cy + u} : DisplayPoint{cx + u, cy + v};
     };
     canvas.fillCapsule(at(uBase, -half), at(uTip, 0), stroke, colour);
     canvas.fillCapsule(at(uTip, 0), at(uBase, half), stroke, colour);
@@ -167,14 +183,40 @@ namespace {
 
 // How one button looks: what a repaint compares.
 struct ButtonLook {
-  bool pressed;
-  bool asking;
+  bool pressed = false;
+  bool asking = false;
+  bool live = true;
+  bool lit = false;       // a toggle that is on
+  int penColour = -1;     // the pen's swatch or dot; -1: none
+  int penRadius = 0;      // the dot's size
   bool operator==(const ButtonLook&) const = default;
 };
 
-ButtonLook buttonLook(const KeyBarLook& look, size_t button) {
-  const bool confirms = keyBarButtons()[button].action == KeyBarAction::ConfirmedKey;
-  return {look.pressed == int(button), look.confirming && confirms};
+ButtonLook buttonLook(const KeyBarLook& look, size_t index) {
+  const KeyBarButton& button = keyBarButtons()[index];
+  const LessonSnapshot& lesson = look.lesson;
+  ButtonLook state;
+  state.pressed = look.pressed == int(index);
+  state.asking = look.asking == int(index);
+  state.live = keyBarButtonLive(button, lesson.section);
+  switch (button.shows) {
+    case KeyBarShows::Nothing: break;
+    case KeyBarShows::Segments: state.lit = state.live && lesson.segments; break;
+    case KeyBarShows::CaeOverlay: state.lit = state.live && lesson.caeOverlay; break;
+    case KeyBarShows::BadOverlay: state.lit = state.live && lesson.badOverlay; break;
+    case KeyBarShows::PenSize: state.penRadius = lesson.penRadius; [[fallthrough]];
+    case KeyBarShows::PenColour: state.penColour = lesson.penColour; break;
+  }
+  return state;
+}
+
+Rgba paletteColour(int colour) { return palette()[size_t(paletteIndex(colour))]; }
+
+// A third of the way from the dimmed face to a colour: a mark on a button that does nothing
+// here.
+Rgba dimmed(Rgba colour) {
+  const auto mix = [](uint8_t c, uint8_t face) { return uint8_t((int(c) + 2 * int(face)) / 3); };
+  return {mix(colour.r, kDimFace.r), mix(colour.g, kDimFace.g), mix(colour.b, kDimFace.b), 0xFF};
 }
 
 PixelBox united(const PixelBox& a, const PixelBox& b) {
@@ -224,7 +266,9 @@ void KeyBarPainter::fitText(const FrameLayout& layout) {
     const double inner = layout.buttons[i].width - 2 * M::kButtonPadding * unit;
     double& em = keyBarLabelEm(buttons[i].label) == M::kSymbolEm ? symbolEm : wordEm;
     em = fittingEm(buttons[i].label, inner, em);
-    keyNameEm = fittingEm(buttons[i].keyName, inner, keyNameEm);
+    if (keyBarHasIndicator(buttons[i]))
+      em = std::min(em, inner / (widestLine(buttons[i].label) / 2.0 + M::kIndicatorEm));
+    keyNameEm = fittingEm(keyBarSmallLine(buttons[i]), inner, keyNameEm);
     shortest = std::min(shortest, layout.buttons[i].height);
   }
   const double room = shortest - 2 * kTextMargin * unit;
@@ -264,14 +308,18 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
   const double centreX = (x0 + x1) / 2;
   const ButtonLook state = buttonLook(look, index);
 
+  const bool marked = button.colourMark >= 0;
+  const Rgba mark = paletteColour(marked ? button.colourMark : kSegmentsColour);
   Rgba face = state.pressed ? kPressedFace : kFace;
   if (state.asking && !state.pressed) face = kQuestionFace;
+  if (state.lit && !state.pressed) face = mark;
+  if (!state.live) face = kDimFace;
   fillRounded(canvas, x0, y0, x1, y1, kCornerRadius * unit, face);
 
   if (state.asking) {
-    const std::vector<std::string_view> question = lines(keyBarConfirmLabel());
+    const std::vector<std::string_view> question = lines(button.question);
     const double inner = box.width - 2 * M::kButtonPadding * unit;
-    double em = fittingEm(keyBarConfirmLabel(), inner, M::kLabelEm * unit);
+    double em = fittingEm(button.question, inner, M::kLabelEm * unit);
     const double fitsDown =
         (box.height - 2 * kTextMargin * unit) / (double(question.size()) * lineHeight(1.0));
     em = std::max(1.0, std::min(em, fitsDown));
@@ -287,22 +335,103 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
 
   const bool symbol = keyBarLabelEm(button.label) == M::kSymbolEm;
   const double em = symbol ? symbolEm_ : wordEm_;
-  const bool marked = button.colourMark >= 0;
-  const Rgba mark = marked ? palette()[size_t(paletteIndex(button.colourMark))] : kLabel;
-  const Rgba labelColour = state.pressed ? kPressedLabel : (marked ? mark : kLabel);
-  const double top = y0 + (box.height - lineHeight(em) - lineHeight(keyNameEm_)) / 2;
-  if (const Arrow* arrow = arrowOf(button.label)) {
-    drawArrow(canvas, *arrow, centreX, top + lineHeight(em) / 2, em, labelColour);
-  } else {
-    drawLine(canvas, symbol ? symbols_ : words_, button.label, centreX, top, labelColour);
+  Rgba labelColour = marked ? mark : kLabel;
+  Rgba keyNameColour = kKeyName;
+  if (state.pressed) {
+    labelColour = kPressedLabel;
+    keyNameColour = kPressedKeyName;
+  } else if (state.lit) {
+    labelColour = kLitLabel;
+    keyNameColour = kLitKeyName;
   }
-  drawLine(canvas, keyNames_, button.keyName, centreX, top + lineHeight(em),
-           state.pressed ? kPressedKeyName : kKeyName);
-  if (marked) {
+  if (!state.live) {
+    labelColour = kDimLabel;
+    keyNameColour = kDimKeyName;
+  }
+  const double top = y0 + (box.height - lineHeight(em) - lineHeight(keyNameEm_)) / 2;
+  // The pen's swatch stands right of the label, the two centred together.
+  const double indicator = state.penColour >= 0 ? M::kIndicatorEm * em : 0;
+  const double labelX = centreX - indicator / 2;
+  if (const Arrow* arrow = arrowOf(button.label)) {
+    drawArrow(canvas, *arrow, labelX, top + lineHeight(em) / 2, em, labelColour);
+  } else {
+    drawLine(canvas, symbol ? symbols_ : words_, button.label, labelX, top, labelColour);
+  }
+  if (state.penColour >= 0) {
+    const Rgba pen = state.live ? paletteColour(state.penColour) : dimmed(paletteColour(state.penColour));
+    const double most = indicator * 0.45;
+    // The swatch fills its room; a size's dot grows with the radius, 1 to 10 units.
+    const double radius = state.penRadius > 0
+                              ? most * (0.25 + 0.75 * std::clamp(state.penRadius, 1, 10) / 10.0)
+                              : most;
+    const double cx = labelX + textColumns(std::string(button.label)) * em / 4 + indicator / 2;
+    canvas.fillDisc({cx, top + lineHeight(em) / 2}, radius, pen);
+  }
+  drawLine(canvas, keyNames_, keyBarSmallLine(button), centreX, top + lineHeight(em),
+           keyNameColour);
+  if (marked && !state.lit) {
     const double inset = (kCornerRadius + 2) * unit;
     canvas.fillRect(x0 + inset, y1 - (kMarkInset + kMarkHeight) * unit, x1 - inset,
-                    y1 - kMarkInset * unit, mark);
+                    y1 - kMarkInset * unit, state.live ? mark : dimmed(mark));
   }
+}
+
+namespace {
+
+constexpr double kMessageEm = 22;  // bar units: a full-width character of a message
+
+struct MessageMetrics {
+  double em = 0;
+  double padding = 0;
+  double rim = 0;
+};
+
+MessageMetrics messageMetrics(const FrameLayout& layout, std::string_view message) {
+  MessageMetrics metrics;
+  const double unit = std::max(layout.unit, layout.density);
+  metrics.rim = std::max(1.0, std::round(2 * unit));
+  metrics.padding = std::round(12 * unit);
+  // As large as it may be, but never wider than the picture.
+  const int cells = widestLine(message);
+  const double room = layout.picture.width - 2 * (metrics.padding + metrics.rim);
+  metrics.em = cells > 0 ? std::min(kMessageEm * unit, 2 * room / cells) : 0;
+  return metrics;
+}
+
+}  // namespace
+
+PixelBox messageBoxPlace(const FrameLayout& layout, std::string_view message) {
+  if (message.empty() || layout.picture.width <= 0) return {};
+  const MessageMetrics metrics = messageMetrics(layout, message);
+  if (metrics.em < 1) return {};
+  const int width = int(std::ceil(widestLine(message) * metrics.em / 2 +
+                                  2 * (metrics.padding + metrics.rim)));
+  const int height = int(std::ceil(lineHeight(metrics.em) + metrics.padding +
+                                   2 * metrics.rim));
+  // Centred across the picture, low on it: over the pen's legend, clear of the figure.
+  const Viewport& picture = layout.picture;
+  const int x = picture.x + (picture.width - width) / 2;
+  const int y = picture.y + int(std::lround(picture.height * 0.88)) - height;
+  return {x, std::max(picture.y, y), width, height};
+}
+
+void paintMessageBox(const FrameLayout& layout, std::string_view message, GlyphCache& glyphs,
+                     Image& image) {
+  const PixelBox place = messageBoxPlace(layout, message);
+  if (place.empty()) {
+    image = Image{};
+    return;
+  }
+  const MessageMetrics metrics = messageMetrics(layout, message);
+  Canvas::reset(image, place.width, place.height, kBlack);
+  Canvas canvas(image);
+  const double radius = kCornerRadius * std::max(layout.unit, layout.density);
+  fillRounded(canvas, 0, 0, place.width, place.height, radius, kMessageRim);
+  fillRounded(canvas, metrics.rim, metrics.rim, place.width - metrics.rim,
+              place.height - metrics.rim, std::max(0.0, radius - metrics.rim), kMessageFace);
+  glyphs.setScale(textScale(metrics.em));
+  drawLine(canvas, glyphs, message, place.width / 2.0,
+           (place.height - lineHeight(metrics.em)) / 2, kMessageText);
 }
 
 }  // namespace zukei

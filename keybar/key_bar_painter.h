@@ -2,6 +2,8 @@
 // window, the browser and a headless PNG all show what this draws.
 #pragma once
 
+#include <string_view>
+
 #include "font.h"
 #include "key_bar.h"
 #include "raster.h"
@@ -34,5 +36,11 @@ class KeyBarPainter {
   GlyphCache keyNames_;
   GlyphCache question_;
 };
+
+// The short message over the picture, in the bar's style: where its box lies on the output
+// (empty when there is none), and the box painted on its own into image, sized to that place.
+PixelBox messageBoxPlace(const FrameLayout& layout, std::string_view message);
+void paintMessageBox(const FrameLayout& layout, std::string_view message, GlyphCache& glyphs,
+                     Image& image);
 
 }  // namespace zukei

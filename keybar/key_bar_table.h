@@ -13,9 +13,19 @@ enum class KeyBarGroup { Turn, TurnCopy, Show, Pen, Step, Run, Board };
 enum class KeyBarAction {
   Key,           // sends its key once per press
   RepeatingKey,  // sends its key, and again while held, like a held key
-  ConfirmedKey,  // the first press asks (keyBarConfirmLabel()); a second one sends the key
+  ConfirmedKey,  // the first press asks (its question); a second one sends the key
   FullScreen,    // full screen on and off
   Save,          // the board as a PNG
+};
+
+// What of the lesson's state a button shows on its face.
+enum class KeyBarShows {
+  Nothing,
+  Segments,    // lit while CE and BD are shown
+  CaeOverlay,  // lit while triangle CAE's overlay is shown
+  BadOverlay,  // lit while triangle BAD's overlay is shown
+  PenColour,   // a swatch of the pen's colour
+  PenSize,     // a dot of the pen's size, in its colour
 };
 
 struct KeyBarButton {
@@ -25,6 +35,12 @@ struct KeyBarButton {
   KeyBarGroup group;
   int colourMark;            // palette colour of the overlay the key shows; -1: none
   KeyBarAction action;
+  std::string_view detail = {};  // what it acts on or where it leads, small beside the key
+  KeyBarShows shows = KeyBarShows::Nothing;
+  // ConfirmedKey: what the button shows until its second press (a line break splits it),
+  // and the sentence on the picture meanwhile.
+  std::string_view question = {};
+  std::string_view questionMessage = {};
 };
 
 
@@ -38,7 +54,9 @@ std::span<const KeyBarButton> keyBarButtons();
 // The row of the button with this label (and, where two share it, this key); -1 if none.
 int keyBarButtonIndex(std::string_view label, std::string_view key = {});
 
-// What a ConfirmedKey button shows until its second press; a line break splits it.
-std::string_view keyBarConfirmLabel();
+// The short messages the output shows over the picture for the bar.
+std::string_view keyBarNotHereMessage();    // a tap on a button whose key is not read now
+std::string_view keyBarSavedMessage();      // the board was saved; the file's name follows
+std::string_view keyBarNotSavedMessage();   // it could not be; the reason follows
 
 }  // namespace zukei

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "key_bar.h"
 #include "key_bar_layout.h"
+#include "lesson_view.h"
 
 namespace zukei {
 
@@ -15,10 +18,21 @@ class PlacedKeyBar {
  public:
   explicit PlacedKeyBar(KeyBarVisibility visibility = KeyBarVisibility::Absent);
 
+  // The lesson the bar follows (the console's view of it): which buttons are live and what
+  // they show. Without one the bar stands as at the lesson's start, in the first problem.
+  void follow(const LessonView* lesson) { lesson_ = lesson; }
+
   // An output of width x height device pixels, density of them to a CSS pixel.
   void resize(int width, int height, double density);
   // An output made to show the picture at exactly this scale (layoutFrameAtScale).
   void fixScale(double scale, double density);
+
+  // The edge the bar goes to (KeyBarPlace::Auto: the side that costs the picture least).
+  void setPlace(KeyBarPlace place);
+  KeyBarPlace place() const { return place_; }
+  // True once after the teacher dragged the handle to another edge, for the console to keep
+  // the choice.
+  bool takePlaceChosen() { return std::exchange(placeChosen_, false); }
 
   const FrameLayout& layout() const { return layout_; }
   KeyBarVisibility visibility() const { return bar_.visibility(); }
@@ -26,7 +40,9 @@ class PlacedKeyBar {
   // Pointer events in the output's device pixels; true when the event was the bar's. A
   // touch (touch: a finger, not a mouse or a pen) that brings up a bar never shown is the
   // bar's, and so is everything until it lifts: the picture may move under the finger as
-  // the bar takes its place.
+  // the bar takes its place. The handle, pressed, puts the bar away or brings it back;
+  // dragged farther than a button's size and let go, it takes the bar to the edge nearest
+  // to where it was let go (left, right or bottom), shown.
   bool press(double x, double y, double now, bool touch = false);
   bool move(double x, double y, double now);
   bool lift(double now);
@@ -34,21 +50,43 @@ class PlacedKeyBar {
 
   void toggle();
 
-  void tick(double now, bool keysWaiting) { bar_.tick(now, keysWaiting); }
+  void tick(double now, bool keysWaiting) {
+    followLesson();
+    bar_.tick(now, keysWaiting);
+  }
   double nextDue() const { return bar_.nextDue(); }
   std::vector<KeyBarCommand> takeCommands() { return bar_.takeCommands(); }
-  KeyBarLook look() const { return bar_.look(); }
+  KeyBarLook look() const {
+    followLesson();
+    return bar_.look();
+  }
+  // A message over the picture (the result of saving) for durationMs from now.
+  void showMessage(std::string text, double now, double durationMs) {
+    bar_.showMessage(std::move(text), now, durationMs);
+  }
 
   // Changes whenever the layout or the bar's look does.
-  uint64_t revision() const { return layoutRevision_ + bar_.revision(); }
+  uint64_t revision() const {
+    followLesson();
+    return layoutRevision_ + bar_.revision();
+  }
   // Changes whenever the layout does: the picture may have moved.
   uint64_t layoutRevision() const { return layoutRevision_; }
 
  private:
   void relayout();
   void followVisibility();  // lays out again after the bar was shown or put away
+  // Brings the bar up to the lesson as it stands. The lesson moves on between any two
+  // calls, so even a look at the bar first takes its news: bar_ is mutable for this alone.
+  void followLesson() const;
 
-  KeyBar bar_;
+  const LessonView* lesson_ = nullptr;
+  KeyBarPlace place_ = KeyBarPlace::Auto;
+  bool placeChosen_ = false;
+  bool handleHeld_ = false;  // the handle is down: a press, or the start of a drag
+  bool dragging_ = false;
+  double dragX_ = 0, dragY_ = 0;  // where the handle went down, then where it is
+  mutable KeyBar bar_;
   FrameLayout layout_;
   bool fixedScale_ = false;
   double scale_ = 1;

@@ -31,6 +31,17 @@ void FrameComposer::compose(const Screen& screen, const FrameLayout& layout,
   copyImage(picture_, out, layout.picture.x, layout.picture.y);
   const Image& panel = bar(layout, look);
   copyImage(panel, out, layout.bar.x, layout.bar.y);
+  const PixelBox place = messagePlace(layout, look.message);
+  if (!place.empty()) copyImage(message(layout, look.message), out, place.x, place.y);
+}
+
+PixelBox FrameComposer::messagePlace(const FrameLayout& layout, std::string_view message) {
+  return messageBoxPlace(layout, message);
+}
+
+const Image& FrameComposer::message(const FrameLayout& layout, std::string_view message) {
+  paintMessageBox(layout, message, messageGlyphs_, message_);
+  return message_;
 }
 
 const Image& FrameComposer::bar(const FrameLayout& layout, const KeyBarLook& look) {
@@ -54,6 +65,8 @@ void composeFrame(const FrameUpdate& frame, Image& out) {
   frame.screen.compose(frame.layout.picture.scale, picture);
   copyImage(picture, out, frame.layout.picture.x, frame.layout.picture.y);
   copyImage(frame.bar, out, frame.layout.bar.x, frame.layout.bar.y);
+  if (!frame.messagePlace.empty())
+    copyImage(frame.message, out, frame.messagePlace.x, frame.messagePlace.y);
 }
 
 }  // namespace zukei

@@ -1,6 +1,8 @@
-// Puts the whole output together: the picture at its place, the key bar beside it, black
-// around; and keeps the bar's panel painted, repainting only what a new look changed.
+// Puts the whole output together: the picture at its place, the key bar beside it, the
+// message over the picture, black around; and keeps the bar's panel painted, repainting only what a new look changed.
 #pragma once
+
+#include <string_view>
 
 #include "key_bar.h"
 #include "key_bar_layout.h"
@@ -21,8 +23,15 @@ class FrameComposer {
   // look changed, or nothing.
   const PixelBox& barChange() const { return barChange_; }
 
+  // The short message over the picture (look.message): where it lies on the output, empty
+  // when there is none, and its box painted on its own, sized to that place.
+  static PixelBox messagePlace(const FrameLayout& layout, std::string_view message);
+  const Image& message(const FrameLayout& layout, std::string_view message);
+
  private:
   KeyBarPainter painter_;
+  GlyphCache messageGlyphs_;
+  Image message_;
   Image picture_;
   Image bar_;
   FrameLayout barLayout_;
@@ -32,7 +41,8 @@ class FrameComposer {
 };
 
 struct FrameUpdate;
-// The whole output of a frame in one image: black, the picture at its place, the bar.
+// The whole output of a frame in one image: black, the picture at its place, the bar, the
+// message.
 void composeFrame(const FrameUpdate& frame, Image& out);
 
 // Copies source into target with its top-left pixel at (x, y), cut to the target.

@@ -72,6 +72,10 @@ struct FrameUpdate {
   bool picture;           // the picture changed (always with whole)
   const Image& bar;       // the bar's panel as it stands, its top-left pixel at layout.bar
   PixelBox barChange;     // the part of the panel to show again, in the output's pixels
+  // A short message over the picture, drawn last, its top-left pixel at messagePlace; an
+  // empty place when there is none. While one shows (and when one went) frames are whole.
+  const Image& message;
+  PixelBox messagePlace;
 };
 
 class Platform {
@@ -106,6 +110,16 @@ class Platform {
   virtual void toggleFullScreen() {}
   // Keeps the board as a picture (a file, a download).
   virtual void saveImage(const Image&) {}
+  // A message for the picture that came since the last call (where the board was saved),
+  // or "".
+  virtual std::string takeMessage() { return {}; }
+
+  // Whether the output is a touch screen: a large one has the key bar along its bottom.
+  virtual bool touchScreen() { return false; }
+  // The edge the teacher chose for the key bar, as kept from an earlier run (Auto: none),
+  // and a new choice to keep.
+  virtual KeyBarPlace keptKeyBarPlace() { return KeyBarPlace::Auto; }
+  virtual void keepKeyBarPlace(KeyBarPlace) {}
 
   // Each input the lesson took: a pass's key ("" for none) or the key a read waited for,
   // and the pointer as it stood then (in the lesson's units, left button): the lesson's
@@ -113,6 +127,5 @@ class Platform {
   virtual void inputTaken(const std::string& /*key*/, int32_t /*x*/, int32_t /*y*/,
                           bool /*left*/) {}
 };
-
 
 }  // namespace zukei

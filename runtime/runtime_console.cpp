@@ -14,6 +14,10 @@ RuntimeConsole::RuntimeConsole(Platform& platform, KeyBarVisibility keyBar)
       bar_(keyBar),
       checkInterval_(platform.checkInterval()),
       lastCheck_(platform.now()) {
+  bar_.follow(&lessonView());
+  const KeyBarPlace kept = platform_.keptKeyBarPlace();
+  placeKept_ = kept != KeyBarPlace::Auto;
+  bar_.setPlace(kept);
   relayout();
 }
 
@@ -65,7 +69,9 @@ bool RuntimeConsole::pump() {
     handle(event);
     came = true;
   }
-  // The bar's repeat and question, when one is due.
+  if (std::string message = platform_.takeMessage(); !message.empty())
+    bar_.showMessage(std::move(message), platform_.now(), KeyBar::kSavedMessageMs);
+  // The bar's repeat, question and message, when one is due.
   const double now = platform_.now();
   if (now < bar_.nextDue()) return came;
   const bool waiting = input_.hasKey();
@@ -134,6 +140,10 @@ void RuntimeConsole::handlePointer(const PlatformEvent& event) {
       runBarCommands();
     } else if (event.change == Change::Lift && left) {
       mine = bar_.lift(now);
+      if (bar_.takePlaceChosen()) {
+        placeKept_ = true;
+        platform_.keepKeyBarPlace(bar_.place());
+      }
     } else if (event.change == Change::Move && event.place != Place::Kept) {
       mine = bar_.move(x, y, now);
     }
@@ -183,6 +193,9 @@ void RuntimeConsole::relayout() {
   laidOut_ = true;
   laidOutFor_ = size;
   if (size.width > 0 && size.height > 0) {
+    // Unless the teacher chose an edge, a large touch screen has the bar along its bottom.
+    if (!placeKept_)
+      bar_.setPlace(defaultKeyBarPlace(platform_.touchScreen(), size.width, size.density));
     bar_.resize(size.width, size.height, size.density);
     return;
   }
@@ -212,7 +225,8 @@ void RuntimeConsole::waitForInput() {
 bool RuntimeConsole::frameDue() const {
   if (!platform_.showsFrames()) return false;
   return presentation_.due(screen(), bar_.layout().picture.scale) ||
-         bar_.revision() != shownBar_ || bar_.layoutRevision() != shownLayout_;
+         bar_.revision() != shownBar_ || bar_.layoutRevision() != shownLayout_ ||
+         bar_.look().message != shownMessage_;
 }
 
 void RuntimeConsole::presentIfDue() {
@@ -236,11 +250,18 @@ void RuntimeConsole::present() {
   relayout();
   const FrameLayout& layout = bar_.layout();
   const double scale = layout.picture.scale;
-  const bool whole = presentation_.wholeOutputDue() || bar_.layoutRevision() != shownLayout_;
+  const KeyBarLook look = bar_.look();
+  // A message over the picture, or one just gone, has the whole output drawn under it.
+  const bool messageDue = !look.message.empty() || look.message != shownMessage_;
+  const bool whole =
+      presentation_.wholeOutputDue() || bar_.layoutRevision() != shownLayout_ || messageDue;
   const bool picture = whole || presentation_.due(screen(), scale);
-  const Image& panel = composer_.bar(layout, bar_.look());
+  const Image& panel = composer_.bar(layout, look);
+  const PixelBox messagePlace = FrameComposer::messagePlace(layout, look.message);
+  const Image& message = composer_.message(layout, look.message);
   platform_.present({screen(), layout, whole, picture, panel,
-                     whole ? layout.bar : composer_.barChange()});
+                     whole ? layout.bar : composer_.barChange(), message, messagePlace});
+  shownMessage_ = look.message;
   presentation_.shown(screen(), scale);
   shownBar_ = bar_.revision();
   shownLayout_ = bar_.layoutRevision();

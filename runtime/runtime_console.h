@@ -68,6 +68,8 @@ class RuntimeConsole : public DrawingConsole {
   uint64_t shownBar_ = 0;     // bar_.revision() when last presented
   uint64_t shownLayout_ = 0;  // bar_.layoutRevision() when last presented
   double lastPresent_ = 0;
+  std::string shownMessage_;  // the message over the picture when last presented
+  bool placeKept_ = false;    // the bar's edge was chosen by the teacher, now or before
   const double checkInterval_;  // the platform's
   double lastCheck_;  // platform_.now() when PbCheckTrapMsg last let the platform run
 };

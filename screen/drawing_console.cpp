@@ -116,11 +116,20 @@ std::string DrawingConsole::PfCHR24(int32_t, int32_t code) {
   return {};
 }
 
-void DrawingConsole::PsEND(int32_t) { ended_ = true; }
+void DrawingConsole::PsEND(int32_t) {
+  ended_ = true;
+  lessonView_.end();
+}
 
-void DrawingConsole::PbSetCurLineDbg(int32_t statement) { statement_ = uint32_t(statement); }
+void DrawingConsole::PbSetCurLineDbg(int32_t statement) {
+  statement_ = uint32_t(statement);
+  lessonView_.statement(statement);
+}
 
-void DrawingConsole::PbSetMcbMain(const ModuleDescription& module) { moduleName_ = module.name; }
+void DrawingConsole::PbSetMcbMain(const ModuleDescription& module) {
+  moduleName_ = module.name;
+  lessonView_.registerModule(module);
+}
 
 void DrawingConsole::PbSetMcb(const ModuleDescription& module) { moduleName_ = module.name; }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console.h"
+#include "lesson_view.h"
 #include "screen.h"
 
 namespace zukei {
@@ -23,6 +24,8 @@ class DrawingConsole : public Console {
   // its pen, so the input consoles space a stroke's positions by it. Before any circle, 1,
   // the smallest pen.
   double lastCircleRadius() const { return lastCircleRadius_; }
+  // The lesson's section and the values the key bar shows, from what the lesson reports.
+  const LessonView& lessonView() const { return lessonView_; }
 
   ZUKEI_OUTPUT_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)
   ZUKEI_SERVICE_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)  // PbCheckTrapMsg does nothing here
@@ -38,6 +41,7 @@ class DrawingConsole : public Console {
   std::string operand_;  // the text handed over by PbFldConst
   bool ended_ = false;
   double lastCircleRadius_ = 1;
+  LessonView lessonView_;
 };
 
 }  // namespace zukei

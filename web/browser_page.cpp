@@ -49,8 +49,19 @@ EM_JS(int, zukei_page_height, (), { return Zukei.availableHeight(); });
 EM_JS(double, zukei_page_density, (), { return window.devicePixelRatio || 1; });
 EM_JS(int, zukei_page_coarse_pointer, (), { return Zukei.coarsePointer() ? 1 : 0; });
 EM_JS(void, zukei_page_toggle_full_screen, (), { Zukei.toggleFullScreen(); });
-EM_JS(void, zukei_page_save, (const uint8_t* rgba, int width, int height), {
-  Zukei.save(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+// Offers the board as a download; its file's name goes into name.
+EM_JS(void, zukei_page_save, (const uint8_t* rgba, int width, int height, char* name, int size), {
+  var saved = Zukei.save(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width,
+                         height);
+  stringToUTF8(saved || '', name, size);
+});
+
+// The key bar's edge kept in the page's local storage; page.js reads it defensively.
+EM_JS(void, zukei_page_stored_bar_side, (char* text, int size), {
+  stringToUTF8(Zukei.storedBarSide(), text, size);
+});
+EM_JS(void, zukei_page_store_bar_side, (const char* side), {
+  Zukei.storeBarSide(UTF8ToString(side));
 });
 
 EM_JS(void, zukei_page_show, (const uint8_t* rgba, int width, int height), {
@@ -154,8 +165,20 @@ bool BrowserPage::coarsePointer() { return zukei_page_coarse_pointer() != 0; }
 
 void BrowserPage::toggleFullScreen() { zukei_page_toggle_full_screen(); }
 
-void BrowserPage::saveImage(const Image& image) {
-  zukei_page_save(image.rgba.data(), image.width, image.height);
+std::string BrowserPage::saveImage(const Image& image) {
+  char name[128] = {};
+  zukei_page_save(image.rgba.data(), image.width, image.height, name, int(sizeof name));
+  return name;
+}
+
+std::string BrowserPage::storedKeyBarSide() {
+  char side[16] = {};
+  zukei_page_stored_bar_side(side, int(sizeof side));
+  return side;
+}
+
+void BrowserPage::storeKeyBarSide(const std::string& side) {
+  zukei_page_store_bar_side(side.c_str());
 }
 
 void BrowserPage::show(const Image& image) {

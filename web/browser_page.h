@@ -24,7 +24,9 @@ class BrowserPage : public Page {
   void show(const Image& image) override;
   bool showPart(const Image& image, int x, int y, const PixelBox& area) override;
   void toggleFullScreen() override;
-  void saveImage(const Image& image) override;
+  std::string saveImage(const Image& image) override;
+  std::string storedKeyBarSide() override;
+  void storeKeyBarSide(const std::string& side) override;
   void showTextRow(int row, const std::string& text) override;
   void tookInput(const std::string& words) override;
 

@@ -412,8 +412,27 @@ var Zukei = (function () {
     if (event.pointerType === 'mouse') return event.buttons & 3;
     return event.buttons !== 0 ? 1 : 0;
   }
+  // One contact at a time is the pen (or presses the bar): the first finger or pen that
+  // touches, until it lifts. A contact wider or higher than a finger is a resting palm (or
+  // the side of a hand): it is nobody's, and a finger or pen still draws beside it. Pointer
+  // events give a contact's size in CSS pixels; the limit is about 25 mm at the nominal
+  // 96 CSS pixels an inch. Where the browser gives no size (1 x 1), every contact counts.
+  const palmLimit = 25 / 25.4 * 96;
+  function isPalm(event) {
+    return event.pointerType === 'touch' && (event.width > palmLimit || event.height > palmLimit);
+  }
+  let drawing = null;  // the pointerId of the contact that is the pen
+  function ours(event) {
+    return event.pointerType === 'mouse' ? event.isPrimary : event.pointerId === drawing;
+  }
   canvas.addEventListener('pointerdown', function (event) {
-    if (!event.isPrimary) return;
+    if (event.pointerType === 'mouse') {
+      if (!event.isPrimary) return;
+    } else {
+      // A palm, or a second contact while one draws, is left alone.
+      if (drawing !== null || isPalm(event)) return;
+      drawing = event.pointerId;
+    }
     // A mouse click gives the keyboard to the page; a finger does not, so that a tablet
     // does not open its on-screen keyboard at every touch.
     if (event.pointerType === 'mouse') keyInput.focus({ preventScroll: true });
@@ -424,14 +443,28 @@ var Zukei = (function () {
   });
   // A press on the picture leaves the keyboard focus in the key field and selects nothing.
   canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
+  function contactEnds(event) {
+    if (event.pointerType !== 'mouse') drawing = null;
+  }
   canvas.addEventListener('pointermove', function (event) {
-    if (event.isPrimary) pushPointer(event, buttonsOf(event));
+    if (!ours(event)) return;
+    if (isPalm(event)) {
+      // The contact spread into a palm: its stroke ends where it was a finger.
+      pushPointer(event, 0);
+      contactEnds(event);
+      return;
+    }
+    pushPointer(event, buttonsOf(event));
   });
   canvas.addEventListener('pointerup', function (event) {
-    if (event.isPrimary) pushPointer(event, buttonsOf(event));
+    if (!ours(event)) return;
+    pushPointer(event, buttonsOf(event));
+    contactEnds(event);
   });
   canvas.addEventListener('pointercancel', function (event) {
-    if (event.isPrimary) pushPointer(event, 0);
+    if (!ours(event)) return;
+    pushPointer(event, 0);
+    contactEnds(event);
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 
@@ -521,6 +554,7 @@ var Zukei = (function () {
       link.remove();
       setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
     }, 'image/png');
+    return name;
   }
 
   // Full screen on and off; a browser that refuses (no recent touch, not allowed) keeps the
@@ -541,7 +575,7 @@ var Zukei = (function () {
     againButton.focus();
   }
 
-  // もう一度: the lesson from its start-up, in the module already loaded.
+  // はじめから: the lesson from its start-up, in the module already loaded.
   function runAgain() {
     if (!status.ended || status.failed) return;
     status.ended = false;
@@ -552,6 +586,8 @@ var Zukei = (function () {
     Module._zukei_run_again();
   }
   againButton.addEventListener('click', runAgain);
+
+  const barSideKey = 'zukei.keyBarSide';
 
   // The fatal-error text from the module, if it can still give it.
   function fatalText() {
@@ -646,6 +682,23 @@ var Zukei = (function () {
     },
     toggleFullScreen: toggleFullScreen,
     save: save,
+    // Where the teacher put the key bar, kept between visits. Local storage may be missing
+    // or refused (a folder's page, private browsing); then the choice lasts the visit.
+    storedBarSide: function () {
+      try {
+        const side = localStorage.getItem(barSideKey);
+        return ['left', 'right', 'bottom'].indexOf(side) >= 0 ? side : '';
+      } catch (error) {
+        return '';
+      }
+    },
+    storeBarSide: function (side) {
+      try {
+        localStorage.setItem(barSideKey, side);
+      } catch (error) {
+        // Kept for this visit only.
+      }
+    },
   };
 })();
 

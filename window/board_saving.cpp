@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <vector>
 
+#include "key_bar_table.h"
 #include "png_writer.h"
 #include "terminating_signals.h"
 
@@ -113,9 +115,11 @@ std::optional<std::string> BoardSaver::advance(int waitMs) {
   for (const Waiting& board : waiting_) {
     std::string path;
     std::string error;
-    message = saveBoard(board.image, folder, board.when, path, error)
-                  ? "保存しました: " + path
-                  : "保存できませんでした: " + error;
+    const bool saved = saveBoard(board.image, folder, board.when, path, error);
+    message = saved ? "保存しました: " + path : "保存できませんでした: " + error;
+    pictureMessage_ = saved ? std::string(keyBarSavedMessage()) +
+                                  std::filesystem::path(path).filename().string()
+                            : std::string(keyBarNotSavedMessage()) + error;
   }
   waiting_.clear();
   if (!trouble.empty()) message += " (" + trouble + ")";

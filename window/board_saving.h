@@ -40,6 +40,8 @@ class BoardSaver {
   // gives the message for the title ("保存しました: PATH" or "保存できませんでした: " and
   // why, with why the board went home after it in parentheses), else nothing.
   std::optional<std::string> advance(int waitMs);
+  // The last message again, short, for the picture: the file's name or why it failed.
+  const std::string& pictureMessage() const { return pictureMessage_; }
 
  private:
   struct Waiting {
@@ -48,6 +50,7 @@ class BoardSaver {
   };
   std::vector<Waiting> waiting_;
   std::optional<PicturesFolderLookup> lookup_;
+  std::string pictureMessage_;
 };
 
 }  // namespace zukei

@@ -44,6 +44,8 @@ void SurfacePresenter::present(SDL_Window* window, const FrameUpdate& frame) {
   }
   const PixelBox bar = blitBar(surface, frame, whole);
   if (!bar.empty()) places[changed++] = sdlRect(bar);
+  // A message comes only with a whole frame: it goes over the picture, last.
+  if (!frame.messagePlace.empty()) blitImage(surface, frame.message, frame.messagePlace);
   if (whole) {
     SDL_UpdateWindowSurface(window);
   } else if (changed > 0) {
@@ -91,15 +93,20 @@ void SurfacePresenter::reshow(SDL_Window* window) {
 
 PixelBox SurfacePresenter::blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole) {
   const FrameLayout& layout = frame.layout;
-  const Image& panel = frame.bar;
   // After a press only the buttons whose look changed go out, not the whole panel.
   const PixelBox area = whole ? layout.bar : frame.barChange;
-  if (panel.width == 0 || panel.height == 0 || area.empty()) return PixelBox{};
+  return blitImage(surface, frame.bar, layout.bar, area);
+}
+
+PixelBox SurfacePresenter::blitImage(SDL_Surface* surface, const Image& picture,
+                                     const PixelBox& at, std::optional<PixelBox> part) {
+  const PixelBox area = part ? *part : at;
+  if (picture.width == 0 || picture.height == 0 || area.empty()) return PixelBox{};
   SDL_Rect place = sdlRect(area);
-  SDL_Rect source{area.x - layout.bar.x, area.y - layout.bar.y, area.width, area.height};
+  SDL_Rect source{area.x - at.x, area.y - at.y, area.width, area.height};
   SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(panel.rgba.data()), panel.width, panel.height, 32, panel.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
+      const_cast<uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
+      picture.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (image == nullptr) return area;
   SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
   SDL_BlitSurface(image, &source, surface, &place);

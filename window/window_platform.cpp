@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -11,8 +12,10 @@
 #include "board_saving.h"
 #include "fatal_error.h"
 #include "key_mapping.h"
+#include "printable_text.h"
 #include "program_title.h"
 #include "window_opening.h"
+#include "window_settings_file.h"
 
 namespace zukei {
 namespace {
@@ -29,7 +32,8 @@ constexpr double kFolderLookupPollMs = 5;
 WindowPlatform::WindowPlatform(const WindowSettings& settings)
     : window_(openWindow(settings)),
       fullscreen_(settings.fullscreen),
-      frameMs_(frameMilliseconds(window_)) {}
+      frameMs_(frameMilliseconds(window_)),
+      chosenPlace_(settings.keyBarPlace) {}
 
 WindowPlatform::~WindowPlatform() {
   // A board asked for is still written, within the lookup's bound.
@@ -173,6 +177,22 @@ void WindowPlatform::present(const FrameUpdate& frame) {
   if (observer_) observer_->framePresented();
 }
 
+bool WindowPlatform::touchScreen() { return SDL_GetNumTouchDevices() > 0; }
+
+// The command line's edge is kept for later runs; without one, the one kept before.
+KeyBarPlace WindowPlatform::keptKeyBarPlace() {
+  if (chosenPlace_ == KeyBarPlace::Auto) return loadKeyBarPlace(settingsFilePath());
+  keepKeyBarPlace(chosenPlace_);
+  return chosenPlace_;
+}
+
+void WindowPlatform::keepKeyBarPlace(KeyBarPlace place) {
+  std::string error;
+  if (!saveKeyBarPlace(settingsFilePath(), place, error))
+    std::fprintf(stderr, "zukei: cannot keep where the key bar goes: %s\n",
+                 printableText(error).c_str());
+}
+
 // The board as the runtime took it at the press. The pictures folder is asked meanwhile,
 // and the window goes on with its events until it is known.
 void WindowPlatform::saveImage(const Image& board) {
@@ -185,6 +205,8 @@ void WindowPlatform::finishSaving(int waitMs) {
   if (!message) return;
   SDL_SetWindowTitle(window_, message->c_str());
   titleUntil_ = now() + kTitleMessageMs;
+  // The title is out of sight in full screen: the picture says it too.
+  pictureMessage_ = boards_.pictureMessage();
 }
 
 void WindowPlatform::toggleFullScreen() {

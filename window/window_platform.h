@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "board_saving.h"
 #include "picture_place.h"
@@ -28,6 +30,7 @@ struct WindowSettings {
   double scale = 0;  // pixels per horizontal world unit; 0: the largest that fits the screen
   bool fullscreen = false;
   bool keyBar = false;  // show the key bar from the start
+  KeyBarPlace keyBarPlace = KeyBarPlace::Auto;  // an edge for the bar, kept for later runs
 };
 
 // No window could be opened (no display, no video driver): what() is one line to show.
@@ -66,6 +69,10 @@ class WindowPlatform : public Platform {
   void present(const FrameUpdate& frame) override;
   void toggleFullScreen() override;
   void saveImage(const Image& board) override;
+  std::string takeMessage() override { return std::exchange(pictureMessage_, {}); }
+  bool touchScreen() override;
+  KeyBarPlace keptKeyBarPlace() override;
+  void keepKeyBarPlace(KeyBarPlace place) override;
 
  private:
   void translate(const SDL_Event& event);
@@ -84,8 +91,10 @@ class WindowPlatform : public Platform {
   double density_ = 1;            // window pixels per point
   double titleUntil_ = 0;         // now() when a message in the title bar goes; 0: none
   BoardSaver boards_;             // 保存's boards, until the pictures folder is known
+  std::string pictureMessage_;    // how the last 保存 went, for the picture
   bool fullscreen_ = false;
   double frameMs_ = 0;            // a little under one display refresh
+  KeyBarPlace chosenPlace_;       // --key-bar-side, kept for later runs
 };
 
 }  // namespace zukei

@@ -15,6 +15,8 @@ std::string describe(const Options& o) {
   if (o.scale != 0) s += "scale=" + std::to_string(o.scale) + " ";
   if (o.fullscreen) s += "fullscreen ";
   if (o.keyBar) s += "key-bar ";
+  if (o.keyBarHandle) s += "key-bar-handle ";
+  if (!o.keyBarSide.empty()) s += "side=" + o.keyBarSide + " ";
   if (o.width) s += "size=" + std::to_string(o.width) + "x" + std::to_string(o.height) + " ";
   return s;
 }
@@ -42,6 +44,9 @@ TEST(CommandLine, ReadsEveryOption) {
       {{"--headless", "--keys", "a", "--key-bar", "--size", "1920x1080"},
        "headless keys=a key-bar size=1920x1080 "},
       {{"--headless", "--keys", "a", "--size=240x7680"}, "headless keys=a size=240x7680 "},
+      {{"--key-bar-side", "left"}, "side=left "},
+      {{"--headless", "--keys", "a", "--key-bar-handle", "--key-bar-side=bottom"},
+       "headless keys=a key-bar-handle side=bottom "},
   };
   for (const Case& c : cases) {
     Options options;
@@ -78,6 +83,10 @@ TEST(CommandLine, BadArgumentsAreNamed) {
       {{"--size", "1024x768"}, "--size needs --headless"},
       {{"--headless", "--keys", "a", "--size", "1024x768", "--scale", "2"},
        "--size and --scale both set the picture's size; give one of them"},
+      {{"--key-bar-side", "top"}, "--key-bar-side is left, right or bottom, not \"top\""},
+      {{"--key-bar-handle"}, "--key-bar-handle needs --headless"},
+      {{"--headless", "--keys", "a", "--key-bar", "--key-bar-handle"},
+       "--key-bar shows the bar and --key-bar-handle only its handle; give one of them"},
   };
   for (const Case& c : cases) {
     Options options;
@@ -104,7 +113,8 @@ TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = helpText();
   for (const char* option :
        {"--help", "--headless", "--keys SCRIPT", "--log-calls FILE", "--png FILE",
-        "--scale N", "--fullscreen", "--key-bar", "--size WxH", "touch X Y", "lift"})
+        "--scale N", "--fullscreen", "--key-bar", "--size WxH", "touch X Y", "lift",
+        "--key-bar-handle", "--key-bar-side SIDE"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

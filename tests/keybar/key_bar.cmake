@@ -1,6 +1,7 @@
 # The key bar: its layout, its presses on a clock of the test's own, its drawing.
 add_executable(zukei_key_bar_tests
   keybar/key_bar_layout_test.cpp
+  keybar/key_bar_live_test.cpp
   keybar/key_bar_test.cpp
   keybar/key_bar_painter_test.cpp
 )
@@ -31,7 +32,13 @@ if(TARGET zukei_window)
     window/window_key_bar_test.cpp window/window_board_saving_test.cpp)
   target_link_libraries(zukei_window_key_bar_tests
     PRIVATE zukei_window zukei_test_support SDL2::SDL2 GTest::gtest_main)
-  gtest_discover_tests(zukei_window_key_bar_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+  add_executable(zukei_window_settings_tests window/window_settings_file_test.cpp)
+  target_link_libraries(zukei_window_settings_tests
+    PRIVATE zukei_window zukei_test_support SDL2::SDL2 GTest::gtest_main)
+  gtest_discover_tests(zukei_window_settings_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+  # The window's settings go to a folder of the tests' own, never to the user's.
+  gtest_discover_tests(zukei_window_key_bar_tests PROPERTIES ENVIRONMENT
+    "SDL_VIDEODRIVER=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/window-key-bar-config")
 
   # Signals during 保存, sent to a stand-in lesson that saves once (run as the process helper's
   # program).

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "placed_key_bar.h"
 #include "key_bar_table.h"
 #include "screen.h"
 
@@ -196,6 +199,121 @@ TEST(KeyBarHitTest, FindsButtonsTheHandleThePanelAndThePicture) {
   }
   const FrameLayout absent = layoutFrame(1920, 1080, 1, KeyBarVisibility::Absent);
   EXPECT_EQ(hitTest(absent, 1900, 20).kind, FrameTarget::Kind::Picture);
+}
+
+}  // namespace
+}  // namespace zukei
+
+namespace zukei {
+namespace {
+
+// The bar goes to the edge it is given, whole, with the picture beside it and the handle at
+// the outer corner; the buttons keep their order.
+TEST(KeyBarPlaces, TheBarLiesAlongTheEdgeItIsGiven) {
+  struct Case {
+    KeyBarPlace place;
+    KeyBarSide side;
+  };
+  for (const auto& [width, height] : {std::pair{1920, 1080}, {1024, 768}, {820, 1180}}) {
+    for (const Case& test : {Case{KeyBarPlace::Left, KeyBarSide::Left},
+                             Case{KeyBarPlace::Right, KeyBarSide::Right},
+                             Case{KeyBarPlace::Bottom, KeyBarSide::Bottom}}) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " +
+                   std::string(keyBarPlaceName(test.place)));
+      const FrameLayout layout = layoutFrame(width, height, 1, KeyBarVisibility::Shown, test.place);
+      EXPECT_EQ(layout.side, test.side);
+      const PixelBox& bar = layout.bar;
+      const Viewport& p = layout.picture;
+      switch (test.side) {
+        case KeyBarSide::Left:
+          EXPECT_EQ(bar.x, 0);
+          EXPECT_GE(p.x, bar.x + bar.width);
+          EXPECT_EQ(layout.handle.x, bar.x + int(std::lround(KeyBarMetrics::kEdge * layout.unit)));
+          break;
+        case KeyBarSide::Right:
+          EXPECT_EQ(bar.x + bar.width, width);
+          EXPECT_LE(p.x + p.width, bar.x);
+          break;
+        case KeyBarSide::Bottom:
+          EXPECT_EQ(bar.y + bar.height, height);
+          EXPECT_LE(p.y + p.height, bar.y);
+          // Within reach: every button in the lower half of the output.
+          for (const PixelBox& button : layout.buttons) EXPECT_GE(button.y, height / 2);
+          break;
+      }
+      for (const PixelBox& button : layout.buttons) {
+        EXPECT_GE(button.x, bar.x);
+        EXPECT_LE(button.x + button.width, bar.x + bar.width);
+        EXPECT_GE(button.y, bar.y);
+        EXPECT_LE(button.y + button.height, bar.y + bar.height);
+      }
+      const int left = keyBarButtonIndex("◀"), right = keyBarButtonIndex("▶");
+      EXPECT_LT(layout.buttons[size_t(left)].x, layout.buttons[size_t(right)].x);
+      // Put away, only the handle is left, on the same pixels.
+      const FrameLayout hidden =
+          layoutFrame(width, height, 1, KeyBarVisibility::Hidden, test.place);
+      EXPECT_EQ(hidden.handle, layout.handle);
+    }
+  }
+}
+
+// A large touch display has the bar along its bottom unless the teacher chose an edge;
+// other outputs let the layout choose.
+TEST(KeyBarPlaces, ALargeTouchDisplayHasTheBarAlongTheBottom) {
+  EXPECT_EQ(defaultKeyBarPlace(true, 3840, 1), KeyBarPlace::Bottom);
+  EXPECT_EQ(defaultKeyBarPlace(true, 3840, 2), KeyBarPlace::Bottom);
+  EXPECT_EQ(defaultKeyBarPlace(true, 3840, 2.5), KeyBarPlace::Auto);  // 1536 CSS pixels
+  EXPECT_EQ(defaultKeyBarPlace(true, 1366, 1), KeyBarPlace::Auto);
+  EXPECT_EQ(defaultKeyBarPlace(false, 3840, 1), KeyBarPlace::Auto);
+  const FrameLayout board = layoutFrame(3840, 2160, 1, KeyBarVisibility::Shown,
+                                        defaultKeyBarPlace(true, 3840, 1));
+  EXPECT_EQ(board.side, KeyBarSide::Bottom);
+  for (const PixelBox& button : board.buttons) EXPECT_GE(button.y, 2160 / 2);
+}
+
+TEST(KeyBarPlaces, NamesAndTheNearestEdge) {
+  for (KeyBarPlace place : {KeyBarPlace::Auto, KeyBarPlace::Left, KeyBarPlace::Right, KeyBarPlace::Bottom})
+    EXPECT_EQ(keyBarPlaceNamed(keyBarPlaceName(place)), place);
+  EXPECT_EQ(keyBarPlaceNamed("top"), KeyBarPlace::Auto);
+  EXPECT_EQ(keyBarPlaceNamed(""), KeyBarPlace::Auto);
+  const FrameLayout layout = layoutFrame(1600, 900, 1, KeyBarVisibility::Shown);
+  EXPECT_EQ(keyBarPlaceAt(layout, 20, 400), KeyBarPlace::Left);
+  EXPECT_EQ(keyBarPlaceAt(layout, 1580, 100), KeyBarPlace::Right);
+  EXPECT_EQ(keyBarPlaceAt(layout, 800, 880), KeyBarPlace::Bottom);
+  EXPECT_EQ(keyBarPlaceAt(layout, 700, 20), KeyBarPlace::Left) << "no top edge: the nearer side";
+}
+
+// The handle pressed puts the bar away; dragged, it moves the bar, shown, and the console is
+// told once to keep the choice.
+TEST(KeyBarPlaces, DraggingTheHandleMovesTheBar) {
+  PlacedKeyBar frame(KeyBarVisibility::Shown);
+  frame.resize(1600, 900, 1);
+  ASSERT_EQ(frame.layout().side, KeyBarSide::Right);
+  const PixelBox handle = frame.layout().handle;
+  const double x = handle.x + handle.width / 2.0, y = handle.y + handle.height / 2.0;
+  EXPECT_TRUE(frame.press(x, y, 0));
+  EXPECT_TRUE(frame.move(x - 10, y + 10, 10));  // a wobble is still a press
+  EXPECT_TRUE(frame.lift(20));
+  EXPECT_EQ(frame.visibility(), KeyBarVisibility::Hidden);
+  EXPECT_FALSE(frame.takePlaceChosen());
+
+  const PixelBox away = frame.layout().handle;
+  EXPECT_TRUE(frame.press(away.x + 5, away.y + 5, 100));
+  EXPECT_TRUE(frame.move(400, 500, 110));
+  EXPECT_TRUE(frame.move(30, 450, 120));
+  EXPECT_TRUE(frame.lift(130));
+  EXPECT_EQ(frame.visibility(), KeyBarVisibility::Shown);
+  EXPECT_EQ(frame.layout().side, KeyBarSide::Left);
+  EXPECT_EQ(frame.place(), KeyBarPlace::Left);
+  EXPECT_TRUE(frame.takePlaceChosen());
+  EXPECT_FALSE(frame.takePlaceChosen());
+
+  const PixelBox left = frame.layout().handle;
+  EXPECT_TRUE(frame.press(left.x + 5, left.y + 5, 200));
+  EXPECT_TRUE(frame.move(800, 890, 210));
+  EXPECT_TRUE(frame.lift(220));
+  EXPECT_EQ(frame.layout().side, KeyBarSide::Bottom);
+  EXPECT_EQ(frame.visibility(), KeyBarVisibility::Shown);
 }
 
 }  // namespace

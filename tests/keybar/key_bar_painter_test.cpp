@@ -11,6 +11,7 @@
 
 #include "font.h"
 #include "image_probe.h"
+#include "key_bar_live.h"
 #include "key_bar_table.h"
 #include "text_encoding.h"
 
@@ -20,6 +21,16 @@ namespace {
 using test::pixel;
 
 // A button's row, failing the test when there is none.
+// The look of a shown bar with a button held, one asking, the handle held.
+KeyBarLook shownLook(int pressed = -1, int asking = -1, bool handlePressed = false) {
+  KeyBarLook look;
+  look.visibility = KeyBarVisibility::Shown;
+  look.pressed = pressed;
+  look.asking = asking;
+  look.handlePressed = handlePressed;
+  return look;
+}
+
 int buttonOf(std::string_view label, std::string_view key = {}) {
   const int row = keyBarButtonIndex(label, key);
   EXPECT_GE(row, 0) << "no button " << label;
@@ -47,10 +58,14 @@ Rgba faceOf(const Image& panel, const FrameLayout& layout, int button) {
 }
 
 TEST(KeyBarFont, EveryCharacterOfTheBarIsInTheEmbeddedFont) {
-  std::string texts(keyBarConfirmLabel());
+  std::string texts;
+  for (std::string_view message :
+       {keyBarNotHereMessage(), keyBarSavedMessage(), keyBarNotSavedMessage()})
+    texts += message;
   for (const KeyBarButton& button : keyBarButtons()) {
-    texts += button.label;
-    texts += button.keyName;
+    for (std::string_view text : {button.label, button.keyName, button.detail, button.question,
+                                  button.questionMessage})
+      texts += text;
   }
   for (const TextCharacter& character : splitText(texts)) {
     if (character.codePoint == '\n') continue;
@@ -72,7 +87,7 @@ struct PainterTest : ::testing::TestWithParam<std::pair<int, int>> {
       layoutFrame(GetParam().first, GetParam().second, 1, KeyBarVisibility::Shown);
   KeyBarPainter painter;
   Image panel;
-  KeyBarLook look{KeyBarVisibility::Shown, -1, false, false};
+  KeyBarLook look = shownLook();
 };
 
 // Each button shows its face and, on it, text that stands well off the face: its label and
@@ -85,12 +100,14 @@ TEST_P(PainterTest, EveryButtonHasAFaceAndText) {
   for (size_t i = 0; i < buttons.size(); ++i) {
     SCOPED_TRACE(std::string(buttons[i].label));
     const Rgba face = faceOf(panel, layout, int(i));
+    // A dimmed button's text is faint, but there.
+    const int contrast = keyBarButtonLive(buttons[i], look.lesson.section) ? 0x80 : 0x30;
     int text = 0;
     const PixelBox& b = layout.buttons[i];
     for (int y = b.y; y < b.y + b.height; ++y) {
       for (int x = b.x; x < b.x + b.width; ++x) {
         const Rgba c = pixel(panel, x - layout.bar.x, y - layout.bar.y);
-        if (std::max({std::abs(c.r - face.r), std::abs(c.g - face.g), std::abs(c.b - face.b)}) > 0x80)
+        if (std::max({std::abs(c.r - face.r), std::abs(c.g - face.g), std::abs(c.b - face.b)}) > contrast)
           ++text;
       }
     }
@@ -128,7 +145,7 @@ TEST_P(PainterTest, TheCongruenceButtonsCarryTheirOverlayColours) {
 TEST_P(PainterTest, TheQuestionOfQuitIsRedAndNew) {
   const int quit = buttonOf("終了");
   painter.paint(layout, look, panel);
-  look.confirming = true;
+  look.asking = quit;
   Image asking;
   painter.paint(layout, look, asking);
   const Rgba face = faceOf(asking, layout, quit);
@@ -161,11 +178,11 @@ TEST_P(PainterTest, ARepaintIsAWholePaintOfTheNewLook) {
     PixelBox painted;  // around the buttons whose look changed
   };
   const Step steps[] = {
-      {{KeyBarVisibility::Shown, turn, false, false}, turnBox},
-      {{KeyBarVisibility::Shown, quit, false, true}, around({turnBox, quitBox})},
-      {{KeyBarVisibility::Shown, -1, false, true}, quitBox},
-      {{KeyBarVisibility::Shown, -1, true, false}, around({quitBox, layout.handle})},
-      {{KeyBarVisibility::Shown, -1, false, false}, layout.handle},
+      {shownLook(turn), turnBox},
+      {shownLook(quit, quit), around({turnBox, quitBox})},
+      {shownLook(-1, quit), quitBox},
+      {shownLook(-1, -1, true), around({quitBox, layout.handle})},
+      {shownLook(), layout.handle},
   };
   KeyBarLook before = look;
   painter.paint(layout, before, panel);
@@ -182,6 +199,48 @@ TEST_P(PainterTest, ARepaintIsAWholePaintOfTheNewLook) {
 INSTANTIATE_TEST_SUITE_P(Outputs, PainterTest,
                          ::testing::Values(std::pair{1920, 1080}, std::pair{1024, 768},
                                            std::pair{768, 1024}));
+
+// The state of the lesson on the buttons: a dimmed button sinks, a toggle that is on takes
+// the colour of what it shows, the pen's buttons carry its colour.
+TEST_P(PainterTest, TheButtonsShowTheLessonsState) {
+  painter.paint(layout, look, panel);
+  const Rgba liveFace = faceOf(panel, layout, buttonOf("ヒント"));
+  KeyBarLook state = look;
+  state.lesson.section = InputSection::Transition;
+  state.lesson.caeOverlay = true;  // left on from the first problem, but not shown here
+  state.lesson.penColour = 13;
+  Image transition;
+  painter.paint(layout, state, transition);
+  const Rgba dimFace = faceOf(transition, layout, buttonOf("ヒント"));
+  EXPECT_LT(dimFace.r + dimFace.g + dimFace.b, liveFace.r + liveFace.g + liveFace.b);
+  EXPECT_EQ(faceOf(transition, layout, buttonOf("▲")), liveFace);
+  EXPECT_EQ(faceOf(transition, layout, buttonOf("合同", "a")), dimFace) << "not lit where not shown";
+
+  state.lesson.section = InputSection::Problem1;
+  state.lesson.segments = true;
+  Image lit;
+  painter.paint(layout, state, lit);
+  EXPECT_EQ(faceOf(lit, layout, buttonOf("合同", "a")), palette()[size_t(kCaeOverlayColour)]);
+  EXPECT_EQ(faceOf(lit, layout, buttonOf("線分")), palette()[9]);
+  EXPECT_EQ(faceOf(lit, layout, buttonOf("合同", "s")), liveFace);
+  const uint32_t pen = packed(palette()[13]);
+  for (const char* label : {"色", "大", "小"})
+    EXPECT_TRUE(coloursIn(lit, layout, layout.buttons[size_t(buttonOf(label))]).count(pen)) << label;
+  EXPECT_FALSE(coloursIn(lit, layout, layout.buttons[size_t(buttonOf("ヒント"))]).count(pen));
+  // A larger pen, a larger dot.
+  const auto penPixels = [&](const Image& image) {
+    const PixelBox& b = layout.buttons[size_t(buttonOf("大"))];
+    int count = 0;
+    for (int y = b.y; y < b.y + b.height; ++y)
+      for (int x = b.x; x < b.x + b.width; ++x)
+        count += packed(pixel(image, x - layout.bar.x, y - layout.bar.y)) == pen;
+    return count;
+  };
+  state.lesson.penRadius = 10;
+  Image larger;
+  painter.paint(layout, state, larger);
+  EXPECT_GT(penPixels(larger), penPixels(lit));
+}
 
 }  // namespace
 }  // namespace zukei

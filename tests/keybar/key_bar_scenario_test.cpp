@@ -2,6 +2,7 @@
 // call log as the same keys typed, and a touch on the picture is the pen, under the finger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@ struct Played {
   std::string log;
   Image output;
   int status = -1;
+  KeyBarLook look;  // the bar at the end of the run
 };
 
 Played play(const std::string& text, const HeadlessOutput& output) {
@@ -41,6 +43,7 @@ Played play(const std::string& text, const HeadlessOutput& output) {
   }
   run.log = log.str();
   headless.composeOutput(run.output);
+  run.look = headless.keyBar().look();
   return run;
 }
 
@@ -67,13 +70,20 @@ std::string touchOf(std::string_view key, const FrameLayout& layout) {
   return {};
 }
 
-// Every key of the lesson, through both problems and the transition between them.
-const std::vector<std::string> kKeys = {
-    kKeyRight, kKeyRight, kKeyLeft, "d", "a", "s", kKeyUp, kKeyUp, kKeyDown, "3", "4", "5",
-    "5", "6", "9", kKeyRight, "+", "+", "-", "+", "+", "+", "+", "+", "+", "+", "+",
-    "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+",
-    "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+",
-    kKeyRight, kKeyUp, "4", "-", "9", kKeyLeft};
+// Every key of the lesson, through both problems and the transition between them, each
+// where the lesson reads it.
+const std::vector<std::string> kKeys = [] {
+  std::vector<std::string> keys = {kKeyRight, kKeyRight, kKeyLeft, "d", "a", "s", kKeyUp,
+                                   kKeyUp, kKeyDown, "3", "4", "5", "5", "6", "9", kKeyRight,
+                                   "+", "+", "-"};
+  keys.insert(keys.end(), 30, "+");  // from step 0 to the second problem
+  for (const std::string& key : {kKeyRight, kKeyUp, std::string("4"), std::string("-"),
+                                 std::string("-"), std::string("-"), kKeyUp, std::string("+"),
+                                 std::string("+"), kKeyLeft, std::string("9"), kKeyLeft,
+                                 std::string("1")})
+    keys.push_back(key);
+  return keys;
+}();
 
 TEST(KeyBarScenario, PressesGiveTheCallLogOfTheKeysTyped) {
   HeadlessOutput withBar;
@@ -82,13 +92,16 @@ TEST(KeyBarScenario, PressesGiveTheCallLogOfTheKeysTyped) {
   std::string keys;
   std::string touches;
   for (const std::string& key : kKeys) {
+    if (key == "9" || key == "1") {
+      // やり直し and 終了 ask once: the first touch is no key (the lesson goes on to poll
+      // again), the second is the key.
+      keys += "none " + key + " none\n";
+      touches += touchOf(key, layout) + " lift none " + touchOf(key, layout) + " lift none\n";
+      continue;
+    }
     keys += typed(key) + " none\n";
     touches += touchOf(key, layout) + " lift none\n";
   }
-  // 終了 asks once: the first touch is no key (the lesson goes on to poll again), the
-  // second is "1".
-  keys += "none 1\n";
-  touches += touchOf("1", layout) + " lift none " + touchOf("1", layout) + " lift\n";
 
   const Played typedRun = play(keys, {});
   const Played pressed = play(touches, withBar);
@@ -98,6 +111,81 @@ TEST(KeyBarScenario, PressesGiveTheCallLogOfTheKeysTyped) {
   EXPECT_EQ(pressed.log, typedRun.log);
   // The second problem was reached: its text was printed.
   EXPECT_NE(typedRun.log.find("四角形ＡＢＣＤ"), std::string::npos);
+}
+
+std::string repeated(const std::string& token, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += token + " ";
+  return out;
+}
+
+// Each section of the lesson reads its own keys: there the bar's buttons for them are live,
+// and the others are dimmed. A touch on a live button is its key (or, for やり直し and 終了,
+// their question); a touch on a dimmed one gives no key, so the call log is that of the run
+// without the touch, and shows the note over the picture.
+TEST(KeyBarScenario, EachSectionHasItsOwnLiveButtons) {
+  struct Section {
+    const char* name;
+    std::string reach;  // keys that lead there from the start
+    std::vector<std::string> live;
+  };
+  const std::vector<Section> sections = {
+      {"problem 1", "",
+       {kKeyLeft, kKeyRight, kKeyUp, kKeyDown, "d", "a", "s", "3", "4", "5", "6", "+", "9", "1"}},
+      {"transition", "+ + ", {kKeyUp, kKeyDown, "+", "-"}},
+      {"problem 2", repeated("+", 31), {kKeyLeft, kKeyRight, kKeyUp, kKeyDown, "4", "5", "6", "-", "9", "1"}},
+  };
+  HeadlessOutput withBar;
+  withBar.keyBar = true;
+  const FrameLayout layout = layoutFrameAtScale(1, 1, KeyBarVisibility::Shown);
+  const auto buttons = keyBarButtons();
+  for (const Section& section : sections) {
+    const Played without = play(section.reach + "none", {});
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const KeyBarButton& button = buttons[i];
+      if (button.key.empty()) continue;  // the bar's own: full screen, saving
+      SCOPED_TRACE(std::string(section.name) + ": " + std::string(button.label) + " " +
+                   std::string(button.keyName));
+      const PixelBox& box = layout.buttons[i];
+      const std::string touch = "touch " + std::to_string(box.x + box.width / 2) + " " +
+                                std::to_string(box.y + box.height / 2) + " lift ";
+      const Played touched = play(section.reach + touch + "none", withBar);
+      const bool live = std::ranges::find(section.live, button.key) != section.live.end();
+      if (!live) {
+        EXPECT_EQ(touched.log, without.log);
+        EXPECT_EQ(touched.look.message, keyBarNotHereMessage());
+      } else if (button.action == KeyBarAction::ConfirmedKey) {
+        EXPECT_EQ(touched.log, without.log);
+        EXPECT_EQ(touched.look.asking, int(i));
+      } else {
+        EXPECT_EQ(touched.log, play(section.reach + typed(button.key) + " none", {}).log);
+        EXPECT_EQ(touched.look.message, "");
+      }
+    }
+  }
+}
+
+// What the lesson shows, the bar shows: the toggles lit, the pen's colour and size.
+TEST(KeyBarScenario, TheBarFollowsTheLessonsToggleAndPen) {
+  HeadlessOutput withBar;
+  withBar.keyBar = true;
+  struct Case {
+    std::string keys;
+    LessonSnapshot expected;
+  };
+  const std::vector<Case> cases = {
+      {"none", {InputSection::Problem1, false, false, false, 9, 3}},
+      {"d a 4 5 5", {InputSection::Problem1, true, true, false, 11, 5}},
+      {"d a s s a 4 4 4 4 6 6 6 6", {InputSection::Problem1, true, false, false, 3, 1}},
+      {"d 4 5 + + none", {InputSection::Transition, true, false, false, 11, 4}},
+      // The second problem's start sets the pen back; the toggles keep their values.
+      {"d 4 5 " + repeated("+", 31) + "4 none", {InputSection::Problem2, true, false, false, 11, 3}},
+      {"d 4 9 none 9 none", {InputSection::Problem1, false, false, false, 9, 3}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.keys);
+    EXPECT_EQ(play(test.keys, withBar).look.lesson, test.expected);
+  }
 }
 
 // A touch on a button moves no pointer and draws nothing of the pen; a touch on the

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "key_bar_live.h"
 #include "key_bar_table.h"
 
 namespace zukei {
@@ -32,7 +33,15 @@ struct KeyBarTest : ::testing::Test {
     const PixelBox& b = layout.buttons[size_t(button)];
     return b.y + b.height / 2.0;
   }
-  bool press(int button) { return bar.press(layout, centreX(button), centreY(button), now); }
+  // A press where the lesson reads the button's key (－ only from the transition on).
+  bool press(int button) {
+    const KeyBarButton& row = keyBarButtons()[size_t(button)];
+    if (!keyBarButtonLive(row, bar.look().lesson.section)) {
+      for (InputSection section : {InputSection::Problem1, InputSection::Transition})
+        if (keyBarButtonLive(row, section)) bar.setLesson({section});
+    }
+    return bar.press(layout, centreX(button), centreY(button), now);
+  }
 
   // The keys given since the last call.
   std::vector<std::string> keys() {
@@ -157,18 +166,28 @@ TEST_F(KeyBarTest, SlidingOffAButtonLetsItGo) {
   EXPECT_FALSE(bar.lift(now));
 }
 
-TEST_F(KeyBarTest, QuitAsksOnceAndEndsOnTheSecondPress) {
-  const int quit = buttonOf("終了");
-  press(quit);
-  bar.lift(now);
-  EXPECT_TRUE(keys().empty()) << "one press must not end the lesson";
-  EXPECT_TRUE(bar.look().confirming);
-  EXPECT_EQ(bar.nextDue(), KeyBar::kConfirmMs);
-  runUntil(2999);
-  EXPECT_TRUE(bar.look().confirming);
-  press(quit);
-  EXPECT_EQ(keys(), std::vector<std::string>{"1"});
-  EXPECT_FALSE(bar.look().confirming);
+// 終了 and やり直し both ask: the first press asks (on the button and over the picture), the
+// second within three seconds sends the key.
+TEST_F(KeyBarTest, QuitAndRestartAskOnceAndActOnTheSecondPress) {
+  for (const auto& [label, key] : {std::pair{"終了", "1"}, std::pair{"やり直し", "9"}}) {
+    SCOPED_TRACE(label);
+    const int button = buttonOf(label);
+    const double start = now;
+    press(button);
+    bar.lift(now);
+    EXPECT_TRUE(keys().empty()) << "one press must not act";
+    EXPECT_EQ(bar.look().asking, button);
+    EXPECT_EQ(bar.look().message, keyBarButtons()[size_t(button)].questionMessage);
+    EXPECT_EQ(bar.nextDue(), start + KeyBar::kConfirmMs);
+    runUntil(start + 2999);
+    EXPECT_EQ(bar.look().asking, button);
+    press(button);
+    bar.lift(now);
+    EXPECT_EQ(keys(), std::vector<std::string>{key});
+    EXPECT_EQ(bar.look().asking, -1);
+    EXPECT_EQ(bar.look().message, "");
+    now += 5000;
+  }
 }
 
 TEST_F(KeyBarTest, TheQuestionLapsesAfterThreeSeconds) {
@@ -177,11 +196,12 @@ TEST_F(KeyBarTest, TheQuestionLapsesAfterThreeSeconds) {
   bar.lift(now);
   const uint64_t asking = bar.revision();
   runUntil(3000);
-  EXPECT_FALSE(bar.look().confirming);
+  EXPECT_EQ(bar.look().asking, -1);
+  EXPECT_EQ(bar.look().message, "") << "the question over the picture goes with it";
   EXPECT_NE(bar.revision(), asking);  // the button is drawn back as 終了
   press(quit);
   EXPECT_TRUE(keys().empty()) << "after the question lapsed, a press asks again";
-  EXPECT_TRUE(bar.look().confirming);
+  EXPECT_EQ(bar.look().asking, quit);
 }
 
 TEST_F(KeyBarTest, AnotherPressTakesTheQuestionBack) {
@@ -190,7 +210,7 @@ TEST_F(KeyBarTest, AnotherPressTakesTheQuestionBack) {
   bar.lift(now);
   press(buttonOf("ヒント"));
   EXPECT_EQ(keys(), std::vector<std::string>{"3"});
-  EXPECT_FALSE(bar.look().confirming);
+  EXPECT_EQ(bar.look().asking, -1);
   bar.lift(now);
   press(quit);
   EXPECT_TRUE(keys().empty());
@@ -221,6 +241,14 @@ TEST(KeyBarVisibility, TheFirstTouchOrF2BringsUpABarNeverShown) {
   KeyBar keyed;
   keyed.toggle();
   EXPECT_EQ(keyed.visibility(), KeyBarVisibility::Shown);
+  // A bar that starts as its handle alone (a page on a PC with a mouse) was never shown:
+  // the first touch brings it up all the same, and once put away again it stays away.
+  KeyBar handle(KeyBarVisibility::Hidden);
+  EXPECT_TRUE(handle.showForTouch());
+  EXPECT_EQ(handle.visibility(), KeyBarVisibility::Shown);
+  handle.toggle();
+  EXPECT_FALSE(handle.showForTouch());
+  EXPECT_EQ(handle.visibility(), KeyBarVisibility::Hidden);
 }
 
 // The picture is the pen's; the panel between buttons is nobody's, to the end of the press.

@@ -4,15 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "image_probe.h"
+#include "key_bar_table.h"
 
 namespace zukei {
 namespace {
 
 using test::pixel;
+
+// The look of a shown bar with a button held and one asking.
+KeyBarLook shownLook(int pressed = -1, int asking = -1) {
+  KeyBarLook look;
+  look.visibility = KeyBarVisibility::Shown;
+  look.pressed = pressed;
+  look.asking = asking;
+  return look;
+}
+
+uint32_t packed(Rgba c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
 
 TEST(FrameComposer, PutsThePictureAndTheBarInTheirPlaces) {
   Screen screen;
@@ -21,7 +34,7 @@ TEST(FrameComposer, PutsThePictureAndTheBarInTheirPlaces) {
   FrameComposer composer;
   for (const auto& [width, height] : {std::pair{1920, 1080}, {1024, 768}}) {
     const FrameLayout layout = layoutFrame(width, height, 1, KeyBarVisibility::Shown);
-    const KeyBarLook look{KeyBarVisibility::Shown, 2, false, true};
+    const KeyBarLook look = shownLook(2, keyBarButtonIndex("終了", {}));
     Image frame;
     composer.compose(screen, layout, look, frame);
     ASSERT_EQ(frame.width, width);
@@ -48,12 +61,36 @@ TEST(FrameComposer, PutsThePictureAndTheBarInTheirPlaces) {
 TEST(FrameComposer, PaintsTheBarAgainWhenItsLookChanges) {
   FrameComposer composer;
   const FrameLayout layout = layoutFrame(1280, 800, 1, KeyBarVisibility::Shown);
-  KeyBarLook look{KeyBarVisibility::Shown, -1, false, false};
+  KeyBarLook look = shownLook();
   const std::vector<uint8_t> before = composer.bar(layout, look).rgba;
   look.pressed = 0;
   EXPECT_NE(composer.bar(layout, look).rgba, before);
   look.pressed = -1;
   EXPECT_EQ(composer.bar(layout, look).rgba, before);
+}
+
+// A message lies over the picture, in the picture, and the output shows it.
+TEST(FrameComposer, AMessageLiesOverThePicture) {
+  Screen screen;
+  FrameComposer composer;
+  for (const auto& [width, height] : {std::pair{1920, 1080}, {1024, 768}, {820, 1180}}) {
+    const FrameLayout layout = layoutFrame(width, height, 1, KeyBarVisibility::Shown);
+    KeyBarLook look;
+    look.visibility = KeyBarVisibility::Shown;
+    EXPECT_TRUE(FrameComposer::messagePlace(layout, "").empty());
+    look.message = std::string(keyBarSavedMessage()) + "zukei-20261224-101500.png";
+    const PixelBox place = FrameComposer::messagePlace(layout, look.message);
+    const Viewport& p = layout.picture;
+    ASSERT_FALSE(place.empty());
+    EXPECT_GE(place.x, p.x);
+    EXPECT_GE(place.y, p.y);
+    EXPECT_LE(place.x + place.width, p.x + p.width);
+    EXPECT_LE(place.y + place.height, p.y + p.height);
+    Image out;
+    composer.compose(screen, layout, look, out);
+    const Rgba middle = pixel(out, place.x + place.width / 2, place.y + 2);
+    EXPECT_NE(packed(middle), 0u) << "the message's rim";
+  }
 }
 
 }  // namespace

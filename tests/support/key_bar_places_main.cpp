@@ -1,5 +1,5 @@
-// zukei-key-bar-places WIDTH HEIGHT [DENSITY]: where the key bar puts the picture and its
-// buttons on an output of that size, for tests that press the buttons of a real window or
+// zukei-key-bar-places WIDTH HEIGHT [DENSITY [SIDE]]: where the key bar puts the picture and
+// its buttons on an output of that size (along SIDE: left, right or bottom, when given), for tests that press the buttons of a real window or
 // page. One line each, in pixels of the output:
 //   picture X Y WIDTH HEIGHT SCALE
 //   handle CENTRE_X CENTRE_Y
@@ -12,19 +12,20 @@
 #include "key_bar_table.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: zukei-key-bar-places WIDTH HEIGHT [DENSITY]\n");
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: zukei-key-bar-places WIDTH HEIGHT [DENSITY [SIDE]]\n");
     return 2;
   }
   const int width = std::atoi(argv[1]);
   const int height = std::atoi(argv[2]);
-  const double density = argc == 4 ? std::atof(argv[3]) : 1.0;
+  const double density = argc >= 4 ? std::atof(argv[3]) : 1.0;
   if (width <= 0 || height <= 0 || !(density > 0)) {
     std::fprintf(stderr, "zukei-key-bar-places: bad size or density\n");
     return 2;
   }
   using namespace zukei;
-  const FrameLayout layout = layoutFrame(width, height, density, KeyBarVisibility::Shown);
+  const KeyBarPlace place = argc == 5 ? keyBarPlaceNamed(argv[4]) : KeyBarPlace::Auto;
+  const FrameLayout layout = layoutFrame(width, height, density, KeyBarVisibility::Shown, place);
   const Viewport& p = layout.picture;
   std::printf("picture %d %d %d %d %.17g\n", p.x, p.y, p.width, p.height, p.scale);
   const auto centre = [](const PixelBox& box) {

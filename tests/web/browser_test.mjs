@@ -1,6 +1,6 @@
 // The web build in Debian's Chromium: keys and a pointer drag give the same picture as a
 // headless run of the same key script, the page logs no errors, "1" shows the end page and
-// もう一度 runs the lesson again, a fault shows the fatal-error dialog, without a fixed
+// はじめから runs the lesson again, a fault shows the fatal-error dialog, without a fixed
 // scale the picture fills the page, and the address fixes only scales the screen model
 // composes. The other files hold the app, text input, accessibility and site tests; this
 // one runs them all.
@@ -21,7 +21,7 @@ import './accessibility_test.mjs';
 import './site_test.mjs';
 import './frames_test.mjs';
 
-test('keys and a drag draw the same picture as the headless run; もう一度 starts afresh', async () => {
+test('keys and a drag draw the same picture as the headless run; はじめから starts afresh', async () => {
   const dragged = headlessPicture('drag', ['right d a up', ...dragScript()]);
   const start = headlessPicture('start', []);
   const segments = headlessPicture('segments', ['d']);
@@ -51,7 +51,7 @@ test('keys and a drag draw the same picture as the headless run; もう一度 st
   assert.equal(await page.locator('#ended p').textContent(), '終了しました');
   assert.equal(await page.locator('#screen').isVisible(), false);
   const again = page.locator('#again');
-  assert.equal(await again.textContent(), 'もう一度');
+  assert.equal(await again.textContent(), 'はじめから');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'again',
     'the button has the keyboard focus');
   await page.screenshot({ path: path.join(work, 'ended-chromium.png') });
@@ -66,7 +66,7 @@ test('keys and a drag draw the same picture as the headless run; もう一度 st
   await page.keyboard.press('d');
   await settle(page);
   await assertCanvasIs(page, segments, 'again, then d');
-  assert.equal(server.requests(), requests, 'もう一度 loads nothing');
+  assert.equal(server.requests(), requests, 'はじめから loads nothing');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -34,7 +34,9 @@ test('every step of a trail, a resize, a redraw and the transition leaves the ex
   const check = async (name) => {
     await settle(page);
     const label = `${++step}-${name}`;
-    const reference = headlessPicture(`frames-${step}`, lines, ['--size', await size()]);
+    // A page the canvas fills, on a PC with a mouse: the bar's handle alone.
+    const reference = headlessPicture(`frames-${step}`, lines,
+      ['--size', await size(), '--key-bar-handle']);
     // The canvas's own pixels, for a look beside the headless picture.
     const canvasPng = await page.evaluate(() => document.getElementById('screen').toDataURL());
     fs.writeFileSync(path.join(work, `frames-${step}-canvas.png`),

@@ -56,8 +56,9 @@ function findChromium() {
 }
 
 // Where the bar puts the picture and its buttons on a page of this size.
-function places(width, height) {
-  const lines = execFileSync(placesTool, [String(width), String(height)], { encoding: 'utf8' });
+function places(width, height, side) {
+  const lines = execFileSync(placesTool, [String(width), String(height), '1', ...(side ? [side] : [])],
+    { encoding: 'utf8' });
   const result = { buttons: [] };
   for (const line of lines.trim().split('\n')) {
     const words = line.split(' ');
@@ -116,8 +117,9 @@ after(async () => {
 // takes to drive it: taps, a finger held or drawn, the headless script of the same steps.
 class TouchPage {
   // fineMainPointer: a desktop with a touch screen, whose main pointer is its mouse.
-  static async open(width, height, { fineMainPointer = false } = {}) {
-    const context = await browser.newContext({
+  // side: the edge the page is expected to put the bar on (as zukei --key-bar-side).
+  static async open(width, height, { fineMainPointer = false, side = '', context = null } = {}) {
+    context = context || await browser.newContext({
       viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true, acceptDownloads: true,
     });
     if (fineMainPointer) {
@@ -129,7 +131,7 @@ class TouchPage {
       });
     }
     const page = await context.newPage();
-    const touch = new TouchPage(context, page, width, height);
+    const touch = new TouchPage(context, page, width, height, side);
     page.on('console', (message) => {
       if (message.type() === 'error') touch.errors.push(message.text());
     });
@@ -140,12 +142,13 @@ class TouchPage {
     return touch;
   }
 
-  constructor(context, page, width, height) {
+  constructor(context, page, width, height, side) {
     this.context = context;
     this.page = page;
     this.width = width;
     this.height = height;
-    this.layout = places(width, height);
+    this.side = side;
+    this.layout = places(width, height, side);
     this.errors = [];
     this.steps = [];  // { button: [label, key] } or { token: '...' }
   }
@@ -159,6 +162,15 @@ class TouchPage {
   async finger(type, x, y) {
     await this.cdp.send('Input.dispatchTouchEvent', {
       type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }],
+    });
+  }
+
+  // Several contacts at once, each { id, x, y, radius }: the ones still down after the
+  // event (a contact's radius is half its width and height in CSS pixels).
+  async contacts(type, points) {
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map(({ id, x, y, radius = 1 }) => ({ id, x, y, radiusX: radius, radiusY: radius })),
     });
   }
 
@@ -192,21 +204,25 @@ class TouchPage {
     await this.finger('touchStart', ...this.pixel(...points[0]));
     await this.settle();
     this.steps.push({ token: `move ${points[0][0]} ${points[0][1]} none press none` });
-    let [fromX, fromY] = points[0];
-    for (const [x, y] of points.slice(1)) {
-      await this.finger('touchMove', ...this.pixel(x, y));
+    for (let i = 1; i < points.length; ++i) {
+      await this.finger('touchMove', ...this.pixel(...points[i]));
       await this.settle();
-      const between = execFileSync(pointerPath,
-        [String(radius), String(fromX), String(fromY), String(x), String(y)], { encoding: 'utf8' });
-      for (const line of between.split('\n').filter((l) => l.trim() !== '')) {
-        this.steps.push({ token: `move ${line.trim()} none` });
-      }
-      this.steps.push({ token: `move ${x} ${y} none` });
-      [fromX, fromY] = [x, y];
+      this.strokeSteps(radius, points[i - 1], points[i]);
     }
     await this.finger('touchEnd', 0, 0);
     await this.settle();
     this.steps.push({ token: 'release none' });
+  }
+
+  // The script's steps for the pen moving on with the finger down from one point to the next:
+  // the positions the page puts on the way, then the point.
+  strokeSteps(radius, [fromX, fromY], [x, y]) {
+    const between = execFileSync(pointerPath,
+      [String(radius), String(fromX), String(fromY), String(x), String(y)], { encoding: 'utf8' });
+    for (const line of between.split('\n').filter((l) => l.trim() !== '')) {
+      this.steps.push({ token: `move ${line.trim()} none` });
+    }
+    this.steps.push({ token: `move ${x} ${y} none` });
   }
 
   // One pass of the lesson's loop that draws nothing: the mouse moves onto the picture. Any
@@ -234,7 +250,8 @@ class TouchPage {
     const expected = path.join(work, `${name}.expected.png`);
     fs.writeFileSync(keys, this.script());
     execFileSync(zukei, ['--headless', '--key-bar', '--size', `${this.width}x${this.height}`,
-      '--keys', keys, '--png', expected], { stdio: 'inherit' });
+      ...(this.side ? ['--key-bar-side', this.side] : []), '--keys', keys, '--png', expected],
+    { stdio: 'inherit' });
     const result = await this.page.evaluate(async ({ reference, crop }) => {
       const image = new Image();
       image.src = reference;
@@ -435,5 +452,100 @@ test('保存 downloads the board; 全画面 goes to full screen and back; 終了
   await touch.finger('touchEnd', 0, 0);
   await touch.page.locator('#ended').waitFor({ state: 'visible' });
   assert.deepEqual(touch.errors, []);
+  await touch.context.close();
+});
+
+// The classroom's outputs: the bar shows in each section which buttons act there and what
+// is on, a tap on a dimmed one shows the note, and every picture is the headless one of
+// the same touches. A 4K touch board has the bar along its bottom, within reach.
+const classroomOutputs = [
+  { name: 'ipad', width: 1180, height: 820 },
+  { name: 'ipad-portrait', width: 820, height: 1180 },
+  { name: 'chromebook', width: 1366, height: 768 },
+  { name: '4k-board', width: 3840, height: 2160, side: 'bottom' },
+  { name: 'projector', width: 1024, height: 768 },
+];
+for (const output of classroomOutputs) {
+  test(`${output.name} (${output.width} x ${output.height}): live buttons, state and notes as headless`,
+    async () => {
+      const touch = await TouchPage.open(output.width, output.height, { side: output.side });
+      assert.equal(await touch.bringUpTheBar(), true);
+      await touch.press('線分');
+      await touch.press('合同', '61');
+      await touch.press('色');
+      await touch.press('大');
+      await touch.pass();
+      assert.equal(await touch.compare(`${output.name}-problem1`), 0);
+      if (output.side === 'bottom') {
+        for (const b of touch.layout.buttons) assert.ok(b.y >= output.height / 2, `${b.label} within reach`);
+      }
+      await touch.press('＋');
+      await touch.press('ヒント');  // dimmed here: the note, no key
+      assert.equal(await touch.compare(`${output.name}-transition-note`), 0);
+      await touch.press('▲');  // live: takes the note away
+      await touch.pass();
+      assert.equal(await touch.compare(`${output.name}-transition`), 0);
+      for (let step = 0; step < 30; ++step) await touch.press('＋');
+      await touch.press('合同', '73');  // dimmed in the second problem
+      await touch.press('▶');
+      await touch.pass();
+      assert.equal(await touch.compare(`${output.name}-problem2`), 0);
+      assert.deepEqual(touch.errors, []);
+      await touch.context.close();
+    });
+}
+
+// A resting palm is nobody's: the finger beside it draws its stroke, as if the palm were not
+// there; a second finger while one draws is left alone too.
+test('a palm resting on the screen, and a second finger, leave no mark', async () => {
+  const touch = await TouchPage.open(1280, 720);
+  await touch.bringUpTheBar();
+  const [palmX, palmY] = touch.pixel(320, 330);
+  const palm = { id: 7, x: palmX, y: palmY, radius: 80 };
+  await touch.contacts('touchStart', [palm]);
+  await touch.settle();
+  const finger = (x, y) => ({ id: 8, x: touch.pixel(x, y)[0], y: touch.pixel(x, y)[1], radius: 4 });
+  const stroke = [[100, 300], [140, 320], [180, 330]];
+  await touch.contacts('touchStart', [palm, finger(...stroke[0])]);
+  await touch.settle();
+  touch.steps.push({ token: `move ${stroke[0][0]} ${stroke[0][1]} none press none` });
+  for (let i = 1; i < stroke.length; ++i) {
+    await touch.contacts('touchMove', [palm, finger(...stroke[i])]);
+    await touch.settle();
+    touch.strokeSteps(3, stroke[i - 1], stroke[i]);
+  }
+  // A second finger lands and moves while the first still draws.
+  const other = (x, y) => ({ id: 9, x: touch.pixel(x, y)[0], y: touch.pixel(x, y)[1], radius: 4 });
+  await touch.contacts('touchStart', [palm, finger(...stroke[2]), other(500, 200)]);
+  await touch.contacts('touchMove', [palm, finger(...stroke[2]), other(530, 220)]);
+  await touch.settle();
+  await touch.contacts('touchEnd', [palm, other(530, 220)]);
+  await touch.settle();
+  touch.steps.push({ token: 'release none' });
+  await touch.contacts('touchEnd', [palm]);
+  await touch.contacts('touchEnd', []);
+  await touch.settle();
+  await touch.pass();
+  assert.equal(await touch.compare('palm-and-second-finger'), 0);
+  assert.deepEqual(touch.errors, []);
+  await touch.context.close();
+});
+
+// The bar dragged by its handle to the left edge is there again after a reload.
+test('the bar dragged to another edge stays there after a reload', async () => {
+  const touch = await TouchPage.open(1280, 720);
+  await touch.bringUpTheBar();
+  const { x, y } = touch.layout.handle;
+  await touch.contacts('touchStart', [{ id: 1, x: x + 0.5, y: y + 0.5 }]);
+  await touch.contacts('touchMove', [{ id: 1, x: 600, y: 400 }]);
+  await touch.contacts('touchMove', [{ id: 1, x: 4, y: 400 }]);
+  await touch.contacts('touchEnd', []);
+  await touch.settle();
+  assert.equal(await touch.page.evaluate(() => localStorage.getItem('zukei.keyBarSide')), 'left');
+  await touch.page.close();
+  const again = await TouchPage.open(1280, 720, { side: 'left', context: touch.context });
+  await again.pass();
+  assert.equal(await again.compare('moved-left-after-reload'), 0);
+  assert.deepEqual(again.errors, []);
   await touch.context.close();
 });

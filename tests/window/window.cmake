@@ -7,7 +7,9 @@ add_executable(zukei_window_tests
 # The key table's tests build SDL events, so they see SDL as the window's own files do.
 find_package(SDL2 REQUIRED)
 target_link_libraries(zukei_window_tests PRIVATE zukei_window SDL2::SDL2 GTest::gtest_main)
-gtest_discover_tests(zukei_window_tests PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+# The window's settings go to a folder of the tests' own, never to the user's.
+gtest_discover_tests(zukei_window_tests PROPERTIES ENVIRONMENT
+  "SDL_VIDEODRIVER=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/window-tests-config")
 
 add_executable(zukei_window_fault_probe window/window_fault_probe.cpp)
 target_link_libraries(zukei_window_fault_probe PRIVATE zukei_window)

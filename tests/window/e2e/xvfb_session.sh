@@ -44,6 +44,9 @@ start_xvfb() {
   wait_for 30 "Xvfb to start" grep -q '^[0-9]' "$work/display"
   export DISPLAY=":$(head -n1 "$work/display")"
   export SDL_VIDEODRIVER=x11
+  # The window keeps settings (where the key bar goes) in the test's own folder.
+  mkdir -p "$work/config"
+  export XDG_CONFIG_HOME="$work/config"
   # Sanitizer builds: system libraries' own leaks are not the program's.
   export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   unset WAYLAND_DISPLAY

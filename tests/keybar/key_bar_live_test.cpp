@@ -1,0 +1,158 @@
+// Which section the lesson is in, from the statement numbers it reports, and which of the
+// bar's buttons are live there; what the bar reads of the lesson's variables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "key_bar.h"
+#include "key_bar_live.h"
+#include "key_bar_table.h"
+#include "lesson_view.h"
+
+namespace zukei {
+namespace {
+
+using enum InputSection;
+
+TEST(LessonView, TheStatementNumbersTellTheSection) {
+  struct Case {
+    int32_t statement;
+    InputSection before;
+    InputSection expected;
+  };
+  const std::vector<Case> cases = {
+      {1, None, Problem1},          {12, None, Problem1},         {54, None, Problem1},
+      {55, Transition, Problem1},   {88, None, Problem1},         {119, None, Problem1},
+      {134, None, Problem1},        {137, Problem1, Transition},  {204, None, Transition},
+      {206, Transition, None},      {259, Problem2, None},        {260, None, Problem2},
+      {322, None, Problem2},        {337, None, Problem2},        {347, Problem2, None},
+      // Shared subroutines and numbers outside every range keep the section they interrupt.
+      {340, Transition, Transition}, {342, Problem2, Problem2},   {353, Problem1, Problem1},
+      {355, Problem2, Problem2},    {0, Problem1, Problem1},      {120, Problem1, Problem1},
+      {205, Transition, Transition}, {1000, Problem2, Problem2},  {-1, None, None},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(inputSectionOf(test.statement, test.before), test.expected)
+        << "statement " << test.statement;
+  }
+}
+
+// The view reads the variables the module description names, at each line's start, and
+// stops reading them when the run is over.
+TEST(LessonView, ReadsTheTogglesAndThePenThroughTheModuleDescription) {
+  float dd = 0, aa = 0, ss = 0, iroiro = 4, hankei = 3;
+  const ModuleDescription module{"TEST", nullptr,
+                                 {{"DD", ModuleVariable::Type::Real, &dd},
+                                  {"AA", ModuleVariable::Type::Real, &aa},
+                                  {"SS", ModuleVariable::Type::Real, &ss},
+                                  {"IROIRO", ModuleVariable::Type::Real, &iroiro},
+                                  {"HANKEI", ModuleVariable::Type::Real, &hankei},
+                                  {"A", ModuleVariable::Type::Text, nullptr}}};
+  LessonView view;
+  view.registerModule(module);
+  view.statement(55);
+  EXPECT_EQ(view.now(), (LessonSnapshot{Problem1, false, false, false, 9, 3}));
+  dd = 1;
+  ss = 1;
+  iroiro = 7;
+  hankei = 10;
+  EXPECT_EQ(view.now().segments, false) << "read only when a line begins";
+  view.statement(56);
+  EXPECT_EQ(view.now(), (LessonSnapshot{Problem1, true, false, true, 15, 10}));
+  iroiro = 8;  // for a moment after "4", before the loop wraps it to 1
+  view.statement(64);
+  EXPECT_EQ(view.now().penColour, 3);
+  view.end();
+  dd = 0;
+  view.statement(57);
+  EXPECT_EQ(view.now().section, None);
+  EXPECT_TRUE(view.now().segments) << "nothing of the lesson is read after its end";
+}
+
+TEST(LessonView, AModuleWithoutTheVariablesLeavesTheStartingValues) {
+  LessonView view;
+  view.registerModule(ModuleDescription{"EMPTY", nullptr, {}});
+  view.statement(260);
+  EXPECT_EQ(view.now(), (LessonSnapshot{Problem2, false, false, false, 9, 3}));
+}
+
+// The second problem's start, with its pause, reads no key: every button that sends one
+// is dimmed, the bar's own stay live; the pen draws only in the two polling loops.
+TEST(KeyBarLive, NoKeyIsLiveWhereTheLessonReadsNone) {
+  for (const KeyBarButton& button : keyBarButtons()) {
+    SCOPED_TRACE(std::string(button.label));
+    EXPECT_EQ(keyBarButtonLive(button, None), button.key.empty());
+    EXPECT_TRUE(button.key.empty() || keyBarButtonLive(button, Problem1) ||
+                keyBarButtonLive(button, Transition) || keyBarButtonLive(button, Problem2))
+        << "a button live nowhere";
+  }
+  EXPECT_TRUE(penLive(Problem1));
+  EXPECT_TRUE(penLive(Problem2));
+  EXPECT_FALSE(penLive(Transition));
+  EXPECT_FALSE(penLive(None));
+}
+
+int buttonOf(std::string_view label, std::string_view key = {}) {
+  return keyBarButtonIndex(label, key);
+}
+
+// A held button stops when the lesson moves to where its key is not read; a question of a
+// button no longer live is taken back.
+TEST(KeyBarLive, LeavingASectionLetsItsButtonsGo) {
+  const FrameLayout layout = layoutFrame(1280, 720, 1, KeyBarVisibility::Shown);
+  const auto centre = [&](int button, double& x, double& y) {
+    const PixelBox& box = layout.buttons[size_t(button)];
+    x = box.x + box.width / 2.0;
+    y = box.y + box.height / 2.0;
+  };
+  KeyBar bar(KeyBarVisibility::Shown);
+  bar.setLesson({Transition});
+  double x = 0, y = 0;
+  centre(buttonOf("＋"), x, y);
+  ASSERT_TRUE(bar.press(layout, x, y, 0));
+  EXPECT_EQ(bar.takeCommands().size(), 1u);
+  bar.setLesson({None});  // the last step: the second problem starts
+  bar.tick(1000, false);
+  EXPECT_TRUE(bar.takeCommands().empty()) << "a held ＋ repeats no further";
+  EXPECT_EQ(bar.look().pressed, -1);
+  bar.setLesson({Problem2});
+  bar.tick(2000, false);
+  EXPECT_TRUE(bar.takeCommands().empty()) << "nor when the finger still rests on it";
+  EXPECT_TRUE(bar.lift(2100));
+
+  centre(buttonOf("終了"), x, y);
+  ASSERT_TRUE(bar.press(layout, x, y, 3000));
+  EXPECT_EQ(bar.look().asking, buttonOf("終了"));
+  bar.setLesson({Transition});
+  EXPECT_EQ(bar.look().asking, -1);
+  EXPECT_EQ(bar.look().message, "");
+}
+
+// A dimmed button is no key and lights nothing; its note goes after a while, or at the
+// next press.
+TEST(KeyBarLive, ADimmedButtonGivesANoteAndNoKey) {
+  const FrameLayout layout = layoutFrame(1280, 720, 1, KeyBarVisibility::Shown);
+  KeyBar bar(KeyBarVisibility::Shown);
+  bar.setLesson({Problem2});
+  const PixelBox& hint = layout.buttons[size_t(buttonOf("ヒント"))];
+  ASSERT_TRUE(bar.press(layout, hint.x + 2, hint.y + 2, 100));
+  EXPECT_TRUE(bar.takeCommands().empty());
+  EXPECT_EQ(bar.look().pressed, -1);
+  EXPECT_EQ(bar.look().message, keyBarNotHereMessage());
+  EXPECT_EQ(bar.nextDue(), 100 + KeyBar::kNoteMs);
+  EXPECT_TRUE(bar.lift(150));
+  bar.tick(100 + KeyBar::kNoteMs, false);
+  EXPECT_EQ(bar.look().message, "");
+  EXPECT_EQ(bar.nextDue(), KeyBar::kNever);
+
+  ASSERT_TRUE(bar.press(layout, hint.x + 2, hint.y + 2, 5000));
+  bar.lift(5010);
+  const PixelBox& right = layout.buttons[size_t(buttonOf("▶"))];
+  ASSERT_TRUE(bar.press(layout, right.x + 2, right.y + 2, 5100));
+  EXPECT_EQ(bar.look().message, "") << "the next press takes the note away";
+  EXPECT_EQ(bar.takeCommands().size(), 1u);
+}
+
+}  // namespace
+}  // namespace zukei
