@@ -132,7 +132,7 @@ bool BrowserPage::takeEvent(PageEvent& event) {
   }
 }
 
-EM_JS(void, zukei_page_took_input, (const char* words), { Zukei.tookInput(UTF8ToString(words)); });
+EM_JS(void, zukei_page_took_input, (const char* words), { ZukeiClassPage.tookInput(UTF8ToString(words)); });
 
 void BrowserPage::tookInput(const std::string& words) { zukei_page_took_input(words.c_str()); }
 

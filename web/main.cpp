@@ -20,9 +20,9 @@ namespace {
 // blank screen and a fresh lesson state, as the first did.
 std::unique_ptr<zukei::BrowserConsole> runningConsole;
 
-EM_JS(int, zukei_page_follows, (), { return Zukei.following ? 1 : 0; });
-EM_JS(void, zukei_page_follow_ready, (), { Zukei.followReady(); });
-EM_JS(int, zukei_page_teaches, (), { return Zukei.teaching ? 1 : 0; });
+EM_JS(int, zukei_page_follows, (), { return ZukeiClassPage.following ? 1 : 0; });
+EM_JS(void, zukei_page_follow_ready, (), { ZukeiClassPage.followReady(); });
+EM_JS(int, zukei_page_teaches, (), { return ZukeiClassPage.teaching ? 1 : 0; });
 
 int runOnce() {
   static zukei::BrowserPage page;

@@ -24,6 +24,7 @@ add_custom_command(
 set(zukei_site_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/index.html
   ${CMAKE_CURRENT_SOURCE_DIR}/page.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/class_page.js
   ${CMAKE_CURRENT_SOURCE_DIR}/style.css
   ${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest
   ${CMAKE_CURRENT_BINARY_DIR}/zukei.js

@@ -72,7 +72,7 @@ try {
   for (let n = 1; n <= count; ++n) {
     const sentAt = await teacher.evaluate((text) => publishAction(text), `${n}\n${key(n)}`);
     followed.push(await follower.evaluate(async ({ n, sentAt }) => {
-      while (!(Zukei.followStatus.actions >= n && Zukei.followedPending() === 0 &&
+      while (!(ZukeiClassPage.followStatus.actions >= n && ZukeiClassPage.followedPending() === 0 &&
                Zukei.status.lastPictureAt > sentAt)) {
         await new Promise((resolve) => setTimeout(resolve, 0));
       }

@@ -71,18 +71,18 @@ async function openAt(address) {
 
 // Runs in the page: every action received so far taken and shown.
 function followed(count) {
-  return Zukei.followStatus.actions >= count && Zukei.followedPending() === 0 &&
+  return ZukeiClassPage.followStatus.actions >= count && ZukeiClassPage.followedPending() === 0 &&
     Zukei.status.waiting && Zukei.queueLength() === 0;
 }
 
 async function assertFollows(page, count, label) {
   await page.waitForFunction(followed, count, { timeout: 20000 }).catch(async (error) => {
     const seen = await page.evaluate(() => JSON.stringify({
-      follow: Zukei.followStatus, pending: Zukei.followedPending(), status: Zukei.status,
+      follow: ZukeiClassPage.followStatus, pending: ZukeiClassPage.followedPending(), status: Zukei.status,
     }));
     throw new Error(`${label}: the page did not follow (${seen}): ${error.message}`);
   });
-  assert.equal(await page.evaluate(() => Zukei.followStatus.actions), count, label);
+  assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), count, label);
   await assertCanvasIs(page, headlessPicture(`record-${count}`, actions.slice(0, count)), label);
 }
 
@@ -137,7 +137,7 @@ test('pages follow the teacher action by action and across a restart; a late pag
     assert.equal(await sender.evaluate(publishFromPage,
       { ws, user: 'teacher', password: teacherPassword, subject, text }), '', label);
     for (const { page } of [...pupils, late]) {
-      await page.waitForFunction((n) => Zukei.followStatus.refused >= n, index + 1);
+      await page.waitForFunction((n) => ZukeiClassPage.followStatus.refused >= n, index + 1);
       const line = await page.locator('#class-line').textContent();
       assert.ok(line.startsWith('a board message was refused: ') && line.includes(why),
         `${label}: ${line}`);
@@ -190,7 +190,7 @@ test('wrong credentials, no broker, no room: one line, and the page goes on alon
   const segments = headlessPicture('alone-d', ['d']);
   for (const [label, address, line] of cases) {
     const { page: tab, context } = await openAt(address);
-    await tab.waitForFunction(() => Zukei.followStatus.alone);
+    await tab.waitForFunction(() => ZukeiClassPage.followStatus.alone);
     assert.equal(await tab.locator('#class-line').textContent(), line, label);
     await tab.keyboard.press('d');
     await tab.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
@@ -218,8 +218,8 @@ test('配信 on a teaching page: its QR code reads as the join address, pages fo
   await settled();
 
   await tp.locator('#class-broadcast').click();
-  await tp.waitForFunction(() => Zukei.teachStatus.joinAddress !== '');
-  const joinAddress = await tp.evaluate(() => Zukei.teachStatus.joinAddress);
+  await tp.waitForFunction(() => ZukeiClassPage.teachStatus.joinAddress !== '');
+  const joinAddress = await tp.evaluate(() => ZukeiClassPage.teachStatus.joinAddress);
   assert.equal(await tp.locator('#class-join-address').textContent(), joinAddress);
   const qrFile = path.join(work, 'join-qr.png');
   await tp.locator('#class-qr').screenshot({ path: qrFile });
@@ -246,8 +246,8 @@ test('配信 on a teaching page: its QR code reads as the join address, pages fo
   for (const [label, step] of steps) {
     await step();
     await settled();
-    await tp.evaluate(() => Zukei.sent());
-    const actions = await tp.evaluate(() => Zukei.teachStatus.actions);
+    await tp.evaluate(() => ZukeiClassPage.sent());
+    const actions = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
     const reference = await tp.evaluate(canvasPicture);
     for (const [index, { page }] of pupils.entries()) {
       await page.waitForFunction(followed, actions);
@@ -270,12 +270,12 @@ test('配信 on a teaching page: its QR code reads as the join address, pages fo
   await pupil.locator('#class-hand-in').click();
   await pupil.locator('#class-name-input').fill('山田 花子');
   await pupil.locator('#class-name button[value=ok]').click();
-  await pupil.waitForFunction(() => Zukei.followStatus.line === 'the board was handed in');
-  await tp.waitForFunction(() => Zukei.teachStatus.thumbnails === 1);
+  await pupil.waitForFunction(() => ZukeiClassPage.followStatus.line === 'the board was handed in');
+  await tp.waitForFunction(() => ZukeiClassPage.teachStatus.thumbnails === 1);
   const entry = tp.locator('#class-hand-ins button');
   assert.equal(await entry.textContent(), '山田 花子');
   await entry.click();
-  await tp.waitForFunction(() => Zukei.teachStatus.spotlight === '山田 花子');
+  await tp.waitForFunction(() => ZukeiClassPage.teachStatus.spotlight === '山田 花子');
   const spotlightFrame = await (await tp.$('#class-spotlight-frame')).contentFrame();
   const shown = await spotlightFrame.evaluate(compareCanvas,
     { reference: await pupil.evaluate(canvasPicture), tolerance: 0 });
