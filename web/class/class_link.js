@@ -40,9 +40,8 @@ const namedWords = {
   none: [Kind.None, 0], press: [Kind.Press, 0], release: [Kind.Release, 0],
 };
 
-// The join address's fragment: room, ws, user, password, percent-encoded. The fragment is
-// never sent to the web server, so the pupils' password stays out of its logs.
-export function parseJoinFragment(hash) {
+// An address's fragment as its fields, percent-decoded; null for a broken %-escape.
+function fragmentFields(hash) {
   const fields = {};
   for (const field of hash.replace(/^#/, '').split('&')) {
     const eq = field.indexOf('=');
@@ -50,9 +49,17 @@ export function parseJoinFragment(hash) {
     try {
       fields[field.slice(0, eq)] = decodeURIComponent(field.slice(eq + 1));
     } catch (error) {
-      return { error: 'a join address with a broken %-escape' };
+      return null;
     }
   }
+  return fields;
+}
+
+// The join address's fragment: room, ws, user, password. The fragment is never sent to the
+// web server, so the pupils' password stays out of its logs.
+export function parseJoinFragment(hash) {
+  const fields = fragmentFields(hash);
+  if (!fields) return { error: 'a join address with a broken %-escape' };
   if (!/^[0-9a-f]{32}$/.test(fields.room || '')) {
     return { error: 'the join address names no valid room' };
   }
@@ -241,16 +248,8 @@ export function decodeHandIn(bytes) {
 
 // The teaching page's address: ws, user, password, pupil-password (see formatTeachAddress).
 export function parseTeachFragment(hash) {
-  const fields = {};
-  for (const field of hash.replace(/^#/, '').split('&')) {
-    const eq = field.indexOf('=');
-    if (eq < 0) continue;
-    try {
-      fields[field.slice(0, eq)] = decodeURIComponent(field.slice(eq + 1));
-    } catch (error) {
-      return { error: 'a teaching address with a broken %-escape' };
-    }
-  }
+  const fields = fragmentFields(hash);
+  if (!fields) return { error: 'a teaching address with a broken %-escape' };
   if (!/^wss?:\/\//.test(fields.ws || '')) {
     return { error: 'the teaching address names no broker (ws:// or wss://)' };
   }
