@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "screen.h"
 
@@ -145,6 +146,35 @@ void BM_FrameAfterRedrawSmoothBesideHard(benchmark::State& state) {
   redrawSideBySide(state, hard, overlays, smooth, overlays);
 }
 
+// The redraw beside the cheapest thing a frame could do: filling the whole frame with one
+// colour (a memset and nothing drawn). The counter "ratio" is the redraw's time over the
+// fill's, measured in turn in the same run.
+void BM_FrameAfterRedrawBesideFill(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const double scale = scaleOf(state);
+  Screen screen;
+  zukei::Image frame;
+  showFigure(screen, scale, frame);
+  std::vector<uint8_t> filled(frame.rgba.size());
+  double redrawSeconds = 0, fillSeconds = 0;
+  int step = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    printText(screen);
+    drawFigure(screen, 3 * (++step % 120));
+    benchmark::DoNotOptimize(screen.update(scale, frame));
+    const auto between = Clock::now();
+    std::fill(filled.begin(), filled.end(), uint8_t(step));
+    benchmark::DoNotOptimize(filled.data());
+    const auto end = Clock::now();
+    const double seconds = std::chrono::duration<double>(between - start).count();
+    redrawSeconds += seconds;
+    fillSeconds += std::chrono::duration<double>(end - between).count();
+    state.SetIterationTime(seconds);
+  }
+  state.counters["ratio"] = fillSeconds > 0 ? redrawSeconds / fillSeconds : 0;
+}
+
 // One pen mark in the figure area, and the frame brought up to date.
 void BM_FrameAfterPenMark(benchmark::State& state) {
   const double scale = scaleOf(state);
@@ -199,6 +229,8 @@ BENCHMARK(BM_FrameAfterRedraw)
     ->Arg(100)->Arg(200)->Arg(300)->Arg(243)->Arg(486)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterRedrawWithOverlays)
     ->Arg(100)->Arg(200)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterRedrawBesideFill)
+    ->Arg(243)->Arg(486)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterRedrawSmoothBesideHard)
     ->Args({147, 0})->Args({147, 1})->Args({300, 0})->Args({300, 1})->Args({486, 0})
     ->Args({486, 1})->UseManualTime()->Unit(benchmark::kMillisecond);

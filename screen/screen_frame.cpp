@@ -9,8 +9,14 @@
 // (graphic text, a translucent polygon, a smooth edge) falls on text, and around a new
 // proof line over a polygon already in the frame (the polygon lies under the line's margin,
 // whose pixels under the polygon the frame no longer holds).
+//
+// The frame also knows, in tiles, where it holds anything but the background (with the
+// text over it). A box of the background colour, the lesson's clearing of its figure area
+// before every redraw, paints only where the tiles hold something: after a key that is the
+// neighbourhood of the old figure, not the whole area, and only that part is shown anew.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "primitive.h"
 #include "raster.h"
@@ -105,6 +111,113 @@ bool overDrawnPolygon(const Screen::Impl& impl, const PixelRect& bounds, double 
   return found;
 }
 
+using Frame = Screen::Impl::Frame;
+constexpr int kTile = Screen::Impl::kInkTile;
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  const PixelRect both{std::max(a.left, b.left), std::max(a.top, b.top),
+                       std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return both.empty() ? PixelRect{0, 0, 0, 0} : both;
+}
+
+// Calls visit(tile index, tile rectangle) for each tile of the frame that meets region.
+template <typename Visit>
+void forEachTile(const Frame& frame, const PixelRect& region, Visit visit) {
+  if (region.empty()) return;
+  for (int ty = region.top / kTile; ty * kTile < region.bottom; ++ty) {
+    for (int tx = region.left / kTile; tx * kTile < region.right; ++tx) {
+      const PixelRect tile{tx * kTile, ty * kTile, std::min((tx + 1) * kTile, frame.width),
+                           std::min((ty + 1) * kTile, frame.height)};
+      visit(size_t(ty) * size_t(frame.inkColumns) + size_t(tx), tile);
+    }
+  }
+}
+
+using Ink = std::vector<PixelRect>;
+
+void markInk(const Frame& frame, Ink& ink, const PixelRect& region) {
+  forEachTile(frame, region, [&](size_t index, const PixelRect& tile) {
+    ink[index] = unite(ink[index], intersect(tile, region));
+  });
+}
+
+// What is left of a rectangle of ink once a rectangle of background covers part of it: less
+// a side strip that it covers whole (anything else keeps the rectangle, to be safe).
+PixelRect uncovered(PixelRect ink, const PixelRect& cover) {
+  if (ink.empty()) return {0, 0, 0, 0};
+  if (cover.left <= ink.left && ink.right <= cover.right) {  // a strip across its width
+    if (cover.top <= ink.top && ink.top < cover.bottom)
+      ink.top = std::min(cover.bottom, ink.bottom);
+    if (cover.top < ink.bottom && ink.bottom <= cover.bottom)
+      ink.bottom = std::max(cover.top, ink.top);
+  }
+  if (cover.top <= ink.top && ink.bottom <= cover.bottom) {  // a strip down its height
+    if (cover.left <= ink.left && ink.left < cover.right)
+      ink.left = std::min(cover.right, ink.right);
+    if (cover.left < ink.right && ink.right <= cover.right)
+      ink.right = std::max(cover.left, ink.left);
+  }
+  return ink.empty() ? PixelRect{0, 0, 0, 0} : ink;
+}
+
+// The tiles a primitive may paint: a segment's along its way (a figure's slanted lines
+// would otherwise mark the whole of their bounding box), any other shape's bounds.
+void markInkOf(const Frame& frame, Ink& ink, const Primitive& primitive,
+               double scale, const PixelRect& bounds) {
+  if (primitive.kind != Primitive::Kind::Segment || primitive.points.size() != 2) {
+    markInk(frame, ink, bounds);
+    return;
+  }
+  const double x0 = primitive.points[0].x * scale;
+  const double y0 = primitive.points[0].y * scale / kVerticalFactor;
+  const double x1 = primitive.points[1].x * scale;
+  const double y1 = primitive.points[1].y * scale / kVerticalFactor;
+  // Points no farther apart than half a tile: every pixel the line paints lies within its
+  // reach (its half width, its margin, a pixel to spare) plus a quarter tile of one of them.
+  const double length = std::hypot(x1 - x0, y1 - y0);
+  const int steps = std::max(1, int(std::ceil(length / (kTile / 2.0))));
+  const double reach = pixelReach(primitive, scale) + kTile / 4.0 + 2;
+  for (int i = 0; i <= steps; ++i) {
+    const double x = x0 + (x1 - x0) * i / steps;
+    const double y = y0 + (y1 - y0) * i / steps;
+    const PixelRect around{int(std::floor(x - reach)), int(std::floor(y - reach)),
+                           int(std::ceil(x + reach)), int(std::ceil(y + reach))};
+    markInk(frame, ink, intersect(around, bounds));
+  }
+}
+
+bool isBackgroundBox(const Primitive& primitive) {
+  return primitive.kind == Primitive::Kind::Box && primitive.colour == 0;
+}
+
+// A box of the background colour: painted (into target, unless null) only where the tiles
+// hold something; what it covers holds nothing afterwards. Gives the part of the frame that
+// it paints.
+PixelRect paintBackgroundBox(Screen::Impl& impl, Ink& ink, const Primitive& box, double scale,
+                             const PixelBuffer* target) {
+  const Frame& frame = impl.frame;
+  // The pixels it paints, those whose centres lie within its edges (as Canvas::fillRect).
+  const BoxArea area = boxArea(box, scale);
+  const auto firstCentre = [](double edge, int limit) {
+    return int(std::clamp(std::ceil(edge - 0.5), 0.0, double(limit)));
+  };
+  const PixelRect covered{firstCentre(area.x0, frame.width), firstCentre(area.y0, frame.height),
+                          firstCentre(area.x1, frame.width), firstCentre(area.y1, frame.height)};
+  PixelRect painted{0, 0, 0, 0};
+  forEachTile(frame, covered, [&](size_t index, const PixelRect&) {
+    // Clipped there: the same pixels as the whole box would paint.
+    const PixelRect part = intersect(ink[index], covered);
+    if (part.empty()) return;
+    if (target != nullptr) {
+      Canvas canvas(*target, part, &impl.textLayer);
+      drawPrimitive(box, scale, canvas, impl.glyphs, {impl.edges, nullptr});
+    }
+    painted = unite(painted, part);
+    ink[index] = uncovered(ink[index], covered);
+  });
+  return painted;
+}
+
 bool wholeDue(const Screen::Impl& impl, double scale, const PixelBuffer& frame) {
   const Screen::Impl::Frame& last = impl.frame;
   return !last.drawn || last.scale != scale || last.width != frame.width ||
@@ -138,11 +251,19 @@ PixelRect Screen::dirtyRegion(double scale) const {
   PixelRect dirty{0, 0, 0, 0};
   for (const PixelRect& box : impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells()))
     dirty = unite(dirty, box);
-  impl.displayList.forEachAfter(last.sequence, [&](const Primitive& primitive) {
-    dirty = unite(dirty, pixelBounds(primitive, scale, width, height));
-  });
   for (const Extent& reach : impl.replaced)
     dirty = unite(dirty, pixelsOf(reach, scale, width, height));
+  // As update() would go: on a copy of the frame's tiles.
+  Ink ink = last.ink;
+  impl.displayList.forEachAfter(last.sequence, [&](const Primitive& primitive) {
+    if (isBackgroundBox(primitive)) {
+      dirty = unite(dirty, paintBackgroundBox(impl, ink, primitive, scale, nullptr));
+      return;
+    }
+    const PixelRect bounds = pixelBounds(primitive, scale, width, height);
+    dirty = unite(dirty, bounds);
+    markInkOf(last, ink, primitive, scale, bounds);
+  });
   return dirty;
 }
 
@@ -155,19 +276,29 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
   prepare(impl, scale);
   const PixelRect all{0, 0, frame.width, frame.height};
   PixelRect changed{0, 0, 0, 0};
+  Frame& last = impl.frame;
   if (whole || wholeDue(impl, scale, frame)) {
     drawRegion(impl, scale, frame, all);
     changed = all;
+    last.width = frame.width;
+    last.height = frame.height;
+    last.inkColumns = (frame.width + kTile - 1) / kTile;
+    last.ink.assign(size_t(last.inkColumns) * size_t((frame.height + kTile - 1) / kTile), {});
+    markInk(last, last.ink, all);
   } else {
-    std::vector<PixelRect> redraw =
-        impl.textLayer.changedBoxes(impl.frame.cells, impl.textGrid.cells());
+    std::vector<PixelRect> redraw = impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells());
     for (const Extent& reach : impl.replaced)
       redraw.push_back(pixelsOf(reach, scale, frame.width, frame.height));
     for (const PixelRect& box : redraw) changed = unite(changed, box);
     Canvas canvas(frame, all, &impl.textLayer);
     PixelRect underText{0, 0, 0, 0};
-    impl.displayList.forEachAfter(impl.frame.sequence, [&](const Primitive& primitive) {
+    impl.displayList.forEachAfter(last.sequence, [&](const Primitive& primitive) {
+      if (isBackgroundBox(primitive)) {
+        changed = unite(changed, paintBackgroundBox(impl, last.ink, primitive, scale, &frame));
+        return;
+      }
       const PixelRect bounds = pixelBounds(primitive, scale, frame.width, frame.height);
+      markInkOf(last, last.ink, primitive, scale, bounds);
       std::vector<Capsule> shields;
       if (primitive.kind == Primitive::Kind::Polygon) {
         const Extent reach = around(bounds, scale);
@@ -181,11 +312,19 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
       underText = unite(underText, canvas.takeBlendUnderText());
     });
     if (!underText.empty()) redraw.push_back(underText);
-    for (const PixelRect& region : redraw) drawRegion(impl, scale, frame, region);
+    for (const PixelRect& region : redraw) {
+      drawRegion(impl, scale, frame, region);
+      markInk(last, last.ink, region);
+    }
   }
   impl.replaced.clear();
-  impl.frame = {true,          scale, frame.width, frame.height, frame.format,
-                impl.displayList.lastSequence(), impl.textGrid.cells()};
+  last.drawn = true;
+  last.scale = scale;
+  last.width = frame.width;
+  last.height = frame.height;
+  last.format = frame.format;
+  last.sequence = impl.displayList.lastSequence();
+  last.cells = impl.textGrid.cells();
   return changed;
 }
 

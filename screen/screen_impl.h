@@ -29,7 +29,13 @@ struct Screen::Impl {
     PixelFormat format;
     uint64_t sequence = 0;  // the display list's last sequence number then
     TextLayer::Cells cells{};
+    // Tiles of kInkTile pixels square, row by row: in each, the rectangle outside which the
+    // frame holds nothing but the background with the text over it (empty: nothing at all),
+    // so that a box of the background paints only within it.
+    std::vector<PixelRect> ink;
+    int inkColumns = 0;
   } frame;
+  static constexpr int kInkTile = 64;
   // Where a shape replaced an earlier copy of itself since the last update, in display
   // units: the frame still holds both there, so the next update draws it again.
   std::vector<Extent> replaced;

@@ -1,7 +1,8 @@
 # The app's icons for a home screen or shelf, drawn from packaging/zukei.svg at build time
 # with rsvg-convert (Debian's librsvg2-bin). The maskable one fills its square with the
 # lesson's black, so a launcher may cut any shape from it; the figure already lies inside
-# the central circle that such a mask keeps.
+# the central circle that such a mask keeps. The home-screen icon of an iPad is opaque too:
+# iPadOS draws transparent corners black anyway, and rounds them itself.
 find_program(ZUKEI_RSVG_CONVERT rsvg-convert NO_CMAKE_FIND_ROOT_PATH)
 if(NOT ZUKEI_RSVG_CONVERT)
   message(FATAL_ERROR "the web build draws its icons with rsvg-convert (Debian package librsvg2-bin)")
@@ -13,7 +14,8 @@ set(zukei_icons)
 set(zukei_icon_table
   icon-192.png 192 none
   icon-512.png 512 none
-  icon-maskable-512.png 512 black)
+  icon-maskable-512.png 512 black
+  apple-touch-icon.png 180 black)
 while(zukei_icon_table)
   list(POP_FRONT zukei_icon_table name size colour)
   set(background)

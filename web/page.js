@@ -311,6 +311,7 @@ var Zukei = (function () {
   // はじめから: the lesson from its start-up, in the module already loaded.
   function runAgain() {
     if (!status.ended || status.failed) return;
+    if (Updates.beforeRun()) return;
     status.ended = false;
     ++status.runs;
     queue.length = 0;
@@ -420,6 +421,16 @@ var Module = {
 // The module itself. A page opened from a folder (file:) may not fetch the .wasm, so there
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
 (function () {
+  if (location.protocol !== 'file:') {
+    // The module's download starts beside zukei.js's instead of after it: zukei.js asks for
+    // the same address in the same mode, and gets this download.
+    const preload = document.createElement('link');
+    preload.rel = 'preload';
+    preload.as = 'fetch';
+    preload.crossOrigin = 'anonymous';
+    preload.href = 'zukei.wasm';
+    document.head.appendChild(preload);
+  }
   const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : ['zukei.js'];
   if (ZukeiClassPage.needsLink) scripts.unshift('class-link.js');
   for (const source of scripts) {
@@ -440,7 +451,50 @@ var Module = {
 // server, from another machine; there the page works as it is, so a refusal is no fault.
 function registerServiceWorker() {
   if (location.protocol === 'file:' || !('serviceWorker' in navigator)) return;
-  navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+  navigator.serviceWorker.register('service-worker.js').then(function (registration) {
+    // A page from the worker's cache: look for a new build on the server now (offline,
+    // there is none to find).
+    if (navigator.serviceWorker.controller) registration.update().catch(function () {});
+  }, function (error) {
     console.warn('The page works without offline use: ' + error);
   });
 }
+
+// Updates. A new build on the server is a new service worker, which caches the new files and
+// takes over from the old one while the page still runs the old build. The page then loads
+// the new build as soon as that loses nothing: at once before the first action of a run, at
+// もう一度 after the end, and otherwise when the note's button is pressed.
+var Updates = (function () {
+  const note = document.getElementById('update');
+  let acted = false;    // a key, a touch, a click or typed text in this run
+  let arrived = false;  // a new build controls the page
+  for (const type of ['keydown', 'pointerdown', 'input']) {
+    window.addEventListener(type, function () { acted = true; }, true);
+  }
+  document.getElementById('update-now').addEventListener('click', function () {
+    location.reload();
+  });
+
+  // A page that an older worker served: a new controller brings a new build. (A first
+  // visit's worker taking over brings the build the page already runs.)
+  if ('serviceWorker' in navigator && navigator.serviceWorker.controller) {
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      arrived = true;
+      if (Zukei.status.ended) return;  // もう一度 loads it
+      if (!acted && !Zukei.status.failed) location.reload();
+      else note.hidden = false;
+    });
+  }
+
+  return {
+    // A run is about to start again: true when the new build's page is loaded instead.
+    beforeRun: function () {
+      if (arrived) {
+        location.reload();
+        return true;
+      }
+      acted = false;
+      return false;
+    },
+  };
+})();

@@ -1,6 +1,8 @@
 # site/: exactly the files a web server or a USB stick needs, plain files only, made afresh
-# on every build so nothing stale stays; the service worker, written last, lists them all
-# and carries a version taken from their contents. zukei-web.zip holds the same files.
+# on every build so nothing stale stays: page.js and class_page.js minified; the service worker, listing the
+# files a served page loads, with a version taken from their contents; the precompressed
+# copies a server may send instead of a file. zukei-web.zip holds the same files, and the
+# same sources give the same zip.
 set(zukei_site ${CMAKE_BINARY_DIR}/site)
 set(zukei_site_zip ${CMAKE_BINARY_DIR}/zukei-web.zip)
 
@@ -33,24 +35,25 @@ set(zukei_site_sources
   ${CMAKE_CURRENT_BINARY_DIR}/class-link.js
   ${zukei_icons})
 set(zukei_worker_template ${CMAKE_CURRENT_SOURCE_DIR}/service_worker.js)
-set(zukei_worker_writer ${CMAKE_CURRENT_SOURCE_DIR}/write_service_worker.js)
-
-set(zukei_site_names)
-foreach(file IN LISTS zukei_site_sources)
-  get_filename_component(name ${file} NAME)
-  list(APPEND zukei_site_names ${name})
-endforeach()
-list(APPEND zukei_site_names service-worker.js)
+set(zukei_site_tools
+  ${CMAKE_CURRENT_SOURCE_DIR}/minify_scripts.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/write_service_worker.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/compress_site.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/zip_site.js)
+set(zukei_node_tool ${CMAKE_COMMAND} -E env NODE_PATH=${ZUKEI_NODE_MODULES} ${ZUKEI_NODE})
 
 add_custom_command(
   OUTPUT ${zukei_site}/service-worker.js ${zukei_site_zip}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${zukei_site} ${zukei_site_zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zukei_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${zukei_site_sources} ${zukei_site}
-  COMMAND ${ZUKEI_NODE} ${zukei_worker_writer} ${zukei_worker_template} ${zukei_site}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${zukei_site}
-          ${CMAKE_COMMAND} -E tar cf ${zukei_site_zip} --format=zip ${zukei_site_names}
-  DEPENDS zukei_web ${zukei_site_sources} ${zukei_worker_template} ${zukei_worker_writer}
+  COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/minify_scripts.js ${zukei_site}/page.js
+          ${zukei_site}/class_page.js
+  COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/write_service_worker.js
+          ${zukei_worker_template} ${zukei_site}
+  COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/compress_site.js ${zukei_site}
+  COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/zip_site.js ${zukei_site} ${zukei_site_zip}
+  DEPENDS zukei_web ${zukei_site_sources} ${zukei_worker_template} ${zukei_site_tools}
   COMMENT "Putting the page's files in site/ and zukei-web.zip")
 
 # The whole page: make web builds this target.

@@ -1,6 +1,8 @@
-// Writes SITE/service-worker.js from the template: the list of every other file in SITE,
-// and a version made from their names and contents, so that any change to the site gives
-// a new worker, which replaces the cache of the old one.
+// Writes SITE/service-worker.js from the template: the list of the files a served page
+// loads (every other file but the precompressed copies, which a server sends in their place,
+// and wasm-inline.js, which only a page opened from a folder loads), and a version made from
+// the names and contents of the files, so that any change to the site gives a new worker,
+// which replaces the cache of the old one.
 // Usage: node write_service_worker.js TEMPLATE SITE
 'use strict';
 const crypto = require('crypto');
@@ -14,8 +16,11 @@ if (!template || !site) {
   process.exit(2);
 }
 
-const files = fs.readdirSync(site, { withFileTypes: true })
-  .filter((entry) => entry.name !== workerName)
+const isCopy = (name) => /\.(gz|br)$/.test(name);
+const folderOnly = 'wasm-inline.js';
+
+const versioned = fs.readdirSync(site, { withFileTypes: true })
+  .filter((entry) => entry.name !== workerName && !isCopy(entry.name))
   .map((entry) => {
     if (!entry.isFile()) {
       console.error(`${path.join(site, entry.name)}: the site holds plain files only`);
@@ -25,8 +30,10 @@ const files = fs.readdirSync(site, { withFileTypes: true })
   })
   .sort();
 
+const files = versioned.filter((name) => name !== folderOnly);
+
 const hash = crypto.createHash('sha256');
-for (const name of files) {
+for (const name of versioned) {
   const data = fs.readFileSync(path.join(site, name));
   hash.update(`${name}\0${data.length}\0`);
   hash.update(data);

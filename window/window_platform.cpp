@@ -20,8 +20,9 @@
 namespace zukei {
 namespace {
 
-// Longest sleep of an idle wait; a wake-up only loops back to waiting.
-constexpr int kIdleWaitMs = 500;
+// Longest timed sleep (SDL takes whole milliseconds in an int); a wake-up before what is
+// due only loops back to waiting.
+constexpr double kLongestTimedWaitMs = 60 * 60 * 1000;
 // How long the title bar says where the board was saved.
 constexpr double kTitleMessageMs = 4000;
 // How often an idle window looks at the pictures folder's lookup while it runs.
@@ -66,7 +67,11 @@ bool WindowPlatform::takeEvent(PlatformEvent& event) {
   if (boards_.busy()) finishSaving(0);
   restoreTitle();
   SDL_Event sdl;
-  while (events_.empty() && SDL_PollEvent(&sdl)) translate(sdl);
+  while (events_.empty() && SDL_PollEvent(&sdl)) {
+    translate(sdl);
+    // An event that brings the lesson nothing still ends the wait it would have woken.
+    if (events_.empty()) wokenMeanwhile_ = true;
+  }
   if (events_.empty()) return false;
   event = std::move(events_.front());
   events_.pop_front();
@@ -74,13 +79,20 @@ bool WindowPlatform::takeEvent(PlatformEvent& event) {
 }
 
 void WindowPlatform::wait(double until) {
-  if (!events_.empty()) return;
-  // Longest sleep of an idle wait; a wake-up only loops back to waiting.
-  double ms = std::min(double(kIdleWaitMs), std::ceil(until - now()));
+  if (!events_.empty() || std::exchange(wokenMeanwhile_, false)) return;
+  double ms = std::ceil(until - now());
   if (titleUntil_ > 0) ms = std::min(ms, std::ceil(titleUntil_ - now()));
   if (boards_.busy()) ms = std::min(ms, kFolderLookupPollMs);
   SDL_Event sdl;
-  if (SDL_WaitEventTimeout(&sdl, int(std::max(1.0, ms)))) translate(sdl);
+  int woken = 0;
+  if (ms == Platform::kNever) {
+    // Nothing due: an idle lesson sleeps until an event (a key, the pointer, the window
+    // system, SIGTERM's quit), with no timer that wakes it.
+    woken = SDL_WaitEvent(&sdl);
+  } else {
+    woken = SDL_WaitEventTimeout(&sdl, int(ms >= 1 ? std::min(ms, kLongestTimedWaitMs) : 1.0));
+  }
+  if (woken) translate(sdl);
 }
 
 void WindowPlatform::restoreTitle() {

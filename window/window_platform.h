@@ -90,6 +90,7 @@ class WindowPlatform : public Platform {
   bool right_ = false;
   double density_ = 1;            // window pixels per point
   double titleUntil_ = 0;         // now() when a message in the title bar goes; 0: none
+  bool wokenMeanwhile_ = false;   // an event that brought nothing came since the last wait
   BoardSaver boards_;             // 保存's boards, until the pictures folder is known
   std::string pictureMessage_;    // how the last 保存 went, for the picture
   bool fullscreen_ = false;

@@ -2,8 +2,9 @@
 // browser's processes use while each sits idle, the lesson's wake-ups meanwhile, and key ->
 // picture drawn (from the key event to the return of the page's putImageData) for the
 // lesson turning its figure and for a page that puts a ready image of the same size on its
-// canvas; also the frames the browser draws while each page is idle. Prints both and their
-// ratios; asserts nothing.
+// canvas; also the frames the browser draws while each page is idle, and the time to the
+// first picture (the lesson's from the server and from its service worker's cache, the
+// static page's from the server). Prints both and their ratios; asserts nothing.
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
@@ -41,6 +42,7 @@ fs.writeFileSync(path.join(staticDir, 'index.html'), `<!doctype html>
     ready.data[i] = (i >> 4) & 255; ready.data[i + 3] = 255;
   }
   context.putImageData(ready, 0, 0);
+  window.firstPictureMs = performance.now();
   window.drawn = [];
   window.addEventListener('keydown', (event) => {
     context.putImageData(ready, 0, 0);
@@ -148,8 +150,39 @@ async function measure(url, isLesson) {
   return { idle, idleFrames, idleWakeUps, keyToPicture: median(drawn), frames: drawn.length };
 }
 
+// Time from navigation to the first picture: the lesson's from the server and from its
+// service worker's cache (an installed app's start), the static page's from the server.
+async function firstPictures(url, isLesson, runs = 5) {
+  const fromServer = [];
+  const fromCache = [];
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+    const page = await context.newPage();
+    const picture = isLesson ? () => Zukei.status.firstPictureMs : () => window.firstPictureMs;
+    await page.goto(url);
+    await page.waitForFunction(picture);
+    fromServer.push(await page.evaluate(picture));
+    if (isLesson) {
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller) {
+          await new Promise((resolve) => navigator.serviceWorker.addEventListener(
+            'controllerchange', resolve, { once: true }));
+        }
+      });
+      await page.reload();
+      await page.waitForFunction(picture);
+      fromCache.push(await page.evaluate(picture));
+    }
+    await context.close();
+  }
+  return { fromServer: median(fromServer), fromCache: isLesson ? median(fromCache) : null };
+}
+
 const server = await startServer(site);
 const baselineServer = await startServer(staticDir);
+const lessonStart = await firstPictures(`${server.url}/index.html?scale=${scale}`, true);
+const baselineStart = await firstPictures(`${baselineServer.url}/index.html`, false);
 const lesson = await measure(`${server.url}/index.html?scale=${scale}`, true);
 const baseline = await measure(`${baselineServer.url}/index.html`, false);
 const line = (what, ours, theirs, unit, digits) =>
@@ -162,6 +195,10 @@ line('idle, frames the browser draws a second', lesson.idleFrames, baseline.idle
 line(`idle, lesson wake-ups in ${idleSeconds} s`, lesson.idleWakeUps, 0, '', 0);
 line(`key -> picture drawn, median of ${lesson.frames}`, lesson.keyToPicture,
   baseline.keyToPicture, 'ms', 2);
+line('first picture from the server, median of 5', lessonStart.fromServer,
+  baselineStart.fromServer, 'ms', 1);
+line('first picture from the worker\'s cache, median of 5', lessonStart.fromCache,
+  baselineStart.fromServer, 'ms', 1);
 
 await browser.close();
 await server.close();

@@ -1,8 +1,10 @@
 /* Times key -> frame of a window from outside, as the X server sees it: sends a key through
  * XTest and waits for the damage event of the window's next drawing (XDamage), again and
- * again, alternating → and ←. Prints each time in milliseconds, one a line.
+ * again, taking the keys in turn (→ and ← unless named). Prints each time in milliseconds,
+ * one a line.
  *
- * Usage: zukei_frame_timer WINDOW_ID KEYS [GAP_MS]   (GAP_MS between keys, default 40) */
+ * Usage: zukei_frame_timer WINDOW_ID KEYS [GAP_MS [KEYSYM,KEYSYM,...]]
+ * (GAP_MS between keys, default 40; keys by their X names: Right, a, Up, ...) */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -10,6 +12,7 @@
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static double now_ms(void) {
@@ -46,12 +49,15 @@ static void drain(Display* display, Damage damage) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: %s WINDOW_ID KEYS [GAP_MS]\n", argv[0]);
+    fprintf(stderr, "usage: %s WINDOW_ID KEYS [GAP_MS [KEYSYM,KEYSYM,...]]\n", argv[0]);
     return 2;
   }
   const Window window = (Window)strtoul(argv[1], NULL, 0);
   const int keys = atoi(argv[2]);
   const int gap_ms = argc > 3 ? atoi(argv[3]) : 40;
+  // The keys pressed in turn: by default → and ←, each of which turns the figure.
+  char names[256] = "Right,Left";
+  if (argc > 4) snprintf(names, sizeof names, "%s", argv[4]);
   Display* display = XOpenDisplay(NULL);
   if (display == NULL) {
     fprintf(stderr, "frame_timer: no display\n");
@@ -64,15 +70,28 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
-  const KeyCode codes[2] = {XKeysymToKeycode(display, XK_Right), XKeysymToKeycode(display, XK_Left)};
+  KeyCode codes[16];
+  int count = 0;
+  for (char* name = strtok(names, ","); name != NULL && count < 16; name = strtok(NULL, ",")) {
+    const KeySym symbol = XStringToKeysym(name);
+    if (symbol == NoSymbol) {
+      fprintf(stderr, "frame_timer: no key named %s\n", name);
+      return 2;
+    }
+    codes[count++] = XKeysymToKeycode(display, symbol);
+  }
+  if (count == 0) {
+    fprintf(stderr, "frame_timer: no keys given\n");
+    return 2;
+  }
   int missed = 0;
   for (int i = 0; i < keys; ++i) {
     const struct timespec gap = {gap_ms / 1000, (gap_ms % 1000) * 1000000L};
     nanosleep(&gap, NULL);
     drain(display, damage);
     const double sent = now_ms();
-    XTestFakeKeyEvent(display, codes[i % 2], True, CurrentTime);
-    XTestFakeKeyEvent(display, codes[i % 2], False, CurrentTime);
+    XTestFakeKeyEvent(display, codes[i % count], True, CurrentTime);
+    XTestFakeKeyEvent(display, codes[i % count], False, CurrentTime);
     XFlush(display);
     if (wait_for_damage(display, damage_event, 2000)) {
       printf("%.3f\n", now_ms() - sent);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the window console under a private 1920x1080 Xvfb, with the picture filling the
 # screen's height (the window resized to 1920x1080, as full screen on a projector):
-#   - CPU of an idle lesson over 10 s, in % of one core (goal: under 1 %)
+#   - CPU of an idle lesson over 10 s, in % of one core (goal: under 1 %), and the times
+#     its main thread was woken meanwhile (goal: none)
 #   - key event to frame presented, median and worst over 200 arrow keys
 #     (goal: median under 6 ms, worst under one frame, 16.7 ms)
 #   - start to first frame (goal: under 150 ms), median of 5 starts
@@ -49,7 +50,11 @@ keys() {  # 200 arrow keys, 40 ms apart: each one turns the triangle and redraws
 start "$zukei"
 sleep 1  # let the first frames settle before counting
 before=$(cpu_ticks "$pid")
+# Each time the sleeping main thread is woken, it has switched out once of its own accord.
+switches() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
+switches_before=$(switches "$pid")
 sleep 10
+switches_after=$(switches "$pid")
 after=$(cpu_ticks "$pid")
 hz=$(getconf CLK_TCK)
 idle=$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / 10 }')
@@ -86,6 +91,7 @@ done
 first=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 3p)
 
 echo "idle CPU over 10 s:        $idle % of one core"
+echo "idle wake-ups over 10 s:   $((switches_after - switches_before))"
 echo "key to frame (ms):         ${key_line#key_to_frame_ms }"
 echo "bar press to frame (ms):   ${press_line#key_to_frame_ms }"
 key_median=$(awk '{ print $3 }' <<<"$key_line")

@@ -36,11 +36,11 @@ start() {  # window title, program...
 }
 
 # Brings a window to the front with the keyboard, and times keys in it.
-measure() {  # window, samples file
+measure() {  # window, samples file, keys
   xdotool windowraise "$1"
   wait_for 10 xdotool windowfocus --sync "$1"
   "$timer" "$1" 6 60 >/dev/null  # settle: the raise's redraw, first-touch of the frame
-  "$timer" "$1" "$keys" 40 >>"$2" || bench_fail "frames went missing"
+  "$timer" "$1" "$keys" 40 "$3" >>"$2" || bench_fail "frames went missing"
 }
 
 stats() {  # samples file: "median p95 worst"
@@ -50,7 +50,7 @@ stats() {  # samples file: "median p95 worst"
 
 peak() { awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 
-printf '%-11s %-15s %28s %10s %10s\n' size program "key->frame ms: median/p95/worst" ratio "peak MB"
+printf '%-11s %-15s %-10s %28s %10s %10s\n' size program keys "key->frame ms: median/p95/worst" ratio "peak MB"
 for size in 1920x1080 3840x2160; do
   width=${size%x*} height=${size#*x}
   start_xvfb "$size"
@@ -59,17 +59,20 @@ for size in 1920x1080 3840x2160; do
   zukei_pid=$pid zukei_window=$window
   start "cheapest frame" "$cheapest"
   cheapest_pid=$pid cheapest_window=$window
-  : >"$work/zukei.ms"
-  : >"$work/cheapest.ms"
-  for ((round = 0; round < rounds; ++round)); do
-    measure "$cheapest_window" "$work/cheapest.ms"
-    measure "$zukei_window" "$work/zukei.ms"
+  # The turning keys, the overlays (each press shows or hides one) and the copy's turn.
+  for key_set in Right,Left a,s Up,Down; do
+    : >"$work/zukei.ms"
+    : >"$work/cheapest.ms"
+    for ((round = 0; round < rounds; ++round)); do
+      measure "$cheapest_window" "$work/cheapest.ms" "$key_set"
+      measure "$zukei_window" "$work/zukei.ms" "$key_set"
+    done
+    read -r zm zp zw <<<"$(stats "$work/zukei.ms")"
+    read -r cm cp cw <<<"$(stats "$work/cheapest.ms")"
+    ratio=$(awk -v a="$zm" -v b="$cm" 'BEGIN { printf "%.2f", a / b }')
+    printf '%-11s %-15s %-10s %28s %10s %10s\n' "$size" "cheapest frame" "$key_set" "$cm / $cp / $cw" "" "$(peak "$cheapest_pid")"
+    printf '%-11s %-15s %-10s %28s %10s %10s\n' "$size" zukei "$key_set" "$zm / $zp / $zw" "${ratio}x" "$(peak "$zukei_pid")"
   done
-  read -r zm zp zw <<<"$(stats "$work/zukei.ms")"
-  read -r cm cp cw <<<"$(stats "$work/cheapest.ms")"
-  ratio=$(awk -v a="$zm" -v b="$cm" 'BEGIN { printf "%.2f", a / b }')
-  printf '%-11s %-15s %28s %10s %10s\n' "$size" "cheapest frame" "$cm / $cp / $cw" "" "$(peak "$cheapest_pid")"
-  printf '%-11s %-15s %28s %10s %10s\n' "$size" zukei "$zm / $zp / $zw" "${ratio}x" "$(peak "$zukei_pid")"
 
   kill "$zukei_pid" "$cheapest_pid" "$xvfb_pid" 2>/dev/null
   wait "$zukei_pid" "$cheapest_pid" "$xvfb_pid" 2>/dev/null

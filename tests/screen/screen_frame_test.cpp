@@ -180,6 +180,35 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndFormats, FrameUpdate,
                            return name + (info.param.format == kBgrx ? "_bgrx" : "_rgba");
                          });
 
+// The lesson's redraw after a key clears the whole figure area and draws the figure again:
+// only the tiles where the frame held something are painted, and only they are shown anew.
+TEST(FrameUpdateOfAClearedArea, OnlyWhereTheFrameHeldSomethingIsPaintedAndShown) {
+  Screen screen;
+  Image frame;
+  screen.text(1, 1, "△ＡＢＣ", 7);
+  screen.update(2, frame);
+  const auto redraw = [&](float x) {
+    screen.box(0, 70, 639, 399, 0);
+    screen.segment(x, 100, x + 30, 140, 15);
+  };
+  redraw(40);
+  screen.update(2, frame);
+  // The first clearing over a frame drawn whole paints the whole area: the frame does not
+  // know yet where it holds nothing.
+  redraw(43);
+  EXPECT_EQ(screen.update(2, frame), (PixelRect{0, 156, 1280, 890}));
+  redraw(46);
+  const PixelRect dirty = screen.dirtyRegion(2);
+  const PixelRect changed = screen.update(2, frame);
+  EXPECT_EQ(dirty, changed);
+  EXPECT_EQ(frame.rgba, test::composed(screen, 2).rgba);
+  // The old and the new line, x 86 to 152 and y 222 to 312 pixels, within their tiles.
+  EXPECT_GE(changed.left, 0);
+  EXPECT_GE(changed.top, 156);
+  EXPECT_LE(changed.right, 256);
+  EXPECT_LE(changed.bottom, 384);
+}
+
 TEST(FrameUpdateAcrossScales, ANewScaleOrALostFrameIsDrawnWhole) {
   Screen screen;
   screen.text(1, 1, "△ＡＢＣ", 7);

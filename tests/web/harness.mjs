@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -43,6 +44,28 @@ export function requireSite() {
 export function requirePackage(name) {
   try {
     return createRequire(path.join(here, 'package.json'))(name);
+  } catch (error) {
+    console.error(`${name} is not installed: run  npm ci --prefix ${here}`);
+    process.exit(1);
+  }
+}
+
+// A TCP port on 127.0.0.1 that nothing listens on just now.
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// A package of ES modules pinned there.
+export async function importPackage(name) {
+  try {
+    return await import(name);
   } catch (error) {
     console.error(`${name} is not installed: run  npm ci --prefix ${here}`);
     process.exit(1);

@@ -4,10 +4,11 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { repository, requireSite, site } from './harness.mjs';
+import { findProgram, repository, requireSite, site } from './harness.mjs';
 
 // The file names in the first column of docs/web.md's table of the site folder.
 function documentedFiles() {
@@ -39,8 +40,7 @@ test('site/ holds plain files, exactly those docs/web.md lists, and the zip hold
   assert.deepEqual(names, documentedFiles());
 
   const zip = path.join(site, '..', 'zukei-web.zip');
-  const listed = execFileSync('cmake', ['-E', 'tar', 'tf', zip], { encoding: 'utf8' })
-    .split('\n').filter(Boolean).sort();
+  const listed = zipEntries(zip).map((entry) => entry.name);
   assert.deepEqual(listed, names, 'zukei-web.zip holds the files of site/');
 });
 
@@ -61,8 +61,68 @@ test('the manifest, its icons and the service worker agree with the site', () =>
     ['icon-maskable-512.png', '512x512', 'maskable', '512x512'],
   ]);
 
+  // The home-screen icon of an iPad: opaque, since iPadOS fills transparent corners black.
+  const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+  assert.match(html, /<link rel="apple-touch-icon" href="apple-touch-icon.png">/);
+  const identify = findProgram(['identify'], 'imagemagick');
+  assert.equal(execFileSync(identify, ['-format', '%[opaque] %wx%h',
+    path.join(site, 'apple-touch-icon.png')], { encoding: 'utf8' }).toLowerCase(), 'true 180x180');
+
   const worker = fs.readFileSync(path.join(site, 'service-worker.js'), 'utf8');
   const cached = JSON.parse(worker.match(/^const files = (\[.*\]);$/m)[1]);
-  const others = fs.readdirSync(site).filter((name) => name !== 'service-worker.js').sort();
-  assert.deepEqual(cached, others, 'the worker caches every other file of the site');
+  // Not the worker itself, the copies a server sends in place of files, or the module for
+  // pages opened from a folder.
+  const loaded = fs.readdirSync(site).filter((name) => name !== 'service-worker.js' &&
+    name !== 'wasm-inline.js' && !/\.(gz|br)$/.test(name)).sort();
+  assert.deepEqual(cached, loaded, 'the worker caches every file a served page loads');
+});
+
+// The entries of a zip's central directory: [{ name, mode, extra, time, date }].
+function zipEntries(file) {
+  const data = fs.readFileSync(file);
+  const entries = [];
+  for (let at = data.indexOf('PK\x01\x02'); at >= 0; at = data.indexOf('PK\x01\x02', at + 46)) {
+    const nameLength = data.readUInt16LE(at + 28);
+    entries.push({
+      name: data.toString('utf8', at + 46, at + 46 + nameLength),
+      mode: (data.readUInt32LE(at + 38) >>> 16).toString(8),
+      extra: data.readUInt16LE(at + 30),
+      time: data.readUInt16LE(at + 12),
+      date: data.readUInt16LE(at + 14),
+    });
+  }
+  return entries;
+}
+
+test('the zip holds plain modes and one date, and the same files give the same zip', () => {
+  requireSite();
+  const zip = path.join(site, '..', 'zukei-web.zip');
+  for (const entry of zipEntries(zip)) {
+    assert.deepEqual([entry.mode, entry.extra, entry.time, entry.date], ['100644', 0, 0, 0x21],
+      `${entry.name}: mode, extra fields, time and date`);
+  }
+  for (const name of fs.readdirSync(site)) {
+    assert.equal((fs.statSync(path.join(site, name)).mode & 0o777).toString(8), '644', name);
+  }
+
+  // The site's files again, made otherwise (executable, written in another order at another
+  // time), finished by the build's last steps: the same zip, byte for byte.
+  const again = fs.mkdtempSync(path.join(os.tmpdir(), 'zukei-site-'));
+  try {
+    const names = fs.readdirSync(site).filter((name) => !/\.(gz|br)$/.test(name)).reverse();
+    for (const name of names) {
+      fs.copyFileSync(path.join(site, name), path.join(again, name));
+      fs.chmodSync(path.join(again, name), 0o755);
+    }
+    const zipAgain = path.join(again, '..', `${path.basename(again)}.zip`);
+    const steps = [['compress_site.js', again], ['zip_site.js', again, zipAgain]];
+    for (const [script, ...args] of steps) {
+      execFileSync(process.execPath, [path.join(repository, 'web', script), ...args]);
+    }
+    const same = fs.readFileSync(zipAgain).equals(fs.readFileSync(zip));
+    fs.rmSync(zipAgain, { force: true });
+    assert.ok(same, 'the zip of the same files is byte-identical');
+  } finally {
+    fs.rmSync(again, { recursive: true, force: true });
+  }
 });

@@ -7,13 +7,12 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  assertSamePicture, compareCanvas, dragScript, findProgram, headlessPicture,
+  assertSamePicture, compareCanvas, dragScript, findProgram, freePort, headlessPicture,
   kChannelTolerance, lessonSettled, requirePackage, requireSite, scaleQuery, site,
   unitToPixel, work,
 } from './harness.mjs';
@@ -32,17 +31,6 @@ function findMiniBrowser() {
   }
   console.error('WebKitGTK\'s MiniBrowser was not found (Debian package webkit2gtk-driver)');
   process.exit(1);
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
 }
 
 // Starts a program and ends it (by its own process id) when the test ends, also when it
