@@ -42,12 +42,8 @@ bool PagePlatform::takePageEvent(PlatformEvent& event) {
     case PageEvent::Kind::Pointer:
       break;
   }
-  // The page reports the buttons held: a change of the left one is a press or a lift.
   event.kind = PlatformEvent::Kind::Pointer;
-  event.change = page.left == pageLeft_ ? PlatformEvent::Change::Move
-                 : page.left            ? PlatformEvent::Change::Press
-                                        : PlatformEvent::Change::Lift;
-  pageLeft_ = page.left;
+  event.change = page.change;
   event.place = PlatformEvent::Place::Fraction;
   event.x = page.x;
   event.y = page.y;
@@ -87,15 +83,13 @@ void PagePlatform::present(const FrameUpdate& frame) {
   if (shown && frame.picture) {
     const PixelRect changed = frame.screen.update(scale, picture_);
     if (!changed.empty()) {
-      shown = page_.showPart(picture_, layout.picture.x, layout.picture.y,
-                             {changed.left, changed.top, changed.right - changed.left,
-                              changed.bottom - changed.top});
+      shown = page_.showPart(picture_, layout.picture.area.left, layout.picture.area.top, changed);
     }
   }
-  const PixelBox& bar = frame.barChange;
+  const PixelRect& bar = frame.barChange;
   if (shown && !bar.empty()) {
-    shown = page_.showPart(frame.bar, layout.bar.x, layout.bar.y,
-                           {bar.x - layout.bar.x, bar.y - layout.bar.y, bar.width, bar.height});
+    shown = page_.showPart(frame.bar, layout.bar.left, layout.bar.top,
+                           bar.moved(-layout.bar.left, -layout.bar.top));
   }
   if (!shown) {
     composeFrame(frame, image_);

@@ -36,6 +36,8 @@ struct PageEvent {
   // so an event keeps its meaning if the canvas is resized before the lesson reads it.
   double x = 0;
   double y = 0;
+  // Pointer: a press or a lift of the left button (a finger, a pen), or a move.
+  PlatformEvent::Change change = PlatformEvent::Change::Move;
   bool left = false;  // Pointer: buttons held after the event
   bool right = false;
   bool touch = false;  // Pointer: a finger, not a mouse or a pen
@@ -70,7 +72,7 @@ class Page {
   virtual void show(const Image& image) = 0;
   // Puts the area of an image (in its own pixels) on the canvas as it stands, with the
   // image's top-left pixel at (x, y); false when the page can only show whole images.
-  virtual bool showPart(const Image&, int, int, const PixelBox&) { return false; }
+  virtual bool showPart(const Image&, int, int, const PixelRect&) { return false; }
   // Full screen on and off.
   virtual void toggleFullScreen() {}
   // Offers the board as a picture to download; gives the file's name, empty when the page
@@ -145,7 +147,6 @@ class PagePlatform : public Platform {
   void showTextRows(const Screen& screen);
 
   Page& page_;
-  bool pageLeft_ = false;  // the left button as the page's last pointer event had it
   Image picture_;          // the picture alone, kept up to date where it changed
   Image image_;            // the whole output, when it goes out whole
   std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow

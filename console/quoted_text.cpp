@@ -1,9 +1,10 @@
 #include "quoted_text.h"
 
+#include "hex_byte.h"
+
 namespace zukei {
 
 void appendQuoted(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -11,9 +12,7 @@ void appendQuoted(std::string& out, std::string_view text) {
       out += '\\';
       out += c;
     } else if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
+      appendHexByte(out, byte);
     } else {
       out += c;
     }

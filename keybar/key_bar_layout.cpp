@@ -15,20 +15,13 @@ namespace {
 
 using M = KeyBarMetrics;
 
-// A box in bar units, from the top-left corner of the bar's panel.
-struct UnitBox {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-};
-
-// The bar's contents in bar units, before they are put on pixels.
+// The bar's contents in bar units, before they are put on pixels; its boxes are measured
+// from the top-left corner of the bar's panel.
 struct BarPlan {
   double thickness = 0;  // across its side: a column's width, a row's height
   double length = 0;     // along it: the height a column needs, the width a row has
-  UnitBox handle;
-  std::vector<UnitBox> buttons;
+  Rect<double> handle;
+  std::vector<Rect<double>> buttons;
 };
 
 // The width of a text of full-width characters em units across, its widest line.
@@ -84,7 +77,7 @@ std::vector<GroupRun> groupRuns() {
 // of what the line has to spare. gapBefore[i] is the gap in front of the line's i-th button.
 void stretchLine(const std::vector<size_t>& line, const std::vector<double>& gapBefore,
                  const std::vector<double>& natural, double x, double y, double width,
-                 std::vector<UnitBox>& boxes) {
+                 std::vector<Rect<double>>& boxes) {
   if (line.empty()) return;
   double used = 0;
   for (size_t i = 0; i < line.size(); ++i) used += natural[line[i]] + (i ? gapBefore[i] : 0);
@@ -92,7 +85,7 @@ void stretchLine(const std::vector<size_t>& line, const std::vector<double>& gap
   for (size_t i = 0; i < line.size(); ++i) {
     if (i) x += gapBefore[i];
     const double buttonWidth = natural[line[i]] + extra;
-    boxes[line[i]] = {x, y, buttonWidth, M::kTarget};
+    boxes[line[i]] = Rect<double>::sized(x, y, buttonWidth, M::kTarget);
     x += buttonWidth;
   }
 }
@@ -106,7 +99,8 @@ BarPlan columnPlan(int perLine) {
   BarPlan plan;
   plan.thickness = inner + 2 * M::kEdge;
   plan.buttons.resize(natural.size());
-  plan.handle = {M::kEdge + inner - M::kTarget, M::kEdge, M::kTarget, M::kTarget};
+  plan.handle =
+      Rect<double>::sized(M::kEdge + inner - M::kTarget, M::kEdge, M::kTarget, M::kTarget);
   double y = M::kEdge + M::kTarget + M::kGroupGap;
   const std::vector<GroupRun> runs = groupRuns();
   for (size_t g = 0; g < runs.size(); ++g) {
@@ -229,7 +223,8 @@ BarPlan rowPlan(double length) {
   const double count = double(lines.size());
   plan.thickness = count * M::kTarget + (count - 1) * M::kGap + 2 * M::kEdge;
   plan.length = length;
-  plan.handle = {M::kEdge, plan.thickness - M::kEdge - M::kTarget, M::kTarget, M::kTarget};
+  plan.handle =
+      Rect<double>::sized(M::kEdge, plan.thickness - M::kEdge - M::kTarget, M::kTarget, M::kTarget);
   return plan;
 }
 
@@ -238,7 +233,7 @@ BarPlan hiddenPlan() {
   BarPlan plan;
   plan.thickness = M::kTarget + 2 * M::kEdge;
   plan.length = plan.thickness;
-  plan.handle = {M::kEdge, M::kEdge, M::kTarget, M::kTarget};
+  plan.handle = Rect<double>::sized(M::kEdge, M::kEdge, M::kTarget, M::kTarget);
   return plan;
 }
 
@@ -267,8 +262,8 @@ bool onOutput(const BarPlan& plan, KeyBarSide side, int width, int height, doubl
   if (side == KeyBarSide::Right)
     return pixels(plan.thickness, unit) <= width && pixels(plan.length, unit) <= height;
   if (pixels(plan.thickness, unit) > height) return false;
-  for (const UnitBox& box : plan.buttons)
-    if (pixels(box.x + box.width, unit) > width) return false;
+  for (const Rect<double>& box : plan.buttons)
+    if (pixels(box.right, unit) > width) return false;
   return true;
 }
 
@@ -319,47 +314,45 @@ SidePlan growRow(const SidePlan& row, int width, int height) {
 }
 
 // The bar's place on the output: along the output's outer edge on its side.
-PixelBox barBox(KeyBarSide side, int width, int height, int thickness) {
-  if (side == KeyBarSide::Right) return {std::max(0, width - thickness), 0, std::min(width, thickness), height};
-  if (side == KeyBarSide::Left) return {0, 0, std::min(width, thickness), height};
-  return {0, std::max(0, height - thickness), width, std::min(height, thickness)};
+PixelRect barBox(KeyBarSide side, int width, int height, int thickness) {
+  if (side == KeyBarSide::Right)
+    return PixelRect::sized(std::max(0, width - thickness), 0, std::min(width, thickness), height);
+  if (side == KeyBarSide::Left) return PixelRect::sized(0, 0, std::min(width, thickness), height);
+  return PixelRect::sized(0, std::max(0, height - thickness), width, std::min(height, thickness));
 }
 
 // A box of a plan on pixels. Across the bar it is measured from the output's outer edge, so
 // the handle stands on the same pixels whether the bar is shown or put away.
-PixelBox toPixels(const UnitBox& box, KeyBarSide side, int width, int height, double thickness,
-                  double unit) {
+PixelRect toPixels(const Rect<double>& box, KeyBarSide side, int width, int height,
+                   double thickness, double unit) {
   if (side == KeyBarSide::Left) {
     // A column at the left is the right one moved over: the same lines, from the left edge.
-    const int left = pixels(box.x, unit);
-    const int top = pixels(box.y, unit);
-    return {left, top, pixels(box.x + box.width, unit) - left, pixels(box.y + box.height, unit) - top};
+    return {pixels(box.left, unit), pixels(box.top, unit), pixels(box.right, unit),
+            pixels(box.bottom, unit)};
   }
   if (side == KeyBarSide::Right) {
-    const int left = width - pixels(thickness - box.x, unit);
-    const int top = pixels(box.y, unit);
-    return {left, top, width - pixels(thickness - box.x - box.width, unit) - left,
-            pixels(box.y + box.height, unit) - top};
+    return {width - pixels(thickness - box.left, unit), pixels(box.top, unit),
+            width - pixels(thickness - box.right, unit), pixels(box.bottom, unit)};
   }
-  const int left = pixels(box.x, unit);
-  const int top = height - pixels(thickness - box.y, unit);
-  return {left, top, pixels(box.x + box.width, unit) - left,
-          height - pixels(thickness - box.y - box.height, unit) - top};
+  return {pixels(box.left, unit), height - pixels(thickness - box.top, unit),
+          pixels(box.right, unit), height - pixels(thickness - box.bottom, unit)};
 }
 
 void placeBar(FrameLayout& layout, const BarPlan& plan) {
   const int thickness = pixels(plan.thickness, layout.unit);
   layout.bar = barBox(layout.side, layout.width, layout.height, thickness);
-  const auto onPixels = [&](const UnitBox& box) {
+  const auto onPixels = [&](const Rect<double>& box) {
     return toPixels(box, layout.side, layout.width, layout.height, plan.thickness, layout.unit);
   };
-  UnitBox handle = plan.handle;
+  Rect<double> handle = plan.handle;
   // The handle stands at the outer corner: for a column at the left, its left end.
-  if (layout.side == KeyBarSide::Left) handle.x = plan.thickness - handle.x - handle.width;
+  if (layout.side == KeyBarSide::Left)
+    handle = Rect<double>::sized(plan.thickness - handle.left - handle.width(), handle.top,
+                                 handle.width(), handle.height());
   layout.handle = onPixels(handle);
   layout.buttons.clear();
   if (layout.visibility == KeyBarVisibility::Shown) {
-    for (const UnitBox& box : plan.buttons) layout.buttons.push_back(onPixels(box));
+    for (const Rect<double>& box : plan.buttons) layout.buttons.push_back(onPixels(box));
   }
 }
 
@@ -376,25 +369,26 @@ FrameLayout place(int width, int height, double density, KeyBarVisibility visibi
   placeBar(layout, visibility == KeyBarVisibility::Shown ? fitted.plan : hiddenPlan());
   Viewport& picture = layout.picture;
   if (side == KeyBarSide::Right) {
-    picture.scale = largestScale(std::max(1, layout.bar.x), height);
+    picture.scale = largestScale(std::max(1, layout.bar.left), height);
   } else if (side == KeyBarSide::Left) {
-    picture.scale = largestScale(std::max(1, width - layout.bar.width), height);
+    picture.scale = largestScale(std::max(1, width - layout.bar.width()), height);
   } else {
-    picture.scale = largestScale(width, std::max(1, layout.bar.y));
+    picture.scale = largestScale(width, std::max(1, layout.bar.top));
   }
-  picture.width = Screen::imageWidth(picture.scale);
-  picture.height = Screen::imageHeight(picture.scale);
+  const int pictureWidth = Screen::imageWidth(picture.scale);
+  const int pictureHeight = Screen::imageHeight(picture.scale);
   // Centred on the output when there is room beside the bar, else pushed away from it.
-  picture.x = std::max(0, (width - picture.width) / 2);
-  picture.y = std::max(0, (height - picture.height) / 2);
+  int x = std::max(0, (width - pictureWidth) / 2);
+  int y = std::max(0, (height - pictureHeight) / 2);
   if (side == KeyBarSide::Right) {
-    picture.x = std::max(0, std::min(picture.x, layout.bar.x - picture.width));
+    x = std::max(0, std::min(x, layout.bar.left - pictureWidth));
   } else if (side == KeyBarSide::Left) {
-    picture.x = std::min(std::max(picture.x, layout.bar.width), std::max(0, width - picture.width));
+    x = std::min(std::max(x, layout.bar.width()), std::max(0, width - pictureWidth));
   } else {
     // Above a row: in the middle of the room the bar leaves, so no band stays on top.
-    picture.y = std::max(0, (layout.bar.y - picture.height) / 2);
+    y = std::max(0, (layout.bar.top - pictureHeight) / 2);
   }
+  picture.area = PixelRect::sized(x, y, pictureWidth, pictureHeight);
   return layout;
 }
 
@@ -499,7 +493,7 @@ FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility vi
   layout.visibility = visibility;
   layout.height = height;
   layout.width = pictureWidth;
-  layout.picture = {0, 0, pictureWidth, height, scale};
+  layout.picture = {{0, 0, pictureWidth, height}, scale};
   if (visibility == KeyBarVisibility::Absent) return layout;
   // The output is wider than high, so its height alone sets the unit.
   // (Its width is the picture's and the bar's together: only its height limits the bar.)

@@ -34,20 +34,6 @@ KeyBarPlace defaultKeyBarPlace(bool touch, int width, double density);
 std::string_view keyBarPlaceName(KeyBarPlace place);
 KeyBarPlace keyBarPlaceNamed(std::string_view name);
 
-// Whole pixels, left/top included.
-struct PixelBox {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-
-  bool contains(double px, double py) const {
-    return px >= x && px < x + width && py >= y && py < y + height;
-  }
-  bool empty() const { return width <= 0 || height <= 0; }
-  bool operator==(const PixelBox&) const = default;
-};
-
 // Sizes of the bar in bar units. A bar unit is one CSS pixel on an output up to 900 CSS
 // pixels on its short side, and grows with larger outputs up to 1.5, so that buttons on a
 // large classroom display grow with it; on an output too small for the bar it shrinks.
@@ -85,9 +71,9 @@ struct FrameLayout {
   Viewport picture;
   KeyBarSide side = KeyBarSide::Right;
   double unit = 1;  // device pixels per bar unit
-  PixelBox bar;     // the bar's panel, holding its handle and buttons; empty when absent
-  PixelBox handle;  // hides and shows the bar; empty when absent
-  std::vector<PixelBox> buttons;  // one per row of keyBarButtons(); empty unless shown
+  PixelRect bar;     // the bar's panel, holding its handle and buttons; empty when absent
+  PixelRect handle;  // hides and shows the bar; empty when absent
+  std::vector<PixelRect> buttons;  // one per row of keyBarButtons(); empty unless shown
 
   bool operator==(const FrameLayout&) const = default;
 };

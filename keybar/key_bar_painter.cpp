@@ -171,7 +171,7 @@ void KeyBarPainter::paint(const FrameLayout& layout, const KeyBarLook& look, Ima
     image = Image{};
     return;
   }
-  Canvas::reset(image, layout.bar.width, layout.bar.height, kPanel);
+  Canvas::reset(image, layout.bar.width(), layout.bar.height(), kPanel);
   Canvas canvas(image);
   fitText(layout);
   paintHandle(canvas, layout, look);
@@ -219,26 +219,17 @@ Rgba dimmed(Rgba colour) {
   return {mix(colour.r, kDimFace.r), mix(colour.g, kDimFace.g), mix(colour.b, kDimFace.b), 0xFF};
 }
 
-PixelBox united(const PixelBox& a, const PixelBox& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  const int left = std::min(a.x, b.x);
-  const int top = std::min(a.y, b.y);
-  return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
-          std::max(a.y + a.height, b.y + b.height) - top};
-}
-
 }  // namespace
 
-PixelBox KeyBarPainter::repaint(const FrameLayout& layout, const KeyBarLook& before,
-                                const KeyBarLook& after, Image& image) {
-  PixelBox changed;
-  if (image.width != layout.bar.width || image.height != layout.bar.height) return changed;
+PixelRect KeyBarPainter::repaint(const FrameLayout& layout, const KeyBarLook& before,
+                                 const KeyBarLook& after, Image& image) {
+  PixelRect changed;
+  if (image.width != layout.bar.width() || image.height != layout.bar.height()) return changed;
   Canvas canvas(image);
-  const auto clear = [&](const PixelBox& box) {
-    canvas.fillRect(box.x - layout.bar.x, box.y - layout.bar.y,
-                    box.x + box.width - layout.bar.x, box.y + box.height - layout.bar.y, kPanel);
-    changed = united(changed, box);
+  const auto clear = [&](const PixelRect& box) {
+    canvas.fillRect(box.left - layout.bar.left, box.top - layout.bar.top,
+                    box.right - layout.bar.left, box.bottom - layout.bar.top, kPanel);
+    changed = changed.united(box);
   };
   if (before.handlePressed != after.handlePressed) {
     clear(layout.handle);
@@ -261,15 +252,15 @@ void KeyBarPainter::fitText(const FrameLayout& layout) {
   double wordEm = M::kLabelEm * unit;
   double symbolEm = M::kSymbolEm * unit;
   double keyNameEm = M::kKeyNameEm * unit;
-  int shortest = count > 0 ? layout.buttons.front().height : 0;
+  int shortest = count > 0 ? layout.buttons.front().height() : 0;
   for (size_t i = 0; i < count; ++i) {
-    const double inner = layout.buttons[i].width - 2 * M::kButtonPadding * unit;
+    const double inner = layout.buttons[i].width() - 2 * M::kButtonPadding * unit;
     double& em = keyBarLabelEm(buttons[i].label) == M::kSymbolEm ? symbolEm : wordEm;
     em = fittingEm(buttons[i].label, inner, em);
     if (keyBarHasIndicator(buttons[i]))
       em = std::min(em, inner / (widestLine(buttons[i].label) / 2.0 + M::kIndicatorEm));
     keyNameEm = fittingEm(keyBarSmallLine(buttons[i]), inner, keyNameEm);
-    shortest = std::min(shortest, layout.buttons[i].height);
+    shortest = std::min(shortest, layout.buttons[i].height());
   }
   const double room = shortest - 2 * kTextMargin * unit;
   const double stack = lineHeight(std::max(wordEm, symbolEm)) + lineHeight(keyNameEm);
@@ -288,23 +279,23 @@ void KeyBarPainter::fitText(const FrameLayout& layout) {
 
 void KeyBarPainter::paintHandle(Canvas& canvas, const FrameLayout& layout,
                                 const KeyBarLook& look) {
-  const PixelBox& box = layout.handle;
-  const double x0 = box.x - layout.bar.x;
-  const double y0 = box.y - layout.bar.y;
+  const PixelRect& box = layout.handle;
+  const double x0 = box.left - layout.bar.left;
+  const double y0 = box.top - layout.bar.top;
   const bool pressed = look.handlePressed;
-  fillRounded(canvas, x0, y0, x0 + box.width, y0 + box.height, kCornerRadius * layout.unit,
+  fillRounded(canvas, x0, y0, x0 + box.width(), y0 + box.height(), kCornerRadius * layout.unit,
               pressed ? kPressedFace : kFace);
-  drawChevrons(canvas, x0 + box.width / 2.0, y0 + box.height / 2.0, layout.unit, layout.side,
+  drawChevrons(canvas, x0 + box.width() / 2.0, y0 + box.height() / 2.0, layout.unit, layout.side,
                layout.visibility == KeyBarVisibility::Shown, pressed ? kPressedLabel : kLabel);
 }
 
 void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
                                 const KeyBarLook& look, size_t index) {
   const KeyBarButton& button = keyBarButtons()[index];
-  const PixelBox& box = layout.buttons[index];
+  const PixelRect& box = layout.buttons[index];
   const double unit = layout.unit;
-  const double x0 = box.x - layout.bar.x, y0 = box.y - layout.bar.y;
-  const double x1 = x0 + box.width, y1 = y0 + box.height;
+  const double x0 = box.left - layout.bar.left, y0 = box.top - layout.bar.top;
+  const double x1 = x0 + box.width(), y1 = y0 + box.height();
   const double centreX = (x0 + x1) / 2;
   const ButtonLook state = buttonLook(look, index);
 
@@ -318,13 +309,13 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
 
   if (state.asking) {
     const std::vector<std::string_view> question = lines(button.question);
-    const double inner = box.width - 2 * M::kButtonPadding * unit;
+    const double inner = box.width() - 2 * M::kButtonPadding * unit;
     double em = fittingEm(button.question, inner, M::kLabelEm * unit);
     const double fitsDown =
-        (box.height - 2 * kTextMargin * unit) / (double(question.size()) * lineHeight(1.0));
+        (box.height() - 2 * kTextMargin * unit) / (double(question.size()) * lineHeight(1.0));
     em = std::max(1.0, std::min(em, fitsDown));
     question_.setScale(textScale(em));
-    double top = y0 + (box.height - double(question.size()) * lineHeight(em)) / 2;
+    double top = y0 + (box.height() - double(question.size()) * lineHeight(em)) / 2;
     for (std::string_view line : question) {
       drawLine(canvas, question_, line, centreX, top,
                state.pressed ? kPressedLabel : kQuestionLabel);
@@ -348,7 +339,7 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
     labelColour = kDimLabel;
     keyNameColour = kDimKeyName;
   }
-  const double top = y0 + (box.height - lineHeight(em) - lineHeight(keyNameEm_)) / 2;
+  const double top = y0 + (box.height() - lineHeight(em) - lineHeight(keyNameEm_)) / 2;
   // The pen's swatch stands right of the label, the two centred together.
   const double indicator = state.penColour >= 0 ? M::kIndicatorEm * em : 0;
   const double labelX = centreX - indicator / 2;
@@ -393,15 +384,15 @@ MessageMetrics messageMetrics(const FrameLayout& layout, std::string_view messag
   metrics.padding = std::round(12 * unit);
   // As large as it may be, but never wider than the picture.
   const int cells = widestLine(message);
-  const double room = layout.picture.width - 2 * (metrics.padding + metrics.rim);
+  const double room = layout.picture.area.width() - 2 * (metrics.padding + metrics.rim);
   metrics.em = cells > 0 ? std::min(kMessageEm * unit, 2 * room / cells) : 0;
   return metrics;
 }
 
 }  // namespace
 
-PixelBox messageBoxPlace(const FrameLayout& layout, std::string_view message) {
-  if (message.empty() || layout.picture.width <= 0) return {};
+PixelRect messageBoxPlace(const FrameLayout& layout, std::string_view message) {
+  if (message.empty() || layout.picture.area.width() <= 0) return {};
   const MessageMetrics metrics = messageMetrics(layout, message);
   if (metrics.em < 1) return {};
   const int width = int(std::ceil(widestLine(message) * metrics.em / 2 +
@@ -409,29 +400,29 @@ PixelBox messageBoxPlace(const FrameLayout& layout, std::string_view message) {
   const int height = int(std::ceil(lineHeight(metrics.em) + metrics.padding +
                                    2 * metrics.rim));
   // Centred across the picture, low on it: over the pen's legend, clear of the figure.
-  const Viewport& picture = layout.picture;
-  const int x = picture.x + (picture.width - width) / 2;
-  const int y = picture.y + int(std::lround(picture.height * 0.88)) - height;
-  return {x, std::max(picture.y, y), width, height};
+  const PixelRect& picture = layout.picture.area;
+  const int x = picture.left + (picture.width() - width) / 2;
+  const int y = picture.top + int(std::lround(picture.height() * 0.88)) - height;
+  return PixelRect::sized(x, std::max(picture.top, y), width, height);
 }
 
 void paintMessageBox(const FrameLayout& layout, std::string_view message, GlyphCache& glyphs,
                      Image& image) {
-  const PixelBox place = messageBoxPlace(layout, message);
+  const PixelRect place = messageBoxPlace(layout, message);
   if (place.empty()) {
     image = Image{};
     return;
   }
   const MessageMetrics metrics = messageMetrics(layout, message);
-  Canvas::reset(image, place.width, place.height, kBlack);
+  Canvas::reset(image, place.width(), place.height(), kBlack);
   Canvas canvas(image);
   const double radius = kCornerRadius * std::max(layout.unit, layout.density);
-  fillRounded(canvas, 0, 0, place.width, place.height, radius, kMessageRim);
-  fillRounded(canvas, metrics.rim, metrics.rim, place.width - metrics.rim,
-              place.height - metrics.rim, std::max(0.0, radius - metrics.rim), kMessageFace);
+  fillRounded(canvas, 0, 0, place.width(), place.height(), radius, kMessageRim);
+  fillRounded(canvas, metrics.rim, metrics.rim, place.width() - metrics.rim,
+              place.height() - metrics.rim, std::max(0.0, radius - metrics.rim), kMessageFace);
   glyphs.setScale(textScale(metrics.em));
-  drawLine(canvas, glyphs, message, place.width / 2.0,
-           (place.height - lineHeight(metrics.em)) / 2, kMessageText);
+  drawLine(canvas, glyphs, message, place.width() / 2.0,
+           (place.height() - lineHeight(metrics.em)) / 2, kMessageText);
 }
 
 }  // namespace zukei

@@ -19,8 +19,8 @@ class KeyBarPainter {
   void paint(const FrameLayout& layout, const KeyBarLook& look, Image& image);
   // Paints again what differs between two looks, over an image that paint() made for this
   // layout with the look `before`; gives the area it painted, in the output's pixels.
-  PixelBox repaint(const FrameLayout& layout, const KeyBarLook& before, const KeyBarLook& after,
-                   Image& image);
+  PixelRect repaint(const FrameLayout& layout, const KeyBarLook& before, const KeyBarLook& after,
+                    Image& image);
 
  private:
   void fitText(const FrameLayout& layout);
@@ -39,7 +39,7 @@ class KeyBarPainter {
 
 // The short message over the picture, in the bar's style: where its box lies on the output
 // (empty when there is none), and the box painted on its own into image, sized to that place.
-PixelBox messageBoxPlace(const FrameLayout& layout, std::string_view message);
+PixelRect messageBoxPlace(const FrameLayout& layout, std::string_view message);
 void paintMessageBox(const FrameLayout& layout, std::string_view message, GlyphCache& glyphs,
                      Image& image);
 

@@ -28,14 +28,14 @@ void FrameComposer::compose(const Screen& screen, const FrameLayout& layout,
                             const KeyBarLook& look, Image& out) {
   Canvas::reset(out, layout.width, layout.height, kBlack);
   screen.compose(layout.picture.scale, picture_);
-  copyImage(picture_, out, layout.picture.x, layout.picture.y);
+  copyImage(picture_, out, layout.picture.area.left, layout.picture.area.top);
   const Image& panel = bar(layout, look);
-  copyImage(panel, out, layout.bar.x, layout.bar.y);
-  const PixelBox place = messagePlace(layout, look.message);
-  if (!place.empty()) copyImage(message(layout, look.message), out, place.x, place.y);
+  copyImage(panel, out, layout.bar.left, layout.bar.top);
+  const PixelRect place = messagePlace(layout, look.message);
+  if (!place.empty()) copyImage(message(layout, look.message), out, place.left, place.top);
 }
 
-PixelBox FrameComposer::messagePlace(const FrameLayout& layout, std::string_view message) {
+PixelRect FrameComposer::messagePlace(const FrameLayout& layout, std::string_view message) {
   return messageBoxPlace(layout, message);
 }
 
@@ -63,10 +63,10 @@ void composeFrame(const FrameUpdate& frame, Image& out) {
   Canvas::reset(out, frame.layout.width, frame.layout.height, kBlack);
   Image picture;
   frame.screen.compose(frame.layout.picture.scale, picture);
-  copyImage(picture, out, frame.layout.picture.x, frame.layout.picture.y);
-  copyImage(frame.bar, out, frame.layout.bar.x, frame.layout.bar.y);
+  copyImage(picture, out, frame.layout.picture.area.left, frame.layout.picture.area.top);
+  copyImage(frame.bar, out, frame.layout.bar.left, frame.layout.bar.top);
   if (!frame.messagePlace.empty())
-    copyImage(frame.message, out, frame.messagePlace.x, frame.messagePlace.y);
+    copyImage(frame.message, out, frame.messagePlace.left, frame.messagePlace.top);
 }
 
 }  // namespace zukei

@@ -21,11 +21,11 @@ class FrameComposer {
   const Image& bar(const FrameLayout& layout, const KeyBarLook& look);
   // What the last bar() painted, in the output's pixels: the whole panel, the buttons whose
   // look changed, or nothing.
-  const PixelBox& barChange() const { return barChange_; }
+  const PixelRect& barChange() const { return barChange_; }
 
   // The short message over the picture (look.message): where it lies on the output, empty
   // when there is none, and its box painted on its own, sized to that place.
-  static PixelBox messagePlace(const FrameLayout& layout, std::string_view message);
+  static PixelRect messagePlace(const FrameLayout& layout, std::string_view message);
   const Image& message(const FrameLayout& layout, std::string_view message);
 
  private:
@@ -36,7 +36,7 @@ class FrameComposer {
   Image bar_;
   FrameLayout barLayout_;
   KeyBarLook barLook_;
-  PixelBox barChange_;
+  PixelRect barChange_;
   bool barPainted_ = false;
 };
 

@@ -34,18 +34,18 @@ double largestScale(int width, int height) {
 Viewport fitPicture(int outputWidth, int outputHeight) {
   Viewport viewport;
   viewport.scale = largestScale(outputWidth, outputHeight);
-  viewport.width = Screen::imageWidth(viewport.scale);
-  viewport.height = Screen::imageHeight(viewport.scale);
-  viewport.x = std::max(0, (outputWidth - viewport.width) / 2);
-  viewport.y = std::max(0, (outputHeight - viewport.height) / 2);
+  const int width = Screen::imageWidth(viewport.scale);
+  const int height = Screen::imageHeight(viewport.scale);
+  viewport.area = PixelRect::sized(std::max(0, (outputWidth - width) / 2),
+                                   std::max(0, (outputHeight - height) / 2), width, height);
   return viewport;
 }
 
 int32_t maxPointerY() { return int32_t((kWorldHeight - 1) / kVerticalFactor); }
 
 PointerUnits pointerUnits(const Viewport& viewport, double pixelX, double pixelY) {
-  const double x = std::floor((pixelX - viewport.x) / viewport.scale);
-  const double y = std::floor((pixelY - viewport.y) / viewport.scale);
+  const double x = std::floor((pixelX - viewport.area.left) / viewport.scale);
+  const double y = std::floor((pixelY - viewport.area.top) / viewport.scale);
   // A position that is no number (a page event with a size still unknown) reads as 0.
   const auto clamped = [](double value, double highest) {
     return int32_t(value >= 0 ? std::min(value, highest) : 0);

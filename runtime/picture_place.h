@@ -3,14 +3,13 @@
 
 #include <cstdint>
 
+#include "screen_types.h"
+
 namespace zukei {
 
 // The picture's place in the window's pixels: letterboxed, centred, aspect kept.
 struct Viewport {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
+  PixelRect area;
   double scale = 1;  // pixels per horizontal world unit
   bool operator==(const Viewport&) const = default;
 };

@@ -71,11 +71,11 @@ struct FrameUpdate {
   bool whole;             // all of the output: it is new, was laid out anew or lost its contents
   bool picture;           // the picture changed (always with whole)
   const Image& bar;       // the bar's panel as it stands, its top-left pixel at layout.bar
-  PixelBox barChange;     // the part of the panel to show again, in the output's pixels
+  PixelRect barChange;     // the part of the panel to show again, in the output's pixels
   // A short message over the picture, drawn last, its top-left pixel at messagePlace; an
   // empty place when there is none. While one shows (and when one went) frames are whole.
   const Image& message;
-  PixelBox messagePlace;
+  PixelRect messagePlace;
 };
 
 class Platform {

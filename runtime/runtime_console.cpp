@@ -257,7 +257,7 @@ void RuntimeConsole::present() {
       presentation_.wholeOutputDue() || bar_.layoutRevision() != shownLayout_ || messageDue;
   const bool picture = whole || presentation_.due(screen(), scale);
   const Image& panel = composer_.bar(layout, look);
-  const PixelBox messagePlace = FrameComposer::messagePlace(layout, look.message);
+  const PixelRect messagePlace = FrameComposer::messagePlace(layout, look.message);
   const Image& message = composer_.message(layout, look.message);
   platform_.present({screen(), layout, whole, picture, panel,
                      whole ? layout.bar : composer_.barChange(), message, messagePlace});

@@ -18,14 +18,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 double displayY(double worldY) { return worldY / kVerticalFactor; }
 
 // A box's area in display units: its area in pixels at scale 1.
-Extent boxExtent(const Primitive& box) {
-  const BoxArea area = boxArea(box, 1.0);
-  return {area.x0, area.y0, area.x1, area.y1};
-}
-
-bool isEmpty(const Extent& extent) {
-  return !(extent.left < extent.right && extent.top < extent.bottom);
-}
+Rect<double> boxExtent(const Primitive& box) { return boxArea(box, 1.0); }
 
 // A new primitive as the test of what it hides, worked out once for all the earlier ones.
 class Hider {
@@ -42,9 +35,9 @@ class Hider {
   }
 
   // Whether the earlier primitive, whose pixels lie in area, is hidden entirely.
-  bool hides(const Primitive& earlier, const Extent& area) const {
+  bool hides(const Primitive& earlier, const Rect<double>& area) const {
     if (later_.sameShape(earlier)) return true;
-    if (isEmpty(area)) return true;
+    if (area.empty()) return true;
     if (later_.kind == Primitive::Kind::Box) {
       return box_.left <= area.left && area.right <= box_.right && box_.top <= area.top &&
              area.bottom <= box_.bottom;
@@ -66,14 +59,14 @@ class Hider {
   }
 
   const Primitive& later_;
-  Extent box_{};
+  Rect<double> box_{};
   double x_ = 0, y_ = 0, rSquared_ = 0;
 };
 
 }  // namespace
 
-Extent shapeReach(const Primitive& primitive, double margin) {
-  Extent extent{};
+Rect<double> shapeReach(const Primitive& primitive, double margin) {
+  Rect<double> extent{};
   switch (primitive.kind) {
     case Primitive::Kind::Box:  // pixels whose centres lie inside, and no others
       extent = boxExtent(primitive);
@@ -104,16 +97,15 @@ Extent shapeReach(const Primitive& primitive, double margin) {
       break;
     }
   }
-  return {std::max(extent.left, 0.0), std::max(extent.top, 0.0),
-          std::min(extent.right, double(kWorldWidth)),
-          std::min(extent.bottom, displayY(kWorldHeight))};
+  return extent.intersected({0.0, 0.0, double(kWorldWidth), displayY(kWorldHeight)});
 }
 
 // ShapeSet
 
 void DisplayList::ShapeSet::reserve(size_t entries) { entries_.reserve(entries); }
 
-void DisplayList::ShapeSet::push(Primitive primitive, const Extent& reach, uint64_t sequence) {
+void DisplayList::ShapeSet::push(Primitive primitive, const Rect<double>& reach,
+                                 uint64_t sequence) {
   grid_.insert(uint32_t(entries_.size()), reach);
   entries_.push_back({std::move(primitive), reach, sequence, true});
   ++alive_;
@@ -132,12 +124,12 @@ const DisplayList::ShapeSet::Entry* DisplayList::ShapeSet::newest() const {
 }
 
 template <class Hidden>
-void DisplayList::ShapeSet::dropWithin(const Extent& extent, const Hidden& hidden) {
+void DisplayList::ShapeSet::dropWithin(const Rect<double>& extent, const Hidden& hidden) {
   grid_.forEachWithin(extent, [&](uint32_t id) { dropIf(id, hidden); });
 }
 
 template <class Hidden>
-void DisplayList::ShapeSet::dropAt(const Extent& extent, const Hidden& hidden) {
+void DisplayList::ShapeSet::dropAt(const Rect<double>& extent, const Hidden& hidden) {
   grid_.forEachAt(extent, [&](uint32_t id) { dropIf(id, hidden); });
 }
 
@@ -169,13 +161,13 @@ void DisplayList::ShapeSet::forEachAfter(uint64_t sequence, const Visit& visit) 
     if (first->alive) visit(first->primitive);
 }
 
-void DisplayList::ShapeSet::forEachMeeting(const Extent& region,
+void DisplayList::ShapeSet::forEachMeeting(const Rect<double>& region,
                                             const NumberedVisit& visit) const {
   found_.clear();
   grid_.forEachNear(region, [&](uint32_t id) {
     const Entry& entry = entries_[id];
     if (!entry.alive) return;
-    const Extent& reach = entry.reach;
+    const Rect<double>& reach = entry.reach;
     if (reach.right < region.left || reach.left > region.right || reach.bottom < region.top ||
         reach.top > region.bottom)
       return;
@@ -203,9 +195,9 @@ DisplayList::DisplayList() { live_.reserve(ShapeSet::most(kLiveLimit + 1) + 1); 
 
 bool DisplayList::add(Primitive primitive) {
   replacedSmoothCopy_ = false;
-  const Extent reach =
+  const Rect<double> reach =
       shapeReach(primitive, primitive.proofLine() ? kProofLineReach : kHidingReach);
-  if (isEmpty(reach)) return false;
+  if (reach.empty()) return false;
   if (size() == 0 && primitive.colour == 0) return false;
   const ShapeSet::Entry* last = live_.newest();
   if (last == nullptr) last = flat_.newest();
@@ -245,11 +237,12 @@ void DisplayList::forEachAfter(uint64_t sequence, const Visit& visit) const {
   live_.forEachAfter(sequence, visit);
 }
 
-void DisplayList::forEachMeeting(const Extent& region, const Visit& visit) const {
+void DisplayList::forEachMeeting(const Rect<double>& region, const Visit& visit) const {
   forEachNumberedMeeting(region, [&](const Primitive& primitive, uint64_t) { visit(primitive); });
 }
 
-void DisplayList::forEachNumberedMeeting(const Extent& region, const NumberedVisit& visit) const {
+void DisplayList::forEachNumberedMeeting(const Rect<double>& region,
+                                         const NumberedVisit& visit) const {
   flat_.forEachMeeting(region, visit);
   live_.forEachMeeting(region, visit);
 }

@@ -24,7 +24,7 @@ namespace zukei {
 // The region, in display units and cut to the image, that may hold the centres of a
 // primitive's pixels when they reach at most `margin` display units beyond its outline (a
 // box's pixels never do).
-Extent shapeReach(const Primitive& primitive, double margin);
+Rect<double> shapeReach(const Primitive& primitive, double margin);
 
 // How far, in display units, a primitive's pixels may reach beyond its outline at any
 // scale from kMinComposeScale up (pixelReach without a proof line's margin, over the
@@ -65,8 +65,8 @@ class DisplayList {
   // whose reach (kHidingReach) meets a region in display units.
   void forEach(const Visit& visit) const;
   void forEachAfter(uint64_t sequence, const Visit& visit) const;
-  void forEachMeeting(const Extent& region, const Visit& visit) const;
-  void forEachNumberedMeeting(const Extent& region, const NumberedVisit& visit) const;
+  void forEachMeeting(const Rect<double>& region, const Visit& visit) const;
+  void forEachNumberedMeeting(const Rect<double>& region, const NumberedVisit& visit) const;
 
  private:
   // Primitives in drawing order with a grid over them; a dropped one stays as a gap until
@@ -75,26 +75,26 @@ class DisplayList {
    public:
     struct Entry {
       Primitive primitive;
-      Extent reach;
+      Rect<double> reach;
       uint64_t sequence;
       bool alive;
     };
 
     void reserve(size_t entries);
-    void push(Primitive primitive, const Extent& reach, uint64_t sequence);
+    void push(Primitive primitive, const Rect<double>& reach, uint64_t sequence);
     void clear();
     size_t alive() const { return alive_; }
     const Entry* newest() const;
     // Drops, among the kept entries that may lie inside extent, those `hidden` picks.
     template <class Hidden>
-    void dropWithin(const Extent& extent, const Hidden& hidden);
+    void dropWithin(const Rect<double>& extent, const Hidden& hidden);
     // The same among the kept entries of exactly this extent.
     template <class Hidden>
-    void dropAt(const Extent& extent, const Hidden& hidden);
+    void dropAt(const Rect<double>& extent, const Hidden& hidden);
     // Moves the oldest `count` kept entries to the end of other, in order.
     void moveOldestTo(ShapeSet& other, size_t count);
     void forEachAfter(uint64_t sequence, const Visit& visit) const;
-    void forEachMeeting(const Extent& region, const NumberedVisit& visit) const;
+    void forEachMeeting(const Rect<double>& region, const NumberedVisit& visit) const;
     void packIfSparse();
 
     // Entries kept and dropped at most before the set is packed.

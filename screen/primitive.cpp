@@ -58,7 +58,7 @@ DisplayPoint displayPoint(WorldPoint point, double scale) {
   return {(double(point.x) + 0.5) * scale, (double(point.y) + 0.5) * scale / kVerticalFactor};
 }
 
-BoxArea boxArea(const Primitive& box, double scale) {
+Rect<double> boxArea(const Primitive& box, double scale) {
   constexpr double kBeyond = std::numeric_limits<double>::infinity();
   const WorldPoint low = box.points[0];
   const WorldPoint high = box.points[1];
@@ -71,8 +71,8 @@ BoxArea boxArea(const Primitive& box, double scale) {
 namespace {
 
 void drawBox(const Primitive& box, double scale, Canvas& canvas, Rgba colour) {
-  const BoxArea area = boxArea(box, scale);
-  canvas.fillRect(area.x0, area.y0, area.x1, area.y1, colour);
+  const Rect<double> area = boxArea(box, scale);
+  canvas.fillRect(area.left, area.top, area.right, area.bottom, colour);
 }
 
 void drawText(const Primitive& text, double scale, Canvas& canvas, GlyphCache& glyphs,

@@ -40,13 +40,10 @@ struct Primitive {
 // The colour of the proof's lines.
 constexpr int kProofColour = 9;
 
-// The pixels a box covers at a scale, as a rectangle in display pixels (x0, y0 inclusive
-// edges, x1, y1 exclusive). A box reaching the edge of the world reaches past the edge of
-// the image (an infinite coordinate), whatever the rounding of the image size.
-struct BoxArea {
-  double x0, y0, x1, y1;
-};
-BoxArea boxArea(const Primitive& box, double scale);
+// The pixels a box covers at a scale, as a rectangle in display pixels. A box reaching the
+// edge of the world reaches past the edge of the image (an infinite coordinate), whatever
+// the rounding of the image size.
+Rect<double> boxArea(const Primitive& box, double scale);
 
 // A figure line is kLineWidth world units and one pixel wide (the pixel growing in from
 // scale 0 to 1), at least one pixel: 3.2 pixels at 1024 x 768 with the key bar (scale 1.47),

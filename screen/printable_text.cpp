@@ -1,5 +1,6 @@
 #include "printable_text.h"
 
+#include "hex_byte.h"
 #include "text_encoding.h"
 
 namespace zukei {
@@ -10,7 +11,6 @@ bool isControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code < 0x
 }  // namespace
 
 std::string printableText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -23,12 +23,8 @@ std::string printableText(std::string_view text) {
     }
     // A control character is escaped byte by byte, as an invalid sequence's first byte is.
     const size_t escaped = length > 0 ? length : 1;
-    for (size_t k = i; k < i + escaped; ++k) {
-      const auto byte = static_cast<unsigned char>(text[k]);
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
+    for (size_t k = i; k < i + escaped; ++k)
+      appendHexByte(out, static_cast<unsigned char>(text[k]));
     i += escaped;
   }
   return out;

@@ -10,6 +10,8 @@ namespace zukei {
 // The text with every byte written `\xHH` (lower-case hex) that is not printable ASCII or
 // part of a valid UTF-8 character; control characters (C0, DEL and C1) are written so too.
 // Text made of printable characters passes unchanged, so applying it twice changes nothing.
+// Unlike appendQuoted (the call log's texts, byte for byte), it does not quote, and it
+// escapes what a terminal could misread: invalid UTF-8 and C1 controls.
 std::string printableText(std::string_view text);
 
 }  // namespace zukei

@@ -47,8 +47,7 @@ Canvas::Canvas(Image& image)
 
 Canvas::Canvas(const PixelBuffer& target, PixelRect clip, const TextLayer* text)
     : target_(target),
-      clip_{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, target.width),
-            std::min(clip.bottom, target.height)},
+      clip_(clip.intersected({0, 0, target.width, target.height})),
       text_(text != nullptr && !text->empty() ? text : nullptr) {}
 
 PixelRect Canvas::takeBlendUnderText() {
@@ -56,13 +55,7 @@ PixelRect Canvas::takeBlendUnderText() {
 }
 
 void Canvas::blendsUnderText(int x, int y) {
-  PixelRect& under = blendUnderText_;
-  if (under.empty()) {
-    under = {x, y, x + 1, y + 1};
-    return;
-  }
-  under = {std::min(under.left, x), std::min(under.top, y), std::max(under.right, x + 1),
-           std::max(under.bottom, y + 1)};
+  blendUnderText_ = blendUnderText_.united({x, y, x + 1, y + 1});
 }
 
 void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,

@@ -31,17 +31,10 @@ PixelBuffer bufferOf(Image& image) {
           PixelFormat::rgbaBytes()};
 }
 
-PixelRect unite(const PixelRect& a, const PixelRect& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 // The pixels of a region in display units at the scale, with a pixel to spare, within the
 // image.
-PixelRect pixelsOf(const Extent& reach, double scale, int width, int height) {
-  if (!(reach.left < reach.right && reach.top < reach.bottom)) return {0, 0, 0, 0};
+PixelRect pixelsOf(const Rect<double>& reach, double scale, int width, int height) {
+  if (reach.empty()) return {0, 0, 0, 0};
   const auto low = [](double value) { return int(std::floor(value)) - 1; };
   const auto high = [](double value) { return int(std::ceil(value)) + 1; };
   return {std::max(low(reach.left * scale), 0), std::max(low(reach.top * scale), 0),
@@ -60,14 +53,15 @@ void prepare(Screen::Impl& impl, double scale) {
 }
 
 // Display units around a rectangle of pixels, a pixel wider on every side.
-Extent around(PixelRect rect, double scale) {
+Rect<double> around(PixelRect rect, double scale) {
   return {(rect.left - 1) / scale, (rect.top - 1) / scale, (rect.right + 1) / scale,
           (rect.bottom + 1) / scale};
 }
 
 // The shields of the proof lines whose margins may meet a region (all of them for the whole
 // image), which polygons are kept from painting over.
-std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale, const Extent* region) {
+std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale,
+                                   const Rect<double>* region) {
   std::vector<Capsule> shields;
   const auto keep = [&](const Primitive& primitive) {
     if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
@@ -86,7 +80,7 @@ void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, Pixe
   Canvas canvas(frame, region);
   canvas.fillRect(region.left, region.top, region.right, region.bottom, palette()[0]);
   const bool whole = region == PixelRect{0, 0, frame.width, frame.height};
-  const Extent reach = around(region, scale);
+  const Rect<double> reach = around(region, scale);
   const std::vector<Capsule> shields = shieldsMeeting(impl, scale, whole ? nullptr : &reach);
   const DrawStyle style{impl.edges, &shields};
   const auto draw = [&](const Primitive& primitive) {
@@ -114,9 +108,9 @@ bool overDrawnPolygon(const Screen::Impl& impl, const PixelRect& bounds, double 
 using Frame = Screen::Impl::Frame;
 constexpr int kTile = Screen::Impl::kInkTile;
 
+// What lies in both, with nothing as the zero rectangle (a tile's ink holds no other empty).
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-  const PixelRect both{std::max(a.left, b.left), std::max(a.top, b.top),
-                       std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  const PixelRect both = a.intersected(b);
   return both.empty() ? PixelRect{0, 0, 0, 0} : both;
 }
 
@@ -137,7 +131,7 @@ using Ink = std::vector<PixelRect>;
 
 void markInk(const Frame& frame, Ink& ink, const PixelRect& region) {
   forEachTile(frame, region, [&](size_t index, const PixelRect& tile) {
-    ink[index] = unite(ink[index], intersect(tile, region));
+    ink[index] = ink[index].united(intersect(tile, region));
   });
 }
 
@@ -197,12 +191,12 @@ PixelRect paintBackgroundBox(Screen::Impl& impl, Ink& ink, const Primitive& box,
                              const PixelBuffer* target) {
   const Frame& frame = impl.frame;
   // The pixels it paints, those whose centres lie within its edges (as Canvas::fillRect).
-  const BoxArea area = boxArea(box, scale);
+  const Rect<double> area = boxArea(box, scale);
   const auto firstCentre = [](double edge, int limit) {
     return int(std::clamp(std::ceil(edge - 0.5), 0.0, double(limit)));
   };
-  const PixelRect covered{firstCentre(area.x0, frame.width), firstCentre(area.y0, frame.height),
-                          firstCentre(area.x1, frame.width), firstCentre(area.y1, frame.height)};
+  const PixelRect covered{firstCentre(area.left, frame.width), firstCentre(area.top, frame.height),
+                          firstCentre(area.right, frame.width), firstCentre(area.bottom, frame.height)};
   PixelRect painted{0, 0, 0, 0};
   forEachTile(frame, covered, [&](size_t index, const PixelRect&) {
     // Clipped there: the same pixels as the whole box would paint.
@@ -212,7 +206,7 @@ PixelRect paintBackgroundBox(Screen::Impl& impl, Ink& ink, const Primitive& box,
       Canvas canvas(*target, part, &impl.textLayer);
       drawPrimitive(box, scale, canvas, impl.glyphs, {impl.edges, nullptr});
     }
-    painted = unite(painted, part);
+    painted = painted.united(part);
     ink[index] = uncovered(ink[index], covered);
   });
   return painted;
@@ -250,18 +244,18 @@ PixelRect Screen::dirtyRegion(double scale) const {
   prepare(impl, scale);
   PixelRect dirty{0, 0, 0, 0};
   for (const PixelRect& box : impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells()))
-    dirty = unite(dirty, box);
-  for (const Extent& reach : impl.replaced)
-    dirty = unite(dirty, pixelsOf(reach, scale, width, height));
+    dirty = dirty.united(box);
+  for (const Rect<double>& reach : impl.replaced)
+    dirty = dirty.united(pixelsOf(reach, scale, width, height));
   // As update() would go: on a copy of the frame's tiles.
   Ink ink = last.ink;
   impl.displayList.forEachAfter(last.sequence, [&](const Primitive& primitive) {
     if (isBackgroundBox(primitive)) {
-      dirty = unite(dirty, paintBackgroundBox(impl, ink, primitive, scale, nullptr));
+      dirty = dirty.united(paintBackgroundBox(impl, ink, primitive, scale, nullptr));
       return;
     }
     const PixelRect bounds = pixelBounds(primitive, scale, width, height);
-    dirty = unite(dirty, bounds);
+    dirty = dirty.united(bounds);
     markInkOf(last, ink, primitive, scale, bounds);
   });
   return dirty;
@@ -287,29 +281,29 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
     markInk(last, last.ink, all);
   } else {
     std::vector<PixelRect> redraw = impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells());
-    for (const Extent& reach : impl.replaced)
+    for (const Rect<double>& reach : impl.replaced)
       redraw.push_back(pixelsOf(reach, scale, frame.width, frame.height));
-    for (const PixelRect& box : redraw) changed = unite(changed, box);
+    for (const PixelRect& box : redraw) changed = changed.united(box);
     Canvas canvas(frame, all, &impl.textLayer);
     PixelRect underText{0, 0, 0, 0};
     impl.displayList.forEachAfter(last.sequence, [&](const Primitive& primitive) {
       if (isBackgroundBox(primitive)) {
-        changed = unite(changed, paintBackgroundBox(impl, last.ink, primitive, scale, &frame));
+        changed = changed.united(paintBackgroundBox(impl, last.ink, primitive, scale, &frame));
         return;
       }
       const PixelRect bounds = pixelBounds(primitive, scale, frame.width, frame.height);
       markInkOf(last, last.ink, primitive, scale, bounds);
       std::vector<Capsule> shields;
       if (primitive.kind == Primitive::Kind::Polygon) {
-        const Extent reach = around(bounds, scale);
+        const Rect<double> reach = around(bounds, scale);
         shields = shieldsMeeting(impl, scale, &reach);
       }
       drawPrimitive(primitive, scale, canvas, impl.glyphs, {impl.edges, &shields});
-      changed = unite(changed, bounds);
+      changed = changed.united(bounds);
       if (primitive.proofLine() && overDrawnPolygon(impl, bounds, scale)) redraw.push_back(bounds);
       // A blend under text is drawn again from scratch where text lies over it: the pixels
       // of all such blends in one region, as they mostly lie in one text row.
-      underText = unite(underText, canvas.takeBlendUnderText());
+      underText = underText.united(canvas.takeBlendUnderText());
     });
     if (!underText.empty()) redraw.push_back(underText);
     for (const PixelRect& region : redraw) {

@@ -38,16 +38,16 @@ struct Screen::Impl {
   static constexpr int kInkTile = 64;
   // Where a shape replaced an earlier copy of itself since the last update, in display
   // units: the frame still holds both there, so the next update draws it again.
-  std::vector<Extent> replaced;
+  std::vector<Rect<double>> replaced;
 
   void add(Primitive primitive) {
-    const Extent reach = shapeReach(primitive, kProofLineReach);
+    const Rect<double> reach = shapeReach(primitive, kProofLineReach);
     if (!displayList.add(std::move(primitive))) return;
     ++revision;
     if (!displayList.replacedSmoothCopy()) return;
     // Kept few without updates (a headless run only composes): one region for them all.
     if (replaced.size() == kReplacedKept) {
-      for (const Extent& other : replaced) {
+      for (const Rect<double>& other : replaced) {
         replaced[0] = {std::min(replaced[0].left, other.left), std::min(replaced[0].top, other.top),
                        std::max(replaced[0].right, other.right),
                        std::max(replaced[0].bottom, other.bottom)};

@@ -1,8 +1,9 @@
 // The screen model's base types and sizes, for the layers under it (raster, font, text
 // grid, PNG) and the input geometry: what the world and the text grid measure, a colour,
-// an image, a point, and the 32-bit pixels of a console's frame.
+// an image, a point, a rectangle, and the 32-bit pixels of a console's frame.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -52,12 +53,41 @@ struct Image {
   std::vector<uint8_t> rgba;
 };
 
-// Whole-pixel rectangle, left/top included, right/bottom excluded.
-struct PixelRect {
-  int left, top, right, bottom;
-  bool empty() const { return left >= right || top >= bottom; }
-  bool operator==(const PixelRect&) const = default;
+// A rectangle by its edges: left/top included, right/bottom excluded, so it is right - left wide.
+template <class T>
+struct Rect {
+  T left{}, top{}, right{}, bottom{};
+
+  // The rectangle of this size with its top-left corner at (x, y).
+  static constexpr Rect sized(T x, T y, T width, T height) {
+    return {x, y, x + width, y + height};
+  }
+  constexpr T width() const { return right - left; }
+  constexpr T height() const { return bottom - top; }
+  // Nothing inside (also when an edge is not a number).
+  constexpr bool empty() const { return !(left < right && top < bottom); }
+  constexpr bool contains(double x, double y) const {
+    return x >= left && x < right && y >= top && y < bottom;
+  }
+  // The same rectangle dx to the right and dy lower.
+  constexpr Rect moved(T dx, T dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+  // The smallest rectangle holding both; an empty one adds nothing.
+  constexpr Rect united(const Rect& other) const {
+    if (empty()) return other;
+    if (other.empty()) return *this;
+    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+            std::max(bottom, other.bottom)};
+  }
+  // What lies in both; empty() when they do not meet.
+  constexpr Rect intersected(const Rect& other) const {
+    return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+            std::min(bottom, other.bottom)};
+  }
+  bool operator==(const Rect&) const = default;
 };
+
+// Whole pixels.
+using PixelRect = Rect<int>;
 
 // Where a 32-bit pixel keeps its 8-bit red, green and blue, and the bits set in every pixel
 // (an opaque alpha, or nothing for a format without one).

@@ -36,7 +36,7 @@ SpatialGrid::SpatialGrid() {
   }
 }
 
-const SpatialGrid::Level& SpatialGrid::home(const Extent& extent, int& x, int& y) const {
+const SpatialGrid::Level& SpatialGrid::home(const Rect<double>& extent, int& x, int& y) const {
   for (const Level& level : levels_) {
     x = level.cellX(extent.left);
     y = level.cellY(extent.top);
@@ -47,7 +47,7 @@ const SpatialGrid::Level& SpatialGrid::home(const Extent& extent, int& x, int& y
   return levels_.back();  // one cell: x and y are 0 there
 }
 
-void SpatialGrid::insert(uint32_t id, const Extent& extent) {
+void SpatialGrid::insert(uint32_t id, const Rect<double>& extent) {
   int x = 0, y = 0;
   Level& level = const_cast<Level&>(home(extent, x, y));
   level.cells[size_t(y) * size_t(level.columns) + size_t(x)].push_back(id);

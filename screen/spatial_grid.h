@@ -5,6 +5,7 @@
 // long line in a large one, and a lookup touches only the cells under the rectangle asked
 // about: for the items that may lie inside it, just those; for the items that may meet it,
 // those and the cells above and to the left that an item's top-left corner can be in.
+// Rectangles are in display units: world x, and world y divided by the vertical factor.
 #pragma once
 
 #include <algorithm>
@@ -14,37 +15,34 @@
 #include <cstdint>
 #include <vector>
 
-namespace zukei {
+#include "screen_types.h"
 
-// A rectangle in display units: world x, and world y divided by the vertical factor.
-struct Extent {
-  double left, top, right, bottom;
-};
+namespace zukei {
 
 class SpatialGrid {
  public:
   SpatialGrid();
 
-  void insert(uint32_t id, const Extent& extent);
+  void insert(uint32_t id, const Rect<double>& extent);
   void clear();
 
   // Calls visit(id) once for each item whose top-left corner may lie inside extent, and
   // perhaps for others: every item lying inside extent is among them.
   template <class Visit>
-  void forEachWithin(const Extent& extent, Visit&& visit) const {
+  void forEachWithin(const Rect<double>& extent, Visit&& visit) const {
     visitCells(extent, 0, visit);
   }
   // Calls visit(id) once for each item kept in the cell that an item of this extent goes
   // to: every item of the same extent is among them.
   template <class Visit>
-  void forEachAt(const Extent& extent, Visit&& visit) const {
+  void forEachAt(const Rect<double>& extent, Visit&& visit) const {
     int x = 0, y = 0;
     const Level& level = home(extent, x, y);
     for (uint32_t id : level.cells[size_t(y) * size_t(level.columns) + size_t(x)]) visit(id);
   }
   // Calls visit(id) once for each item that may meet extent, and perhaps for others.
   template <class Visit>
-  void forEachNear(const Extent& extent, Visit&& visit) const {
+  void forEachNear(const Rect<double>& extent, Visit&& visit) const {
     visitCells(extent, kReachInCells, visit);
   }
 
@@ -63,10 +61,10 @@ class SpatialGrid {
   };
 
   // The level and cell an item of this extent goes to.
-  const Level& home(const Extent& extent, int& x, int& y) const;
+  const Level& home(const Rect<double>& extent, int& x, int& y) const;
 
   template <class Visit>
-  void visitCells(const Extent& extent, int widenBy, Visit& visit) const {
+  void visitCells(const Rect<double>& extent, int widenBy, Visit& visit) const {
     for (const Level& level : levels_) {
       const int x0 = std::max(level.cellX(extent.left) - widenBy, 0);
       const int y0 = std::max(level.cellY(extent.top) - widenBy, 0);

@@ -65,10 +65,7 @@ void TextLayer::uniteRowBoxes(int row) {
     const Character& character = byCell_[cellIndex(column, row)];
     if (character.glyph == nullptr) continue;
     const PixelRect& box = character.box;
-    united = united.empty() ? box
-                            : PixelRect{std::min(united.left, box.left), std::min(united.top, box.top),
-                                        std::max(united.right, box.right),
-                                        std::max(united.bottom, box.bottom)};
+    united = united.united(box);
   }
   rowBoxes_[size_t(row)] = united;
 }
@@ -179,8 +176,7 @@ bool TextLayer::rowHasText(int y) const {
 std::vector<PixelRect> TextLayer::textParts(PixelRect rect) const {
   std::vector<PixelRect> parts;
   for (const PixelRect& box : rowBoxes_) {
-    const PixelRect part{std::max(box.left, rect.left), std::max(box.top, rect.top),
-                         std::min(box.right, rect.right), std::min(box.bottom, rect.bottom)};
+    const PixelRect part = box.intersected(rect);
     if (!box.empty() && !part.empty()) parts.push_back(part);
   }
   return parts;
@@ -201,8 +197,7 @@ void TextLayer::blendOver(Canvas& canvas, PixelRect rect) const {
       const Character& character = byCell_[cellIndex(column, row)];
       if (character.glyph == nullptr) continue;
       const PixelRect& box = character.box;
-      const PixelRect clip{std::max(box.left, rect.left), std::max(box.top, rect.top),
-                           std::min(box.right, rect.right), std::min(box.bottom, rect.bottom)};
+      const PixelRect clip = box.intersected(rect);
       if (clip.empty()) continue;
       canvas.blendGlyph(*character.glyph, box.left, box.top, clip, character.colour);
     }

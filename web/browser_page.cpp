@@ -21,8 +21,8 @@ EM_JS(void, zukei_page_yield, (), {
 
 // 0: nothing queued; 1: a key, its text in text, buttons[0] 1 for a held key's repeat;
 // 2: a pointer event, its position in position[0..1] and its buttons (bit 0 left, bit 1
-// right, bit 2 a finger) in buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the
-// board.
+// right, bit 2 a finger, bit 3 the left one pressed, bit 4 the left one lifted) in
+// buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the board.
 EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* text, int size), {
   var event = Zukei.takeEvent();
   if (!event) return 0;
@@ -35,7 +35,8 @@ EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* tex
   }
   HEAPF64[position >> 3] = event.x;
   HEAPF64[(position >> 3) + 1] = event.y;
-  HEAP32[buttons >> 2] = event.buttons | (event.touch ? 4 : 0);
+  HEAP32[buttons >> 2] = event.buttons | (event.touch ? 4 : 0) |
+                         (event.change === 'press' ? 8 : event.change === 'lift' ? 16 : 0);
   return 2;
 });
 
@@ -118,6 +119,9 @@ bool BrowserPage::takeEvent(PageEvent& event) {
       event.left = (buttons & 1) != 0;
       event.right = (buttons & 2) != 0;
       event.touch = (buttons & 4) != 0;
+      event.change = (buttons & 8)    ? PlatformEvent::Change::Press
+                     : (buttons & 16) ? PlatformEvent::Change::Lift
+                                      : PlatformEvent::Change::Move;
       return true;
     case 3:
       event = PageEvent{};
@@ -147,9 +151,9 @@ double BrowserPage::displayScale() {
   return largestScale(std::max(1, zukei_page_width()), std::max(1, zukei_page_height()));
 }
 
-bool BrowserPage::showPart(const Image& image, int x, int y, const PixelBox& area) {
-  zukei_page_show_part(image.rgba.data(), image.width, image.height, x, y, area.x, area.y,
-                       area.width, area.height);
+bool BrowserPage::showPart(const Image& image, int x, int y, const PixelRect& area) {
+  zukei_page_show_part(image.rgba.data(), image.width, image.height, x, y, area.left, area.top,
+                       area.width(), area.height());
   return true;
 }
 

@@ -22,7 +22,7 @@ class BrowserPage : public Page {
   double density() override;
   bool coarsePointer() override;
   void show(const Image& image) override;
-  bool showPart(const Image& image, int x, int y, const PixelBox& area) override;
+  bool showPart(const Image& image, int x, int y, const PixelRect& area) override;
   void toggleFullScreen() override;
   std::string saveImage(const Image& image) override;
   std::string storedKeyBarSide() override;

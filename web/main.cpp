@@ -64,10 +64,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double zukei_picture_scale() {
   return runningConsole != nullptr ? runningConsole->picturePlace().scale : 0;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int zukei_picture_x() {
-  return runningConsole != nullptr ? runningConsole->picturePlace().x : 0;
+  return runningConsole != nullptr ? runningConsole->picturePlace().area.left : 0;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int zukei_picture_y() {
-  return runningConsole != nullptr ? runningConsole->picturePlace().y : 0;
+  return runningConsole != nullptr ? runningConsole->picturePlace().area.top : 0;
 }
 
 // The class board's tokens as class-link.js checked them: kind is a ScriptToken::Kind (key,

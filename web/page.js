@@ -53,13 +53,14 @@ var Zukei = (function () {
     wake();
   }
 
-  function pushPointer(event, buttons) {
+  function pushPointer(event, buttons, change) {
     const box = canvas.getBoundingClientRect();
     if (box.width === 0 || box.height === 0) return;
     const item = {
       x: (event.clientX - box.left) / box.width,
       y: (event.clientY - box.top) / box.height,
       buttons: buttons,
+      change: change,  // 'press' or 'lift' of the left button, or 'move'
       // A finger: the first one brings up the key bar. A pen draws at once, as a mouse does.
       touch: event.pointerType === 'touch',
     };
@@ -158,6 +159,17 @@ var Zukei = (function () {
   function ours(event) {
     return event.pointerType === 'mouse' ? event.isPrimary : event.pointerId === drawing;
   }
+  // What the event did to the left button: a mouse's changes where event.button is 0 (a
+  // pointerdown, a pointerup, or a move while another button is held); a finger's or a pen's
+  // contact begins with pointerdown and ends with pointerup.
+  function changeOf(event) {
+    if (event.pointerType === 'mouse') {
+      if (event.button !== 0) return 'move';
+      return (event.buttons & 1) ? 'press' : 'lift';
+    }
+    if (event.type === 'pointerdown') return 'press';
+    return event.type === 'pointerup' ? 'lift' : 'move';
+  }
   canvas.addEventListener('pointerdown', function (event) {
     if (event.pointerType === 'mouse') {
       if (!event.isPrimary) return;
@@ -172,7 +184,7 @@ var Zukei = (function () {
     canvas.setPointerCapture(event.pointerId);
     // No preventDefault here: in WebKit it ends a pen's stroke at its first point, and
     // touch-action: none already keeps gestures off the picture.
-    pushPointer(event, buttonsOf(event));
+    pushPointer(event, buttonsOf(event), changeOf(event));
   });
   // A press on the picture leaves the keyboard focus in the key field and selects nothing.
   canvas.addEventListener('mousedown', function (event) { event.preventDefault(); });
@@ -183,20 +195,20 @@ var Zukei = (function () {
     if (!ours(event)) return;
     if (isPalm(event)) {
       // The contact spread into a palm: its stroke ends where it was a finger.
-      pushPointer(event, 0);
+      pushPointer(event, 0, 'lift');
       contactEnds(event);
       return;
     }
-    pushPointer(event, buttonsOf(event));
+    pushPointer(event, buttonsOf(event), changeOf(event));
   });
   canvas.addEventListener('pointerup', function (event) {
     if (!ours(event)) return;
-    pushPointer(event, buttonsOf(event));
+    pushPointer(event, buttonsOf(event), changeOf(event));
     contactEnds(event);
   });
   canvas.addEventListener('pointercancel', function (event) {
     if (!ours(event)) return;
-    pushPointer(event, 0);
+    pushPointer(event, 0, 'lift');
     contactEnds(event);
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });

@@ -18,7 +18,7 @@ bool frameFormat(const SDL_PixelFormat& format, PixelFormat& out) {
   return true;
 }
 
-SDL_Rect sdlRect(const PixelBox& box) { return {box.x, box.y, box.width, box.height}; }
+SDL_Rect sdlRect(const PixelRect& box) { return {box.left, box.top, box.width(), box.height()}; }
 
 }  // namespace
 
@@ -38,11 +38,10 @@ void SurfacePresenter::present(SDL_Window* window, const FrameUpdate& frame) {
   if (whole || frame.picture) {
     const PixelRect picture = drawInto(surface, frame, whole);
     if (!picture.empty()) {
-      places[changed++] = {viewport.x + picture.left, viewport.y + picture.top,
-                           picture.right - picture.left, picture.bottom - picture.top};
+      places[changed++] = sdlRect(picture.moved(viewport.area.left, viewport.area.top));
     }
   }
-  const PixelBox bar = blitBar(surface, frame, whole);
+  const PixelRect bar = blitBar(surface, frame, whole);
   if (!bar.empty()) places[changed++] = sdlRect(bar);
   // A message comes only with a whole frame: it goes over the picture, last.
   if (!frame.messagePlace.empty()) blitImage(surface, frame.message, frame.messagePlace);
@@ -58,13 +57,13 @@ PixelRect SurfacePresenter::drawInto(SDL_Surface* surface, const FrameUpdate& fr
   // own pixel format, so nothing is converted or copied on the way to the display.
   const Viewport& viewport = frame.layout.picture;
   PixelFormat format;
-  const bool fits = viewport.x + viewport.width <= surface->w &&
-                    viewport.y + viewport.height <= surface->h;
+  const bool fits = viewport.area.right <= surface->w && viewport.area.bottom <= surface->h;
   if (fits && frameFormat(*surface->format, format) && SDL_LockSurface(surface) == 0) {
     const PixelBuffer pixels{static_cast<uint8_t*>(surface->pixels) +
-                                 size_t(viewport.y) * size_t(surface->pitch) +
-                                 size_t(viewport.x) * 4,
-                             viewport.width, viewport.height, size_t(surface->pitch), format};
+                                 size_t(viewport.area.top) * size_t(surface->pitch) +
+                                 size_t(viewport.area.left) * 4,
+                             viewport.area.width(), viewport.area.height(), size_t(surface->pitch),
+                             format};
     const PixelRect changed = frame.screen.update(viewport.scale, pixels, whole);
     SDL_UnlockSurface(surface);
     fallback_ = Image{};
@@ -79,8 +78,8 @@ PixelRect SurfacePresenter::drawInto(SDL_Surface* surface, const FrameUpdate& fr
       SDL_PIXELFORMAT_RGBA32);
   if (picture == nullptr) return copied;
   SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-  SDL_Rect from{copied.left, copied.top, copied.right - copied.left, copied.bottom - copied.top};
-  SDL_Rect to{viewport.x + copied.left, viewport.y + copied.top, from.w, from.h};
+  SDL_Rect from = sdlRect(copied);
+  SDL_Rect to = sdlRect(copied.moved(viewport.area.left, viewport.area.top));
   SDL_BlitSurface(picture, &from, surface, &to);
   SDL_FreeSurface(picture);
   return copied;
@@ -91,19 +90,19 @@ void SurfacePresenter::reshow(SDL_Window* window) {
   SDL_UpdateWindowSurface(window);
 }
 
-PixelBox SurfacePresenter::blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole) {
+PixelRect SurfacePresenter::blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole) {
   const FrameLayout& layout = frame.layout;
   // After a press only the buttons whose look changed go out, not the whole panel.
-  const PixelBox area = whole ? layout.bar : frame.barChange;
+  const PixelRect area = whole ? layout.bar : frame.barChange;
   return blitImage(surface, frame.bar, layout.bar, area);
 }
 
-PixelBox SurfacePresenter::blitImage(SDL_Surface* surface, const Image& picture,
-                                     const PixelBox& at, std::optional<PixelBox> part) {
-  const PixelBox area = part ? *part : at;
-  if (picture.width == 0 || picture.height == 0 || area.empty()) return PixelBox{};
+PixelRect SurfacePresenter::blitImage(SDL_Surface* surface, const Image& picture,
+                                      const PixelRect& at, std::optional<PixelRect> part) {
+  const PixelRect area = part ? *part : at;
+  if (picture.width == 0 || picture.height == 0 || area.empty()) return PixelRect{};
   SDL_Rect place = sdlRect(area);
-  SDL_Rect source{area.x - at.x, area.y - at.y, area.width, area.height};
+  SDL_Rect source = sdlRect(area.moved(-at.left, -at.top));
   SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
       picture.width * 4, SDL_PIXELFORMAT_RGBA32);

@@ -24,10 +24,10 @@ class SurfacePresenter {
   // the picture that changed.
   PixelRect drawInto(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
   // The bar into its place, whole or only what changed since it last went out.
-  PixelBox blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
+  PixelRect blitBar(SDL_Surface* surface, const FrameUpdate& frame, bool whole);
   // An image lying at `at` on the output onto the surface: the part `part` of it, or all.
-  PixelBox blitImage(SDL_Surface* surface, const Image& picture, const PixelBox& at,
-                     std::optional<PixelBox> part = std::nullopt);
+  PixelRect blitImage(SDL_Surface* surface, const Image& picture, const PixelRect& at,
+                      std::optional<PixelRect> part = std::nullopt);
 
   SDL_Surface* surface_ = nullptr;  // the window surface the frame was last drawn into
   Image fallback_;                 // the picture, for a surface the screen cannot draw into

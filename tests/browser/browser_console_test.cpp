@@ -24,11 +24,15 @@ PageEvent key(const std::string& text) {
   return event;
 }
 
-PageEvent pointer(double x, double y, bool left, bool right = false) {
+using Change = PlatformEvent::Change;
+
+// A pointer event as the page sends it: what changed, and the buttons held after it.
+PageEvent pointer(double x, double y, Change change, bool left, bool right = false) {
   PageEvent event;
   event.kind = PageEvent::Kind::Pointer;
   event.x = x;
   event.y = y;
+  event.change = change;
   event.left = left;
   event.right = right;
   return event;
@@ -70,7 +74,7 @@ class FakePage : public Page {
     shownHeight = image.height;
   }
   // Only when the test lets it: otherwise the page shows whole images.
-  bool showPart(const Image& image, int, int, const PixelBox& area) override {
+  bool showPart(const Image& image, int, int, const PixelRect& area) override {
     if (!parts) return false;
     ++shownParts;
     lastPart = area;
@@ -81,7 +85,7 @@ class FakePage : public Page {
   int shownParts = 0;
   std::vector<std::string> inputs;  // what tookInput was given
   void tookInput(const std::string& words) override { inputs.push_back(words); }
-  PixelBox lastPart{};
+  PixelRect lastPart{};
   Image lastPartImage;
   void showTextRow(int row, const std::string& text) override {
     textRows.push_back({row, text});
@@ -126,8 +130,9 @@ TEST_F(BrowserConsoleTest, EmptyPassSleepsOnceAndTakesWhatArrives) {
 // A drag gives one pass per pointer event, so the lesson draws a circle at each position
 // whatever the timing; a key behind them waits its turn.
 TEST_F(BrowserConsoleTest, EachPointerEventIsOnePass) {
-  page.queue = {pointer(0.25, 0.5, false), pointer(0.25, 0.5, true),
-                pointer(0.25 + 1 / 1280.0, 0.5, true), key("4"), pointer(0.5, 0.75, false)};
+  page.queue = {pointer(0.25, 0.5, Change::Move, false), pointer(0.25, 0.5, Change::Press, true),
+                pointer(0.25 + 1 / 1280.0, 0.5, Change::Move, true), key("4"),
+                pointer(0.5, 0.75, Change::Lift, false)};
   struct Pass {
     std::string key;
     int32_t x, y, left;
@@ -146,22 +151,9 @@ TEST_F(BrowserConsoleTest, EachPointerEventIsOnePass) {
   EXPECT_EQ(page.waits, 0);
 }
 
-// Between two positions the page reported with the button held, the passes give the path
-// the pointer took, spaced for the pen's last circle.
-TEST_F(BrowserConsoleTest, AQuickStrokeGivesThePathBetweenItsPositions) {
-  console.PsCIRCLE(0, 0, 320, 200, 3, 9, 1.0f, 0, 0, 1, 0, 0, 1);  // radius 3: steps of 2
-  page.queue = {pointer(0.25, 0.5, true), pointer(0.25 + 9 / 640.0, 0.5, true), key("x")};
-  // Scale 2: x 0.25 is unit 160; 9 / 640 of the width is 9 units on.
-  for (int32_t x : {160, 162, 164, 165, 167, 169}) {  // 9 units in 5 even steps, rounded
-    EXPECT_EQ(console.PfINKEY24(0), "");
-    EXPECT_EQ(console.PfMOUSE1(0, 0), x);
-    EXPECT_EQ(console.PfMOUSE2(0, 2, 0), -1);
-  }
-  EXPECT_EQ(console.PfINKEY24(0), "x");
-}
-
 TEST_F(BrowserConsoleTest, PointerOutsideThePictureReportsTheNearestEdge) {
-  page.queue = {pointer(1.5, -0.2, false, true), pointer(-1, 2, false)};
+  page.queue = {pointer(1.5, -0.2, Change::Move, false, true),
+                pointer(-1, 2, Change::Move, false)};
   console.PfINKEY24(0);
   EXPECT_EQ(console.PfMOUSE1(0, 0), 639);
   EXPECT_EQ(console.PfMOUSE1(0, 1), 0);
@@ -173,7 +165,7 @@ TEST_F(BrowserConsoleTest, PointerOutsideThePictureReportsTheNearestEdge) {
 }
 
 TEST_F(BrowserConsoleTest, WaitingForAKeyAppliesPointerEventsAndSleepsUntilOne) {
-  page.queue = {pointer(0.5, 0.5, true), pointer(0.75, 0.5, false)};
+  page.queue = {pointer(0.5, 0.5, Change::Press, true), pointer(0.75, 0.5, Change::Lift, false)};
   page.duringWait = [&] { page.queue.push_back(key("+")); };
   EXPECT_EQ(console.PfINPUT241(0, 1), "+");
   EXPECT_EQ(page.waits, 1);
@@ -222,10 +214,10 @@ TEST_F(BrowserConsoleTest, OnlyTheChangedPartOfThePictureIsShown) {
   console.PfINKEY24(0);
   EXPECT_EQ(page.shown, 1);
   EXPECT_EQ(page.shownParts, 1);
-  const PixelBox& part = page.lastPart;
-  EXPECT_TRUE(part.x <= 20 && part.y <= 222 && part.x + part.width >= 102 &&
-              part.y + part.height >= 269);
-  EXPECT_TRUE(part.x + part.width <= 110 && part.y + part.height <= 280);
+  const PixelRect& part = page.lastPart;
+  EXPECT_TRUE(part.left <= 20 && part.top <= 222 && part.right >= 102 &&
+              part.bottom >= 269);
+  EXPECT_TRUE(part.right <= 110 && part.bottom <= 280);
   Image picture;
   console.screen().compose(2, picture);
   EXPECT_EQ(page.lastPartImage.rgba, picture.rgba);
@@ -233,7 +225,7 @@ TEST_F(BrowserConsoleTest, OnlyTheChangedPartOfThePictureIsShown) {
   console.screen().text(1, 1, "A", 7);  // nothing but the text changed: its cell
   console.PfINKEY24(0);
   EXPECT_EQ(page.shownParts, 2);
-  EXPECT_LT(page.lastPart.width, 40);
+  EXPECT_LT(page.lastPart.width(), 40);
 }
 
 // The page's size may ask for any scale (a huge canvas, a size not known yet): the picture
@@ -258,7 +250,8 @@ TEST_F(BrowserConsoleTest, AnyScaleThePageAsksForGivesAWholePicture) {
 TEST_F(BrowserConsoleTest, APointerPositionThatIsNoNumberReadsAsTheCorner) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double infinity = std::numeric_limits<double>::infinity();
-  page.queue = {pointer(nan, nan, true), pointer(infinity, -infinity, false)};
+  page.queue = {pointer(nan, nan, Change::Press, true),
+                pointer(infinity, -infinity, Change::Lift, false)};
   console.PfINKEY24(0);
   EXPECT_EQ(console.PfMOUSE1(0, 0), 0);
   EXPECT_EQ(console.PfMOUSE1(0, 1), 0);

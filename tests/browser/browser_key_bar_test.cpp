@@ -21,10 +21,9 @@ class FakePage : public Page {
   double clock = 0;
   int width = 1280;
   int height = 720;
-  bool coarse = true;
   bool parts = true;
   int wholes = 0;
-  std::vector<PixelBox> shownParts;
+  std::vector<PixelRect> shownParts;
   std::vector<Image> saved;
   int fullScreens = 0;
 
@@ -44,15 +43,15 @@ class FakePage : public Page {
     w = width;
     h = height;
   }
-  bool coarsePointer() override { return coarse; }
+  bool coarsePointer() override { return true; }  // a touch screen: the bar is up at once
   void show(const Image& image) override {
     ++wholes;
     EXPECT_EQ(image.width, width);
     EXPECT_EQ(image.height, height);
   }
-  bool showPart(const Image&, int x, int y, const PixelBox& area) override {
+  bool showPart(const Image&, int x, int y, const PixelRect& area) override {
     if (!parts) return false;
-    shownParts.push_back({x + area.x, y + area.y, area.width, area.height});
+    shownParts.push_back(area.moved(x, y));
     return true;
   }
   void showTextRow(int, const std::string&) override {}
@@ -70,12 +69,17 @@ int buttonOf(std::string_view label, std::string_view key = {}) {
   return row < 0 ? 0 : row;
 }
 
-PageEvent pointerAt(const FrameLayout& layout, double x, double y, bool down, bool touch = true) {
+using Change = PlatformEvent::Change;
+
+// A press, a move with the finger down, or a lift at (x, y), as the page sends it.
+PageEvent pointerAt(const FrameLayout& layout, double x, double y, Change change,
+                    bool touch = true) {
   PageEvent event;
   event.kind = PageEvent::Kind::Pointer;
   event.x = x / layout.width;
   event.y = y / layout.height;
-  event.left = down;
+  event.change = change;
+  event.left = change != Change::Lift;
   event.touch = touch;
   return event;
 }
@@ -86,13 +90,13 @@ struct BrowserKeyBarTest : ::testing::Test {
   // The layout the page shows, once the console has shown it.
   FrameLayout layout(BrowserConsole& console) {
     console.present();
-    return layoutFrame(page.width, page.height, 1,
-                       page.coarse ? KeyBarVisibility::Shown : KeyBarVisibility::Absent);
+    return layoutFrame(page.width, page.height, 1, KeyBarVisibility::Shown);
   }
   void tap(const FrameLayout& layout, std::string_view label) {
-    const PixelBox& b = layout.buttons[size_t(buttonOf(label))];
-    page.queue.push_back(pointerAt(layout, b.x + b.width / 2.0, b.y + b.height / 2.0, true));
-    page.queue.push_back(pointerAt(layout, b.x + b.width / 2.0, b.y + b.height / 2.0, false));
+    const PixelRect& b = layout.buttons[size_t(buttonOf(label))];
+    const double x = b.left + b.width() / 2.0, y = b.top + b.height() / 2.0;
+    page.queue.push_back(pointerAt(layout, x, y, Change::Press));
+    page.queue.push_back(pointerAt(layout, x, y, Change::Lift));
   }
   std::string keys(BrowserConsole& console, int passes) {
     std::string out;
@@ -110,35 +114,12 @@ TEST_F(BrowserKeyBarTest, ATapOnAButtonIsItsKeyAndNotThePen) {
   EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
   // The picture is the pen's.
   const Viewport& p = shown.picture;
-  page.queue.push_back(pointerAt(shown, p.x + 200.5 * p.scale, p.y + 300.5 * p.scale, true));
+  page.queue.push_back(pointerAt(shown, p.area.left + 200.5 * p.scale,
+                                 p.area.top + 300.5 * p.scale, Change::Press));
   EXPECT_EQ(console.PfINKEY24(0), "");
   EXPECT_EQ(console.PfMOUSE1(0, 0), 200);
   EXPECT_EQ(console.PfMOUSE1(0, 1), 300);
   EXPECT_EQ(console.PfMOUSE2(0, 2, 0), -1);
-}
-
-TEST_F(BrowserKeyBarTest, WithAFineMainPointerTheFirstTouchBringsUpTheBarAndDrawsNothing) {
-  page.coarse = false;
-  BrowserConsole console(page);
-  const FrameLayout absent = layout(console);
-  EXPECT_TRUE(absent.buttons.empty());
-  // A mouse draws at once and brings up nothing.
-  page.queue.push_back(pointerAt(absent, 300, 300, true, false));
-  page.queue.push_back(pointerAt(absent, 300, 300, false, false));
-  keys(console, 2);
-  console.present();
-  EXPECT_EQ(page.wholes, 1);
-  // A finger brings it up; its own touch draws nothing.
-  page.queue.push_back(pointerAt(absent, 300, 300, true));
-  page.queue.push_back(pointerAt(absent, 320, 300, true));
-  page.queue.push_back(pointerAt(absent, 320, 300, false));
-  EXPECT_EQ(keys(console, 3), "");
-  EXPECT_EQ(console.PfMOUSE2(0, 2, 0), 0);
-  console.present();
-  EXPECT_EQ(page.wholes, 2) << "a new layout is shown whole";
-  const FrameLayout shown = layoutFrame(page.width, page.height, 1, KeyBarVisibility::Shown);
-  tap(shown, "ヒント");
-  EXPECT_EQ(keys(console, 1), "3");
 }
 
 TEST_F(BrowserKeyBarTest, F2AndCtrlSComeAsTheirOwnEvents) {
@@ -155,7 +136,7 @@ TEST_F(BrowserKeyBarTest, F2AndCtrlSComeAsTheirOwnEvents) {
   ASSERT_EQ(page.saved.size(), 1u);
   // The board is the picture alone, at the scale it is shown at.
   const FrameLayout hidden = layoutFrame(page.width, page.height, 1, KeyBarVisibility::Hidden);
-  EXPECT_EQ(page.saved[0].width, hidden.picture.width);
+  EXPECT_EQ(page.saved[0].width, hidden.picture.area.width());
   console.present();
   // The bar put away is a new layout, shown whole; so is the picture under the message.
   EXPECT_GE(page.wholes, 2);
@@ -169,8 +150,8 @@ TEST_F(BrowserKeyBarTest, FullScreenAndSaveButtonsAskThePage) {
   keys(console, 1);
   EXPECT_EQ(page.fullScreens, 1);
   ASSERT_EQ(page.saved.size(), 1u);
-  EXPECT_EQ(page.saved[0].width, shown.picture.width);
-  EXPECT_EQ(page.saved[0].height, shown.picture.height);
+  EXPECT_EQ(page.saved[0].width, shown.picture.area.width());
+  EXPECT_EQ(page.saved[0].height, shown.picture.area.height());
 }
 
 // A page smaller than the smallest picture the screen composes: its buttons lie on it, and
@@ -183,11 +164,11 @@ TEST_F(BrowserKeyBarTest, OnATinyPageSaveGivesThePictureAndTheLessonGoesOn) {
     page.saved.clear();
     BrowserConsole console(page);
     const FrameLayout shown = layout(console);
-    for (const PixelBox& button : shown.buttons) {
-      EXPECT_GE(button.x, 0);
-      EXPECT_GE(button.y, 0);
-      EXPECT_LE(button.x + button.width, width);
-      EXPECT_LE(button.y + button.height, height);
+    for (const PixelRect& button : shown.buttons) {
+      EXPECT_GE(button.left, 0);
+      EXPECT_GE(button.top, 0);
+      EXPECT_LE(button.right, width);
+      EXPECT_LE(button.bottom, height);
     }
     tap(shown, "保存");
     PageEvent save;
@@ -209,15 +190,15 @@ TEST_F(BrowserKeyBarTest, OnATinyPageSaveGivesThePictureAndTheLessonGoesOn) {
 TEST_F(BrowserKeyBarTest, AHeldButtonRepeatsWhileTheConsoleSleeps) {
   BrowserConsole console(page);
   const FrameLayout shown = layout(console);
-  const PixelBox& b = shown.buttons[size_t(buttonOf("▼"))];
-  page.queue.push_back(pointerAt(shown, b.x + 5, b.y + 5, true));
+  const PixelRect& b = shown.buttons[size_t(buttonOf("▼"))];
+  page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, Change::Press));
   int repeats = 0;
   while (page.clock < 1000) {
     if (console.PfINKEY24(0) == "\x1f") ++repeats;
   }
   EXPECT_GE(repeats, 10);  // at 0, 400, then every 67 ms
   EXPECT_LE(repeats, 11);
-  page.queue.push_back(pointerAt(shown, b.x + 5, b.y + 5, false));
+  page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, Change::Lift));
   EXPECT_EQ(keys(console, 20), "");
 }
 
@@ -232,15 +213,16 @@ TEST_F(BrowserKeyBarTest, OnlyWhatChangedIsShown) {
   ASSERT_EQ(page.shownParts.size(), 1u);
   // The box's part of the picture: inside the picture, holding the box, far from all of it.
   const Viewport& p = shown.picture;
-  const PixelBox& part = page.shownParts[0];
-  const int left = p.x + int(10 * p.scale), top = p.y + int(100 * p.scale / kVerticalFactor);
-  EXPECT_TRUE(part.x >= p.x && part.y >= p.y && part.x + part.width <= p.x + p.width &&
-              part.y + part.height <= p.y + p.height);
-  EXPECT_TRUE(part.x <= left && part.y <= top && part.x + part.width >= p.x + 51 * p.scale);
-  EXPECT_LT(part.width * part.height, p.width * p.height / 10);
+  const PixelRect& part = page.shownParts[0];
+  const int left = p.area.left + int(10 * p.scale);
+  const int top = p.area.top + int(100 * p.scale / kVerticalFactor);
+  EXPECT_TRUE(part.left >= p.area.left && part.top >= p.area.top && part.right <= p.area.right &&
+              part.bottom <= p.area.bottom);
+  EXPECT_TRUE(part.left <= left && part.top <= top && part.right >= p.area.left + 51 * p.scale);
+  EXPECT_LT(part.width() * part.height(), p.area.width() * p.area.height() / 10);
   const int turn = buttonOf("◀");
-  const PixelBox& b = shown.buttons[size_t(turn)];
-  page.queue.push_back(pointerAt(shown, b.x + 5, b.y + 5, true));
+  const PixelRect& b = shown.buttons[size_t(turn)];
+  page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, Change::Press));
   console.PfINKEY24(0);
   console.present();
   ASSERT_EQ(page.shownParts.size(), 2u);

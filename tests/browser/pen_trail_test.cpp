@@ -39,12 +39,13 @@ class QueuedPage : public Page {
 };
 
 // The pointer at (x, y) in the units PfMOUSE1 reports, as the page gives it: a fraction of
-// the picture (scale 1, 640 x 445 pixels).
-PageEvent pointer(int x, int y, bool left) {
+// the picture (scale 1, 640 x 445 pixels), what changed and whether the button is held.
+PageEvent pointer(int x, int y, PlatformEvent::Change change, bool left) {
   PageEvent event;
   event.kind = PageEvent::Kind::Pointer;
   event.x = (x + 0.5) / Screen::imageWidth(1);
   event.y = (y + 0.5) / Screen::imageHeight(1);
+  event.change = change;
   event.left = left;
   return event;
 }
@@ -101,10 +102,11 @@ TEST(PenTrail, AStraightFastDragLeavesOneConnectedTrail) {
       key.text = std::string(1, *k);
       page.queue.push_back(key);
     }
-    page.queue.push_back(pointer(c.x1, c.y1, false));
-    page.queue.push_back(pointer(c.x1, c.y1, true));
-    page.queue.push_back(pointer(c.x2, c.y2, true));  // the whole stroke in one report
-    page.queue.push_back(pointer(c.x2, c.y2, false));
+    using Change = PlatformEvent::Change;
+    page.queue.push_back(pointer(c.x1, c.y1, Change::Move, false));
+    page.queue.push_back(pointer(c.x1, c.y1, Change::Press, true));
+    page.queue.push_back(pointer(c.x2, c.y2, Change::Move, true));  // the whole stroke at once
+    page.queue.push_back(pointer(c.x2, c.y2, Change::Lift, false));
     BrowserConsole console(page);
     EXPECT_THROW(runLesson(console), RunEnded);
     for (double scale : {1.0, 3.0}) {

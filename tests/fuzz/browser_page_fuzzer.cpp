@@ -70,9 +70,9 @@ class FuzzPage : public zukei::Page {
   }
 
   // A part shown lies inside its image and is not empty.
-  bool showPart(const zukei::Image& image, int, int, const zukei::PixelBox& area) override {
-    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-        area.x + area.width > image.width || area.y + area.height > image.height ||
+  bool showPart(const zukei::Image& image, int, int, const zukei::PixelRect& area) override {
+    if (area.width() <= 0 || area.height() <= 0 || area.left < 0 || area.top < 0 ||
+        area.right > image.width || area.bottom > image.height ||
         image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
       std::abort();
     return true;
@@ -100,6 +100,9 @@ class FuzzPage : public zukei::Page {
       event.y = rawDouble();
       event.left = data_.ConsumeBool();
       event.right = data_.ConsumeBool();
+      event.change = data_.PickValueInArray({zukei::PlatformEvent::Change::Move,
+                                             zukei::PlatformEvent::Change::Press,
+                                             zukei::PlatformEvent::Change::Lift});
     }
     queue_.push_back(event);
   }

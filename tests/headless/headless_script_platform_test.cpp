@@ -90,9 +90,9 @@ TEST(ScriptPlatform, WithoutABarATouchIsThePenInThePicturesUnits) {
 
 // "touch X Y" on the middle of the button with this label, in a run at scale 1.
 std::string touchOn(std::string_view label, const FrameLayout& layout) {
-  const PixelBox& box = layout.buttons[size_t(keyBarButtonIndex(label))];
-  return "touch " + std::to_string(box.x + box.width / 2) + " " +
-         std::to_string(box.y + box.height / 2);
+  const PixelRect& box = layout.buttons[size_t(keyBarButtonIndex(label))];
+  return "touch " + std::to_string(box.left + box.width() / 2) + " " +
+         std::to_string(box.top + box.height() / 2);
 }
 
 // A touch on a button is a key: taken by a poll like one, and waited for like one; a touch
@@ -103,8 +103,8 @@ TEST(ScriptPlatform, TouchesOnTheBarAreKeysAndElsewhereThePen) {
   withBar.keyBar = true;
   const FrameLayout layout = layoutFrameAtScale(1, 1, KeyBarVisibility::Shown);
   const std::string hint = touchOn("ヒント", layout);
-  const std::string panel = "touch " + std::to_string(layout.bar.x + 1) + " " +
-                            std::to_string(layout.bar.y + layout.bar.height - 2);
+  const std::string panel = "touch " + std::to_string(layout.bar.left + 1) + " " +
+                            std::to_string(layout.bar.bottom - 2);
   HeadlessConsole console(scriptOf(hint + " lift touch 300 200 none lift " + hint + " b " +
                                    panel + " lift c"),
                           withBar);

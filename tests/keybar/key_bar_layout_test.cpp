@@ -15,19 +15,18 @@
 namespace zukei {
 namespace {
 
-bool overlap(const PixelBox& a, const PixelBox& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
+bool overlap(const PixelRect& a, const PixelRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom &&
+         b.top < a.bottom;
 }
 
-bool inside(const PixelBox& inner, const PixelBox& outer) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-         inner.y + inner.height <= outer.y + outer.height;
+bool inside(const PixelRect& inner, const PixelRect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
-PixelBox pictureBox(const FrameLayout& layout) {
-  const Viewport& p = layout.picture;
-  return {p.x, p.y, p.width, p.height};
+PixelRect pictureBox(const FrameLayout& layout) {
+  return layout.picture.area;
 }
 
 struct OutputCase {
@@ -56,22 +55,22 @@ TEST(KeyBarLayout, TakesTheSpareSideWithTargetsOfAtLeast48CssPixels) {
     const FrameLayout layout = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Shown);
     EXPECT_EQ(layout.side, c.side);
     ASSERT_EQ(layout.buttons.size(), keyBarButtons().size());
-    const PixelBox output{0, 0, c.width, c.height};
-    const PixelBox picture = pictureBox(layout);
+    const PixelRect output{0, 0, c.width, c.height};
+    const PixelRect picture = pictureBox(layout);
     EXPECT_TRUE(inside(picture, output));
     EXPECT_TRUE(inside(layout.bar, output));
     EXPECT_FALSE(overlap(layout.bar, picture)) << "the bar lies over the picture";
     EXPECT_TRUE(inside(layout.handle, layout.bar));
     for (size_t i = 0; i < layout.buttons.size(); ++i) {
-      const PixelBox& button = layout.buttons[i];
+      const PixelRect& button = layout.buttons[i];
       SCOPED_TRACE(std::string(keyBarButtons()[i].label));
-      EXPECT_GE(std::min(button.width, button.height), 48 * c.density);
+      EXPECT_GE(std::min(button.width(), button.height()), 48 * c.density);
       EXPECT_TRUE(inside(button, layout.bar));
       EXPECT_FALSE(overlap(button, layout.handle));
       for (size_t j = i + 1; j < layout.buttons.size(); ++j)
         EXPECT_FALSE(overlap(button, layout.buttons[j])) << keyBarButtons()[j].label;
     }
-    EXPECT_GE(std::min(layout.handle.width, layout.handle.height), 48 * c.density);
+    EXPECT_GE(std::min(layout.handle.width(), layout.handle.height()), 48 * c.density);
   }
 }
 
@@ -83,14 +82,14 @@ TEST(KeyBarLayout, ThePictureShrinksOnlyAsFarAsTheBarNeeds) {
     const FrameLayout layout = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Shown);
     const double alone = fitPicture(c.width, c.height).scale;
     const double room = layout.side == KeyBarSide::Right
-                            ? largestScale(c.width - layout.bar.width, c.height)
-                            : largestScale(c.width, c.height - layout.bar.height);
+                            ? largestScale(c.width - layout.bar.width(), c.height)
+                            : largestScale(c.width, c.height - layout.bar.height());
     EXPECT_DOUBLE_EQ(layout.picture.scale, std::min(alone, room));
   }
   // Full HD has room for the column beside a picture as high as the screen.
   const FrameLayout board = layoutFrame(1920, 1080, 1, KeyBarVisibility::Shown);
   EXPECT_DOUBLE_EQ(board.picture.scale, fitPicture(1920, 1080).scale);
-  EXPECT_EQ(board.picture.height, 1080);
+  EXPECT_EQ(board.picture.area.height(), 1080);
 }
 
 TEST(KeyBarLayout, AnAbsentBarLeavesThePictureAsAlone) {
@@ -122,10 +121,10 @@ TEST(KeyBarLayout, TheRowKeepsTheOrderAndTheGroups) {
   const FrameLayout layout = layoutFrame(1024, 768, 1, KeyBarVisibility::Shown);
   const auto buttons = keyBarButtons();
   for (size_t i = 1; i < layout.buttons.size(); ++i) {
-    const PixelBox& before = layout.buttons[i - 1];
-    const PixelBox& box = layout.buttons[i];
-    const bool sameLine = box.y == before.y;
-    EXPECT_TRUE(sameLine ? box.x > before.x : box.y > before.y) << buttons[i].label;
+    const PixelRect& before = layout.buttons[i - 1];
+    const PixelRect& box = layout.buttons[i];
+    const bool sameLine = box.top == before.top;
+    EXPECT_TRUE(sameLine ? box.left > before.left : box.top > before.top) << buttons[i].label;
     if (buttons[i].group == buttons[i - 1].group) {
       EXPECT_TRUE(sameLine) << buttons[i].label << " is split from its group";
     }
@@ -136,12 +135,13 @@ TEST(KeyBarLayout, AtAScaleThePictureIsExactAndTheBarBesideIt) {
   for (const double scale : {1.0, 1.5, 2.0, 2.43}) {
     SCOPED_TRACE(scale);
     const FrameLayout layout = layoutFrameAtScale(scale, 1, KeyBarVisibility::Shown);
-    EXPECT_EQ(layout.picture, (Viewport{0, 0, Screen::imageWidth(scale), Screen::imageHeight(scale), scale}));
-    EXPECT_EQ(layout.height, layout.picture.height);
-    EXPECT_EQ(layout.bar.x, layout.picture.width);
-    EXPECT_EQ(layout.width, layout.picture.width + layout.bar.width);
+    EXPECT_EQ(layout.picture,
+              (Viewport{{0, 0, Screen::imageWidth(scale), Screen::imageHeight(scale)}, scale}));
+    EXPECT_EQ(layout.height, layout.picture.area.height());
+    EXPECT_EQ(layout.bar.left, layout.picture.area.width());
+    EXPECT_EQ(layout.width, layout.picture.area.width() + layout.bar.width());
     ASSERT_EQ(layout.buttons.size(), keyBarButtons().size());
-    for (const PixelBox& button : layout.buttons) EXPECT_TRUE(inside(button, layout.bar));
+    for (const PixelRect& button : layout.buttons) EXPECT_TRUE(inside(button, layout.bar));
   }
   const FrameLayout alone = layoutFrameAtScale(2, 1, KeyBarVisibility::Absent);
   EXPECT_EQ(alone.width, 1280);
@@ -155,14 +155,14 @@ TEST(KeyBarLayout, TinyOutputsShrinkTheBarButKeepItWhole) {
                                       {150, 100}, {50, 20}, {1, 1}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     const FrameLayout layout = layoutFrame(width, height, 1, KeyBarVisibility::Shown);
-    const PixelBox output{0, 0, layout.width, layout.height};
+    const PixelRect output{0, 0, layout.width, layout.height};
     ASSERT_EQ(layout.buttons.size(), keyBarButtons().size());
     EXPECT_TRUE(inside(layout.bar, output));
-    for (const PixelBox& button : layout.buttons) {
+    for (const PixelRect& button : layout.buttons) {
       EXPECT_FALSE(button.empty());
       if (width > 1) {
-        EXPECT_TRUE(inside(button, output)) << button.x << "," << button.y << " " << button.width
-                                            << "x" << button.height;
+        EXPECT_TRUE(inside(button, output)) << button.left << "," << button.top << " "
+                                            << button.width() << "x" << button.height();
         EXPECT_TRUE(inside(button, layout.bar));
       }
     }
@@ -175,26 +175,28 @@ TEST(KeyBarHitTest, FindsButtonsTheHandleThePanelAndThePicture) {
     SCOPED_TRACE(c.name);
     const FrameLayout layout = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Shown);
     for (size_t i = 0; i < layout.buttons.size(); ++i) {
-      const PixelBox& b = layout.buttons[i];
-      for (const auto& [x, y] : {std::pair{b.x + b.width / 2.0, b.y + b.height / 2.0},
-                                {b.x + 0.0, b.y + 0.0},
-                                {b.x + b.width - 0.5, b.y + b.height - 0.5}}) {
+      const PixelRect& b = layout.buttons[i];
+      for (const auto& [x, y] : {std::pair{b.left + b.width() / 2.0, b.top + b.height() / 2.0},
+                                {b.left + 0.0, b.top + 0.0},
+                                {b.right - 0.5, b.bottom - 0.5}}) {
         const FrameTarget target = hitTest(layout, x, y);
         EXPECT_EQ(target.kind, FrameTarget::Kind::Button);
         EXPECT_EQ(target.button, int(i));
       }
     }
-    const PixelBox& h = layout.handle;
-    EXPECT_EQ(hitTest(layout, h.x + h.width / 2.0, h.y + h.height / 2.0).kind,
+    const PixelRect& h = layout.handle;
+    EXPECT_EQ(hitTest(layout, h.left + h.width() / 2.0, h.top + h.height() / 2.0).kind,
               FrameTarget::Kind::Handle);
     // The bar's corner opposite the handle's line is panel.
-    EXPECT_EQ(hitTest(layout, layout.bar.x + 0.5, layout.bar.y + 0.5).kind, FrameTarget::Kind::Bar);
+    EXPECT_EQ(hitTest(layout, layout.bar.left + 0.5, layout.bar.top + 0.5).kind,
+              FrameTarget::Kind::Bar);
     const Viewport& p = layout.picture;
-    EXPECT_EQ(hitTest(layout, p.x + p.width / 2.0, p.y + p.height / 2.0).kind,
+    EXPECT_EQ(hitTest(layout, p.area.left + p.area.width() / 2.0,
+                      p.area.top + p.area.height() / 2.0).kind,
               FrameTarget::Kind::Picture);
     // Just past a button's right edge it is no longer that button.
-    const PixelBox& first = layout.buttons.front();
-    const FrameTarget beside = hitTest(layout, first.x + first.width, first.y + 1);
+    const PixelRect& first = layout.buttons.front();
+    const FrameTarget beside = hitTest(layout, first.right, first.top + 1);
     EXPECT_FALSE(beside.kind == FrameTarget::Kind::Button && beside.button == 0);
   }
   const FrameLayout absent = layoutFrame(1920, 1080, 1, KeyBarVisibility::Absent);
@@ -222,33 +224,34 @@ TEST(KeyBarPlaces, TheBarLiesAlongTheEdgeItIsGiven) {
                    std::string(keyBarPlaceName(test.place)));
       const FrameLayout layout = layoutFrame(width, height, 1, KeyBarVisibility::Shown, test.place);
       EXPECT_EQ(layout.side, test.side);
-      const PixelBox& bar = layout.bar;
+      const PixelRect& bar = layout.bar;
       const Viewport& p = layout.picture;
       switch (test.side) {
         case KeyBarSide::Left:
-          EXPECT_EQ(bar.x, 0);
-          EXPECT_GE(p.x, bar.x + bar.width);
-          EXPECT_EQ(layout.handle.x, bar.x + int(std::lround(KeyBarMetrics::kEdge * layout.unit)));
+          EXPECT_EQ(bar.left, 0);
+          EXPECT_GE(p.area.left, bar.left + bar.width());
+          EXPECT_EQ(layout.handle.left,
+                    bar.left + int(std::lround(KeyBarMetrics::kEdge * layout.unit)));
           break;
         case KeyBarSide::Right:
-          EXPECT_EQ(bar.x + bar.width, width);
-          EXPECT_LE(p.x + p.width, bar.x);
+          EXPECT_EQ(bar.left + bar.width(), width);
+          EXPECT_LE(p.area.left + p.area.width(), bar.left);
           break;
         case KeyBarSide::Bottom:
-          EXPECT_EQ(bar.y + bar.height, height);
-          EXPECT_LE(p.y + p.height, bar.y);
+          EXPECT_EQ(bar.top + bar.height(), height);
+          EXPECT_LE(p.area.top + p.area.height(), bar.top);
           // Within reach: every button in the lower half of the output.
-          for (const PixelBox& button : layout.buttons) EXPECT_GE(button.y, height / 2);
+          for (const PixelRect& button : layout.buttons) EXPECT_GE(button.top, height / 2);
           break;
       }
-      for (const PixelBox& button : layout.buttons) {
-        EXPECT_GE(button.x, bar.x);
-        EXPECT_LE(button.x + button.width, bar.x + bar.width);
-        EXPECT_GE(button.y, bar.y);
-        EXPECT_LE(button.y + button.height, bar.y + bar.height);
+      for (const PixelRect& button : layout.buttons) {
+        EXPECT_GE(button.left, bar.left);
+        EXPECT_LE(button.left + button.width(), bar.left + bar.width());
+        EXPECT_GE(button.top, bar.top);
+        EXPECT_LE(button.top + button.height(), bar.top + bar.height());
       }
       const int left = keyBarButtonIndex("◀"), right = keyBarButtonIndex("▶");
-      EXPECT_LT(layout.buttons[size_t(left)].x, layout.buttons[size_t(right)].x);
+      EXPECT_LT(layout.buttons[size_t(left)].left, layout.buttons[size_t(right)].left);
       // Put away, only the handle is left, on the same pixels.
       const FrameLayout hidden =
           layoutFrame(width, height, 1, KeyBarVisibility::Hidden, test.place);
@@ -268,7 +271,7 @@ TEST(KeyBarPlaces, ALargeTouchDisplayHasTheBarAlongTheBottom) {
   const FrameLayout board = layoutFrame(3840, 2160, 1, KeyBarVisibility::Shown,
                                         defaultKeyBarPlace(true, 3840, 1));
   EXPECT_EQ(board.side, KeyBarSide::Bottom);
-  for (const PixelBox& button : board.buttons) EXPECT_GE(button.y, 2160 / 2);
+  for (const PixelRect& button : board.buttons) EXPECT_GE(button.top, 2160 / 2);
 }
 
 TEST(KeyBarPlaces, NamesAndTheNearestEdge) {
@@ -289,16 +292,16 @@ TEST(KeyBarPlaces, DraggingTheHandleMovesTheBar) {
   PlacedKeyBar frame(KeyBarVisibility::Shown);
   frame.resize(1600, 900, 1);
   ASSERT_EQ(frame.layout().side, KeyBarSide::Right);
-  const PixelBox handle = frame.layout().handle;
-  const double x = handle.x + handle.width / 2.0, y = handle.y + handle.height / 2.0;
+  const PixelRect handle = frame.layout().handle;
+  const double x = handle.left + handle.width() / 2.0, y = handle.top + handle.height() / 2.0;
   EXPECT_TRUE(frame.press(x, y, 0));
   EXPECT_TRUE(frame.move(x - 10, y + 10, 10));  // a wobble is still a press
   EXPECT_TRUE(frame.lift(20));
   EXPECT_EQ(frame.visibility(), KeyBarVisibility::Hidden);
   EXPECT_FALSE(frame.takePlaceChosen());
 
-  const PixelBox away = frame.layout().handle;
-  EXPECT_TRUE(frame.press(away.x + 5, away.y + 5, 100));
+  const PixelRect away = frame.layout().handle;
+  EXPECT_TRUE(frame.press(away.left + 5, away.top + 5, 100));
   EXPECT_TRUE(frame.move(400, 500, 110));
   EXPECT_TRUE(frame.move(30, 450, 120));
   EXPECT_TRUE(frame.lift(130));
@@ -308,8 +311,8 @@ TEST(KeyBarPlaces, DraggingTheHandleMovesTheBar) {
   EXPECT_TRUE(frame.takePlaceChosen());
   EXPECT_FALSE(frame.takePlaceChosen());
 
-  const PixelBox left = frame.layout().handle;
-  EXPECT_TRUE(frame.press(left.x + 5, left.y + 5, 200));
+  const PixelRect left = frame.layout().handle;
+  EXPECT_TRUE(frame.press(left.left + 5, left.top + 5, 200));
   EXPECT_TRUE(frame.move(800, 890, 210));
   EXPECT_TRUE(frame.lift(220));
   EXPECT_EQ(frame.layout().side, KeyBarSide::Bottom);

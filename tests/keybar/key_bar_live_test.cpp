@@ -102,9 +102,9 @@ int buttonOf(std::string_view label, std::string_view key = {}) {
 TEST(KeyBarLive, LeavingASectionLetsItsButtonsGo) {
   const FrameLayout layout = layoutFrame(1280, 720, 1, KeyBarVisibility::Shown);
   const auto centre = [&](int button, double& x, double& y) {
-    const PixelBox& box = layout.buttons[size_t(button)];
-    x = box.x + box.width / 2.0;
-    y = box.y + box.height / 2.0;
+    const PixelRect& box = layout.buttons[size_t(button)];
+    x = box.left + box.width() / 2.0;
+    y = box.top + box.height() / 2.0;
   };
   KeyBar bar(KeyBarVisibility::Shown);
   bar.setLesson({Transition});
@@ -135,8 +135,8 @@ TEST(KeyBarLive, ADimmedButtonGivesANoteAndNoKey) {
   const FrameLayout layout = layoutFrame(1280, 720, 1, KeyBarVisibility::Shown);
   KeyBar bar(KeyBarVisibility::Shown);
   bar.setLesson({Problem2});
-  const PixelBox& hint = layout.buttons[size_t(buttonOf("ヒント"))];
-  ASSERT_TRUE(bar.press(layout, hint.x + 2, hint.y + 2, 100));
+  const PixelRect& hint = layout.buttons[size_t(buttonOf("ヒント"))];
+  ASSERT_TRUE(bar.press(layout, hint.left + 2, hint.top + 2, 100));
   EXPECT_TRUE(bar.takeCommands().empty());
   EXPECT_EQ(bar.look().pressed, -1);
   EXPECT_EQ(bar.look().message, keyBarNotHereMessage());
@@ -146,10 +146,10 @@ TEST(KeyBarLive, ADimmedButtonGivesANoteAndNoKey) {
   EXPECT_EQ(bar.look().message, "");
   EXPECT_EQ(bar.nextDue(), KeyBar::kNever);
 
-  ASSERT_TRUE(bar.press(layout, hint.x + 2, hint.y + 2, 5000));
+  ASSERT_TRUE(bar.press(layout, hint.left + 2, hint.top + 2, 5000));
   bar.lift(5010);
-  const PixelBox& right = layout.buttons[size_t(buttonOf("▶"))];
-  ASSERT_TRUE(bar.press(layout, right.x + 2, right.y + 2, 5100));
+  const PixelRect& right = layout.buttons[size_t(buttonOf("▶"))];
+  ASSERT_TRUE(bar.press(layout, right.left + 2, right.top + 2, 5100));
   EXPECT_EQ(bar.look().message, "") << "the next press takes the note away";
   EXPECT_EQ(bar.takeCommands().size(), 1u);
 }

@@ -38,11 +38,11 @@ int buttonOf(std::string_view label, std::string_view key = {}) {
 }
 
 // The colours inside a box of the output, given the bar's panel image.
-std::set<uint32_t> coloursIn(const Image& panel, const FrameLayout& layout, const PixelBox& box) {
+std::set<uint32_t> coloursIn(const Image& panel, const FrameLayout& layout, const PixelRect& box) {
   std::set<uint32_t> colours;
-  for (int y = box.y; y < box.y + box.height; ++y) {
-    for (int x = box.x; x < box.x + box.width; ++x) {
-      const Rgba c = pixel(panel, x - layout.bar.x, y - layout.bar.y);
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) {
+      const Rgba c = pixel(panel, x - layout.bar.left, y - layout.bar.top);
       colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
     }
   }
@@ -53,8 +53,8 @@ uint32_t packed(Rgba c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
 
 // The colour at the middle of a button's left edge, just inside its rounded face.
 Rgba faceOf(const Image& panel, const FrameLayout& layout, int button) {
-  const PixelBox& b = layout.buttons[size_t(button)];
-  return pixel(panel, b.x + 2 - layout.bar.x, b.y + b.height / 2 - layout.bar.y);
+  const PixelRect& b = layout.buttons[size_t(button)];
+  return pixel(panel, b.left + 2 - layout.bar.left, b.top + b.height() / 2 - layout.bar.top);
 }
 
 TEST(KeyBarFont, EveryCharacterOfTheBarIsInTheEmbeddedFont) {
@@ -94,8 +94,8 @@ struct PainterTest : ::testing::TestWithParam<std::pair<int, int>> {
 // its key.
 TEST_P(PainterTest, EveryButtonHasAFaceAndText) {
   painter.paint(layout, look, panel);
-  ASSERT_EQ(panel.width, layout.bar.width);
-  ASSERT_EQ(panel.height, layout.bar.height);
+  ASSERT_EQ(panel.width, layout.bar.width());
+  ASSERT_EQ(panel.height, layout.bar.height());
   const auto buttons = keyBarButtons();
   for (size_t i = 0; i < buttons.size(); ++i) {
     SCOPED_TRACE(std::string(buttons[i].label));
@@ -103,10 +103,10 @@ TEST_P(PainterTest, EveryButtonHasAFaceAndText) {
     // A dimmed button's text is faint, but there.
     const int contrast = keyBarButtonLive(buttons[i], look.lesson.section) ? 0x80 : 0x30;
     int text = 0;
-    const PixelBox& b = layout.buttons[i];
-    for (int y = b.y; y < b.y + b.height; ++y) {
-      for (int x = b.x; x < b.x + b.width; ++x) {
-        const Rgba c = pixel(panel, x - layout.bar.x, y - layout.bar.y);
+    const PixelRect& b = layout.buttons[i];
+    for (int y = b.top; y < b.top + b.height(); ++y) {
+      for (int x = b.left; x < b.left + b.width(); ++x) {
+        const Rgba c = pixel(panel, x - layout.bar.left, y - layout.bar.top);
         if (std::max({std::abs(c.r - face.r), std::abs(c.g - face.g), std::abs(c.b - face.b)}) > contrast)
           ++text;
       }
@@ -161,21 +161,16 @@ TEST_P(PainterTest, TheQuestionOfQuitIsRedAndNew) {
 TEST_P(PainterTest, ARepaintIsAWholePaintOfTheNewLook) {
   const int turn = buttonOf("▶");
   const int quit = buttonOf("終了");
-  const PixelBox& turnBox = layout.buttons[size_t(turn)];
-  const PixelBox& quitBox = layout.buttons[size_t(quit)];
-  const auto around = [](std::initializer_list<PixelBox> boxes) {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    for (const PixelBox& b : boxes) {
-      left = std::min(left, b.x);
-      top = std::min(top, b.y);
-      right = std::max(right, b.x + b.width);
-      bottom = std::max(bottom, b.y + b.height);
-    }
-    return PixelBox{left, top, right - left, bottom - top};
+  const PixelRect& turnBox = layout.buttons[size_t(turn)];
+  const PixelRect& quitBox = layout.buttons[size_t(quit)];
+  const auto around = [](std::initializer_list<PixelRect> boxes) {
+    PixelRect united;
+    for (const PixelRect& b : boxes) united = united.united(b);
+    return united;
   };
   struct Step {
     KeyBarLook look;
-    PixelBox painted;  // around the buttons whose look changed
+    PixelRect painted;  // around the buttons whose look changed
   };
   const Step steps[] = {
       {shownLook(turn), turnBox},
@@ -229,11 +224,11 @@ TEST_P(PainterTest, TheButtonsShowTheLessonsState) {
   EXPECT_FALSE(coloursIn(lit, layout, layout.buttons[size_t(buttonOf("ヒント"))]).count(pen));
   // A larger pen, a larger dot.
   const auto penPixels = [&](const Image& image) {
-    const PixelBox& b = layout.buttons[size_t(buttonOf("大"))];
+    const PixelRect& b = layout.buttons[size_t(buttonOf("大"))];
     int count = 0;
-    for (int y = b.y; y < b.y + b.height; ++y)
-      for (int x = b.x; x < b.x + b.width; ++x)
-        count += packed(pixel(image, x - layout.bar.x, y - layout.bar.y)) == pen;
+    for (int y = b.top; y < b.top + b.height(); ++y)
+      for (int x = b.left; x < b.left + b.width(); ++x)
+        count += packed(pixel(image, x - layout.bar.left, y - layout.bar.top)) == pen;
     return count;
   };
   state.lesson.penRadius = 10;

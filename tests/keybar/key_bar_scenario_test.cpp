@@ -62,9 +62,9 @@ std::string touchOf(std::string_view key, const FrameLayout& layout) {
   const auto buttons = keyBarButtons();
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (buttons[i].key != key) continue;
-    const PixelBox& box = layout.buttons[i];
-    return "touch " + std::to_string(box.x + box.width / 2) + " " +
-           std::to_string(box.y + box.height / 2);
+    const PixelRect& box = layout.buttons[i];
+    return "touch " + std::to_string(box.left + box.width() / 2) + " " +
+           std::to_string(box.top + box.height() / 2);
   }
   ADD_FAILURE() << "no button for " << key;
   return {};
@@ -146,9 +146,9 @@ TEST(KeyBarScenario, EachSectionHasItsOwnLiveButtons) {
       if (button.key.empty()) continue;  // the bar's own: full screen, saving
       SCOPED_TRACE(std::string(section.name) + ": " + std::string(button.label) + " " +
                    std::string(button.keyName));
-      const PixelBox& box = layout.buttons[i];
-      const std::string touch = "touch " + std::to_string(box.x + box.width / 2) + " " +
-                                std::to_string(box.y + box.height / 2) + " lift ";
+      const PixelRect& box = layout.buttons[i];
+      const std::string touch = "touch " + std::to_string(box.left + box.width() / 2) + " " +
+                                std::to_string(box.top + box.height() / 2) + " lift ";
       const Played touched = play(section.reach + touch + "none", withBar);
       const bool live = std::ranges::find(section.live, button.key) != section.live.end();
       if (!live) {
@@ -217,8 +217,8 @@ TEST(KeyBarScenario, OnAScreenOfItsOwnThePenLandsUnderTheFingerToo) {
   screen.height = 768;
   const FrameLayout layout = layoutFrame(1024, 768, 1, KeyBarVisibility::Shown);
   const Viewport& p = layout.picture;
-  const int x = p.x + int(std::lround(250 * p.scale));
-  const int y = p.y + int(std::lround(300 * p.scale));
+  const int x = p.area.left + int(std::lround(250 * p.scale));
+  const int y = p.area.top + int(std::lround(300 * p.scale));
   const Played touched =
       play("touch " + std::to_string(x) + " " + std::to_string(y) + " none lift", screen);
   EXPECT_EQ(test::pixel(touched.output, x, y), test::colour(9));

@@ -26,12 +26,12 @@ struct KeyBarTest : ::testing::Test {
   double now = 0;
 
   double centreX(int button) const {
-    const PixelBox& b = layout.buttons[size_t(button)];
-    return b.x + b.width / 2.0;
+    const PixelRect& b = layout.buttons[size_t(button)];
+    return b.left + b.width() / 2.0;
   }
   double centreY(int button) const {
-    const PixelBox& b = layout.buttons[size_t(button)];
-    return b.y + b.height / 2.0;
+    const PixelRect& b = layout.buttons[size_t(button)];
+    return b.top + b.height() / 2.0;
   }
   // A press where the lesson reads the button's key (－ only from the transition on).
   bool press(int button) {
@@ -154,9 +154,9 @@ TEST_F(KeyBarTest, SlidingOffAButtonLetsItGo) {
   keys();
   EXPECT_EQ(bar.look().pressed, right);
   EXPECT_EQ(runUntil(500), 2);
-  const PixelBox& b = layout.buttons[size_t(right)];
-  EXPECT_TRUE(bar.move(layout, b.x + b.width / 2.0, b.y + 2, now));  // still on it
-  EXPECT_TRUE(bar.move(layout, b.x + b.width / 2.0, b.y - 3, now));  // off
+  const PixelRect& b = layout.buttons[size_t(right)];
+  EXPECT_TRUE(bar.move(layout, b.left + b.width() / 2.0, b.top + 2, now));  // still on it
+  EXPECT_TRUE(bar.move(layout, b.left + b.width() / 2.0, b.top - 3, now));  // off
   EXPECT_EQ(bar.look().pressed, -1);
   EXPECT_EQ(runUntil(1500), 0);
   // Coming back onto the button does not press it again; the moves stay the bar's.
@@ -217,8 +217,8 @@ TEST_F(KeyBarTest, AnotherPressTakesTheQuestionBack) {
 }
 
 TEST_F(KeyBarTest, TheHandleAndF2HideAndShowTheBar) {
-  const PixelBox& h = layout.handle;
-  EXPECT_TRUE(bar.press(layout, h.x + 1, h.y + 1, now));
+  const PixelRect& h = layout.handle;
+  EXPECT_TRUE(bar.press(layout, h.left + 1, h.top + 1, now));
   EXPECT_EQ(bar.visibility(), KeyBarVisibility::Hidden);
   EXPECT_TRUE(bar.look().handlePressed);
   EXPECT_TRUE(bar.lift(now));
@@ -254,11 +254,11 @@ TEST(KeyBarVisibility, TheFirstTouchOrF2BringsUpABarNeverShown) {
 // The picture is the pen's; the panel between buttons is nobody's, to the end of the press.
 TEST_F(KeyBarTest, ThePictureIsThePensAndThePanelNobodys) {
   const Viewport& p = layout.picture;
-  EXPECT_FALSE(bar.press(layout, p.x + 10, p.y + 10, now));
-  EXPECT_FALSE(bar.move(layout, p.x + 20, p.y + 20, now));
+  EXPECT_FALSE(bar.press(layout, p.area.left + 10, p.area.top + 10, now));
+  EXPECT_FALSE(bar.move(layout, p.area.left + 20, p.area.top + 20, now));
   EXPECT_FALSE(bar.lift(now));
-  EXPECT_TRUE(bar.press(layout, layout.bar.x + 1, layout.bar.y + 1, now));
-  EXPECT_TRUE(bar.move(layout, p.x + 20, p.y + 20, now));
+  EXPECT_TRUE(bar.press(layout, layout.bar.left + 1, layout.bar.top + 1, now));
+  EXPECT_TRUE(bar.move(layout, p.area.left + 20, p.area.top + 20, now));
   EXPECT_TRUE(bar.lift(now));
   EXPECT_TRUE(bar.takeCommands().empty());
   EXPECT_EQ(bar.look().pressed, -1);

@@ -50,8 +50,8 @@ Image screenPicture(const Output& output, const std::string& keys) {
 // coverage, read from a channel in which its colour is 255 and the background 0.
 double widthAcross(const Image& image, const Viewport& picture, double x, double y,
                    uint8_t Rgba::*channel) {
-  const int column = picture.x + int((x + 0.5) * picture.scale);
-  const int centre = picture.y + int((y + 0.5) * picture.scale / kVerticalFactor);
+  const int column = picture.area.left + int((x + 0.5) * picture.scale);
+  const int centre = picture.area.top + int((y + 0.5) * picture.scale / kVerticalFactor);
   double width = 0;
   for (int row = centre - 30; row <= centre + 30; ++row)
     width += test::pixel(image, column, row).*channel / 255.0;

@@ -48,9 +48,9 @@ TEST(FrameComposer, PutsThePictureAndTheBarInTheirPlaces) {
         const Viewport& p = layout.picture;
         Rgba expected{0, 0, 0, 0xFF};
         if (layout.bar.contains(x, y)) {
-          expected = pixel(panel, x - layout.bar.x, y - layout.bar.y);
-        } else if (x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height) {
-          expected = pixel(picture, x - p.x, y - p.y);
+          expected = pixel(panel, x - layout.bar.left, y - layout.bar.top);
+        } else if (x >= p.area.left && x < p.area.right && y >= p.area.top && y < p.area.bottom) {
+          expected = pixel(picture, x - p.area.left, y - p.area.top);
         }
         ASSERT_EQ(pixel(frame, x, y), expected) << x << "," << y;
       }
@@ -79,16 +79,16 @@ TEST(FrameComposer, AMessageLiesOverThePicture) {
     look.visibility = KeyBarVisibility::Shown;
     EXPECT_TRUE(FrameComposer::messagePlace(layout, "").empty());
     look.message = std::string(keyBarSavedMessage()) + "zukei-20261224-101500.png";
-    const PixelBox place = FrameComposer::messagePlace(layout, look.message);
+    const PixelRect place = FrameComposer::messagePlace(layout, look.message);
     const Viewport& p = layout.picture;
     ASSERT_FALSE(place.empty());
-    EXPECT_GE(place.x, p.x);
-    EXPECT_GE(place.y, p.y);
-    EXPECT_LE(place.x + place.width, p.x + p.width);
-    EXPECT_LE(place.y + place.height, p.y + p.height);
+    EXPECT_GE(place.left, p.area.left);
+    EXPECT_GE(place.top, p.area.top);
+    EXPECT_LE(place.left + place.width(), p.area.left + p.area.width());
+    EXPECT_LE(place.top + place.height(), p.area.top + p.area.height());
     Image out;
     composer.compose(screen, layout, look, out);
-    const Rgba middle = pixel(out, place.x + place.width / 2, place.y + 2);
+    const Rgba middle = pixel(out, place.left + place.width() / 2, place.top + 2);
     EXPECT_NE(packed(middle), 0u) << "the message's rim";
   }
 }

@@ -11,10 +11,10 @@ TEST(WindowGeometry, AWindowOfThePictureSizeShowsItAtThatScaleWithoutBorders) {
   for (double scale : {1.0, 1.5, 2.0, 3.0}) {
     const Viewport v = fitPicture(Screen::imageWidth(scale), Screen::imageHeight(scale));
     EXPECT_EQ(v.scale, scale);
-    EXPECT_EQ(v.x, 0);
-    EXPECT_EQ(v.y, 0);
-    EXPECT_EQ(v.width, Screen::imageWidth(scale));
-    EXPECT_EQ(v.height, Screen::imageHeight(scale));
+    EXPECT_EQ(v.area.left, 0);
+    EXPECT_EQ(v.area.top, 0);
+    EXPECT_EQ(v.area.width(), Screen::imageWidth(scale));
+    EXPECT_EQ(v.area.height(), Screen::imageHeight(scale));
   }
 }
 
@@ -26,32 +26,29 @@ TEST(WindowGeometry, OtherShapesAreLetterboxedAndCentred) {
   for (const Case c : {Case{1920, 1080, true}, Case{1280, 1024, false}, Case{800, 2000, false},
                        Case{3000, 445, true}}) {
     const Viewport v = fitPicture(c.width, c.height);
-    EXPECT_LE(v.x + v.width, c.width);
-    EXPECT_LE(v.y + v.height, c.height);
+    EXPECT_LE(v.area.right, c.width);
+    EXPECT_LE(v.area.bottom, c.height);
     // The picture touches two opposite sides (to the pixel) and is centred between the others.
     if (c.barsLeftRight) {
-      EXPECT_NEAR(v.height, c.height, 1) << c.width << "x" << c.height;
-      EXPECT_NEAR(v.x, (c.width - v.width) / 2, 1);
+      EXPECT_NEAR(v.area.height(), c.height, 1) << c.width << "x" << c.height;
+      EXPECT_NEAR(v.area.left, (c.width - v.area.width()) / 2, 1);
     } else {
-      EXPECT_NEAR(v.width, c.width, 1) << c.width << "x" << c.height;
-      EXPECT_NEAR(v.y, (c.height - v.height) / 2, 1);
+      EXPECT_NEAR(v.area.width(), c.width, 1) << c.width << "x" << c.height;
+      EXPECT_NEAR(v.area.top, (c.height - v.area.height()) / 2, 1);
     }
   }
 }
 
 TEST(WindowGeometry, ATinyWindowStillGetsAPicture) {
   const Viewport v = fitPicture(10, 10);
-  EXPECT_GT(v.width, 0);
-  EXPECT_GT(v.height, 0);
+  EXPECT_GT(v.area.width(), 0);
+  EXPECT_GT(v.area.height(), 0);
 }
 
 TEST(WindowGeometry, PointerReportsWorldXAndDisplayYClampedToThePicture) {
   Viewport v;
-  v.x = 100;
-  v.y = 20;
+  v.area = PixelRect::sized(100, 20, Screen::imageWidth(2), Screen::imageHeight(2));
   v.scale = 2;
-  v.width = Screen::imageWidth(2);
-  v.height = Screen::imageHeight(2);
   struct Case {
     double px, py;
     int32_t x, y;

@@ -99,20 +99,20 @@ struct RuntimeTest : ::testing::Test {
   // The output pixel of a world position (the centre of its unit).
   double px(double units) const {
     const Viewport& p = console->layout().picture;
-    return p.x + (units + 0.5) * p.scale;
+    return p.area.left + (units + 0.5) * p.scale;
   }
   double py(double units) const {
     const Viewport& p = console->layout().picture;
-    return p.y + (units + 0.5) * p.scale;
+    return p.area.top + (units + 0.5) * p.scale;
   }
-  PixelBox button(std::string_view label, std::string_view key = {}) {
+  PixelRect button(std::string_view label, std::string_view key = {}) {
     return console->layout().buttons[size_t(keyBarButtonIndex(label, key))];
   }
-  void press(const PixelBox& b, bool touch = false) {
-    platform.events.push_back(pointer(Change::Press, b.x + 3, b.y + 3, true, touch));
+  void press(const PixelRect& b, bool touch = false) {
+    platform.events.push_back(pointer(Change::Press, b.left + 3, b.top + 3, true, touch));
   }
-  void lift(const PixelBox& b) {
-    platform.events.push_back(pointer(Change::Lift, b.x + 3, b.y + 3, false));
+  void lift(const PixelRect& b) {
+    platform.events.push_back(pointer(Change::Lift, b.left + 3, b.top + 3, false));
   }
   std::string mouse() {
     return std::to_string(c().PfMOUSE1(0, 0)) + "," + std::to_string(c().PfMOUSE1(0, 1)) +
@@ -196,7 +196,7 @@ TEST_F(RuntimeTest, BarButtonsAreKeysFullScreenAndSaving) {
   EXPECT_EQ(mouse(), "0,0 up");
   EXPECT_EQ(platform.fullScreens, 1);
   ASSERT_EQ(platform.saved.size(), 1u);  // the board: the picture alone, as it is shown
-  EXPECT_EQ(platform.saved[0].width, c().layout().picture.width);
+  EXPECT_EQ(platform.saved[0].width, c().layout().picture.area.width());
   platform.events = {of(PlatformEvent::Kind::Save), of(PlatformEvent::Kind::FullScreen)};
   c().PfINKEY24(0);
   EXPECT_EQ(platform.saved.size(), 2u);

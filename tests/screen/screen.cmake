@@ -26,6 +26,7 @@ add_executable(zukei_screen_tests
   screen/screen_png_test.cpp
   screen/screen_printable_text_test.cpp
   screen/screen_raster_test.cpp
+  screen/screen_rect_test.cpp
   screen/screen_text_rows_test.cpp
   screen/screen_text_test.cpp
 )

@@ -27,9 +27,11 @@ int main(int argc, char** argv) {
   const KeyBarPlace place = argc == 5 ? keyBarPlaceNamed(argv[4]) : KeyBarPlace::Auto;
   const FrameLayout layout = layoutFrame(width, height, density, KeyBarVisibility::Shown, place);
   const Viewport& p = layout.picture;
-  std::printf("picture %d %d %d %d %.17g\n", p.x, p.y, p.width, p.height, p.scale);
-  const auto centre = [](const PixelBox& box) {
-    return std::to_string(box.x + box.width / 2) + " " + std::to_string(box.y + box.height / 2);
+  std::printf("picture %d %d %d %d %.17g\n", p.area.left, p.area.top, p.area.width(),
+              p.area.height(), p.scale);
+  const auto centre = [](const PixelRect& box) {
+    return std::to_string(box.left + box.width() / 2) + " " +
+           std::to_string(box.top + box.height() / 2);
   };
   std::printf("handle %s\n", centre(layout.handle).c_str());
   const auto buttons = keyBarButtons();

@@ -88,43 +88,6 @@ TEST_F(WindowConsoleTest, WaitingForAKeyPassesOverOtherEvents) {
   EXPECT_EQ(console().PfMOUSE1(0, 0), 30);  // the pointer caught up meanwhile
 }
 
-TEST_F(WindowConsoleTest, AHeldButtonIsReportedAtEveryPositionAndOnThePathBetween) {
-  // The pen at radius 10, as its last circle shows: path steps of up to 7 units.
-  console().PsCIRCLE(0, 0, 320, 200, 10, 9, 1.0f, 0, 0, 1, 0, 0, 1);
-  pushButton(SDL_MOUSEBUTTONDOWN, 100, 200);
-  pushMotion(110, 210, true);
-  pushMotion(5000, -40, true);  // outside: the nearest edge
-  pushButton(SDL_MOUSEBUTTONUP, 120, 220);
-  struct Pass {
-    int32_t x, y, button;
-  };
-  std::vector<Pass> passes;
-  do {
-    EXPECT_EQ(console().PfINKEY24(0), "");
-    passes.push_back({console().PfMOUSE1(0, 0), console().PfMOUSE1(0, 1),
-                      console().PfMOUSE2(0, 2, 0)});
-    EXPECT_EQ(console().PfMOUSE2(0, 2, 1), 0);  // right button
-  } while (passes.back().button != 0 && passes.size() < 1000);
-  ASSERT_GE(passes.size(), 5u);
-  // Every reported position, in order, with the path between held positions.
-  EXPECT_EQ(passes[0].x, 100);
-  EXPECT_EQ(passes[1].x, 105);
-  EXPECT_EQ(passes[1].y, 205);
-  EXPECT_EQ(passes[2].x, 110);
-  EXPECT_EQ(passes[2].y, 210);
-  const Pass& edge = passes[passes.size() - 2];
-  EXPECT_EQ(edge.x, 639);
-  EXPECT_EQ(edge.y, 0);
-  EXPECT_EQ(passes.back().x, 120);  // the release: no path with the button up
-  EXPECT_EQ(passes.back().y, 220);
-  for (size_t i = 1; i + 1 < passes.size(); ++i) {
-    EXPECT_EQ(passes[i].button, -1);
-    EXPECT_LE(std::abs(passes[i].x - passes[i - 1].x), 7) << i;
-    EXPECT_LE(std::abs(passes[i].y - passes[i - 1].y), 7) << i;
-  }
-  EXPECT_EQ(passes.size(), 3 + size_t((639 - 110 + 6) / 7) + 1);
-}
-
 // Longer than one display refresh, so the next picture is due.
 void waitPastAFrame() { SDL_Delay(40); }
 
@@ -214,10 +177,10 @@ TEST_F(WindowConsoleTest, ResizingRecomposesAtTheNewScale) {
   console().PfINKEY24(0);
   const Viewport& v = console().viewport();
   EXPECT_GT(v.scale, 2.4);
-  EXPECT_EQ(v.height, 1080);
-  EXPECT_GT(v.x, 0);  // bars left and right
+  EXPECT_EQ(v.area.height(), 1080);
+  EXPECT_GT(v.area.left, 0);  // bars left and right
   // The pointer follows the new place of the picture.
-  pushButton(SDL_MOUSEBUTTONDOWN, v.x, 0);
+  pushButton(SDL_MOUSEBUTTONDOWN, v.area.left, 0);
   EXPECT_EQ(console().PfINKEY24(0), "");
   EXPECT_EQ(console().PfMOUSE1(0, 0), 0);
   EXPECT_EQ(console().PfMOUSE2(0, 2, 0), -1);

@@ -52,8 +52,8 @@ class WindowKeyBarTest : public testing::Test {
   WindowConsole& console() { return *console_; }
   // A window pixel at the middle of a button.
   SDL_Point centre(std::string_view label) {
-    const PixelBox& box = console().frameLayout().buttons.at(size_t(buttonOf(label)));
-    return {box.x + box.width / 2, box.y + box.height / 2};
+    const PixelRect& box = console().frameLayout().buttons.at(size_t(buttonOf(label)));
+    return {box.left + box.width() / 2, box.top + box.height() / 2};
   }
   void click(std::string_view label) {
     const SDL_Point at = centre(label);
@@ -140,9 +140,9 @@ TEST_F(WindowKeyBarTest, F2AndTheHandleHideAndShowTheBar) {
   pushKey(SDLK_F2);
   keysUntilIdle();
   EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Hidden);
-  const PixelBox handle = console().frameLayout().handle;
-  pushButton(SDL_MOUSEBUTTONDOWN, handle.x + 2, handle.y + 2);
-  pushButton(SDL_MOUSEBUTTONUP, handle.x + 2, handle.y + 2);
+  const PixelRect handle = console().frameLayout().handle;
+  pushButton(SDL_MOUSEBUTTONDOWN, handle.left + 2, handle.top + 2);
+  pushButton(SDL_MOUSEBUTTONUP, handle.left + 2, handle.top + 2);
   EXPECT_EQ(keysUntilIdle(), "");
   EXPECT_EQ(console().frameLayout().visibility, KeyBarVisibility::Shown);
   EXPECT_EQ(console().PfMOUSE2(0, 2, 0), 0);
@@ -156,29 +156,6 @@ TEST_F(WindowKeyBarTest, FullScreenButtonSwitchesLikeF11) {
   click("全画面");
   keysUntilIdle();
   EXPECT_FALSE(console().fullscreen());
-}
-
-// Held for a second with a lesson that answers at once: the key, the first repeat after
-// 0.4 s and then about 15 a second; after the lift at most one more, already on its way.
-TEST_F(WindowKeyBarTest, AHeldArrowRepeatsAndStopsWithinOneRepeatOfTheLift) {
-  open(true);
-  const SDL_Point at = centre("▶");
-  pushButton(SDL_MOUSEBUTTONDOWN, at.x, at.y);
-  const Clock::time_point start = Clock::now();
-  int held = 0;
-  while (Clock::now() - start < std::chrono::milliseconds(1000)) {
-    if (console().PfINKEY24(0) == "\x1c") ++held;
-  }
-  pushButton(SDL_MOUSEBUTTONUP, at.x, at.y);
-  int after = 0;
-  const Clock::time_point lifted = Clock::now();
-  while (Clock::now() - lifted < std::chrono::milliseconds(500)) {
-    pushWakeUp();
-    if (console().PfINKEY24(0) == "\x1c") ++after;
-  }
-  EXPECT_GE(held, 9);
-  EXPECT_LE(held, 12);
-  EXPECT_LE(after, 1);
 }
 
 // A slow lesson: while it is busy no repeat piles up behind the one it has not taken.
@@ -306,9 +283,9 @@ TEST_F(WindowSaveTest, TheSmallestWindowWithTheBarSavesTheBoardAtTheSmallestScal
   keysUntilIdle();
   const FrameLayout& layout = console().frameLayout();
   EXPECT_LT(layout.picture.scale, kMinComposeScale);
-  for (const PixelBox& button : layout.buttons) {
-    EXPECT_LE(button.x + button.width, layout.width);
-    EXPECT_LE(button.y + button.height, layout.height);
+  for (const PixelRect& button : layout.buttons) {
+    EXPECT_LE(button.right, layout.width);
+    EXPECT_LE(button.bottom, layout.height);
   }
   click("保存");
   keysUntilIdle();

@@ -132,8 +132,8 @@ TEST_F(SettingsFileTest, TheMovedBarIsWhereItWasAfterARestart) {
   {
     WindowConsole console(settings);
     ASSERT_EQ(console.frameLayout().side, KeyBarSide::Right);
-    const PixelBox handle = console.frameLayout().handle;
-    const int x = handle.x + handle.width / 2, y = handle.y + handle.height / 2;
+    const PixelRect handle = console.frameLayout().handle;
+    const int x = handle.left + handle.width() / 2, y = handle.top + handle.height() / 2;
     test::pushButton(SDL_MOUSEBUTTONDOWN, x, y);
     test::pushMotion(x - 200, y + 100, true);
     test::pushMotion(5, y + 100, true);
