@@ -369,8 +369,9 @@ TEST_F(BrowserConsoleTest, AFollowedBoardGivesThePassesAndThePagesOwnKeysWait) {
 TEST_F(BrowserConsoleTest, ATeachingPageIsGivenEachInputInAKeyScriptsWords) {
   console.keepRecord();
   // Scale 2: the picture is 1280 x 890 pixels; (0.25, 0.5) is the unit (160, 222).
-  page.queue = {key("d"), pointer(0.25, 0.5, false), pointer(0.25, 0.5, true),
-                key("\x1c"), pointer(0.25, 0.5, false), key(" "), key("#")};
+  page.queue = {key("d"), pointer(0.25, 0.5, Change::Move, false),
+                pointer(0.25, 0.5, Change::Press, true), key("\x1c"),
+                pointer(0.25, 0.5, Change::Lift, false), key(" "), key("#")};
   for (int pass = 0; pass < 6; ++pass) console.PfINKEY24(0);
   EXPECT_EQ(console.PfINPUT241(0, 0), "#");
   EXPECT_EQ(page.inputs, (std::vector<std::string>{"d", "move 160 222 none", "press none",
