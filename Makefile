@@ -7,6 +7,7 @@ ASAN_BUILD ?= $(BUILD)-asan
 FUZZ_BUILD ?= $(BUILD)-fuzz
 WEB_BUILD  ?= build-web
 WEB_TEST_DEPS := tests/web/node_modules/.package-lock.json
+WEB_CLASS_DEPS := web/class/node_modules/.package-lock.json
 JOBS       := $(shell nproc)
 ZUKEI      := $(BUILD)/app/zukei
 # Seconds each fuzzer runs in make test, and in make fuzz-long.
@@ -76,7 +77,7 @@ fuzz-long:
 
 # The lesson as a web page, with Debian's emscripten: $(WEB_BUILD)/site/ holds the files to copy,
 # $(WEB_BUILD)/zukei-web.zip the same zipped.
-web: deps
+web: deps $(WEB_CLASS_DEPS)
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_BUILD) -j$(JOBS) --target zukei_page
 
@@ -84,6 +85,10 @@ web: deps
 # lock file.
 $(WEB_TEST_DEPS): tests/web/package-lock.json
 	npm ci --prefix tests/web --no-audit --no-fund
+
+# The broker's JavaScript clients that the page's class link is bundled with, as pinned.
+$(WEB_CLASS_DEPS): web/class/package-lock.json
+	npm ci --prefix web/class --no-audit --no-fund
 
 bench: build
 	@for benchmark in $(BUILD)/bench/*bench*; do \

@@ -11,6 +11,18 @@
 namespace zukei {
 
 bool PagePlatform::takeEvent(PlatformEvent& event) {
+  if (!following_) return takePageEvent(event);
+  // The page's own keys and pointer are dropped while the board is followed; its F2 and
+  // saving still act.
+  while (takePageEvent(event)) {
+    if (event.kind != PlatformEvent::Kind::Key && event.kind != PlatformEvent::Kind::Text &&
+        event.kind != PlatformEvent::Kind::Pointer)
+      return true;
+  }
+  return followed_.take(event);
+}
+
+bool PagePlatform::takePageEvent(PlatformEvent& event) {
   PageEvent page;
   if (!page_.takeEvent(page)) return false;
   event = PlatformEvent{};
@@ -42,6 +54,11 @@ bool PagePlatform::takeEvent(PlatformEvent& event) {
 }
 
 void PagePlatform::wait(double until) {
+  // The board's next pass, when it has come: no sleep.
+  if (following_ && !followed_.allTaken()) {
+    followed_.release();
+    return;
+  }
   // Far-off times are capped to keep the sleep in int range; a wake-up only sleeps again.
   page_.waitForEvent(std::isfinite(until)
                          ? int(std::clamp(std::ceil(until - page_.now()), 1.0, 1e6))

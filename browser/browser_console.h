@@ -14,9 +14,11 @@
 #include <string>
 #include <utility>
 
+#include "board_words.h"
 #include "platform.h"
 #include "runtime_console.h"
 #include "screen.h"
+#include "script_feed.h"
 
 namespace zukei {
 
@@ -82,6 +84,9 @@ class Page {
   virtual void storeKeyBarSide(const std::string&) {}
   // Gives the text of a row of the text plane ("" when empty) to the page's text copy.
   virtual void showTextRow(int row, const std::string& text) = 0;
+  // Each input the lesson took, in a key script's words ("" for one that has none), while
+  // the console keeps the board's record.
+  virtual void tookInput(const std::string&) {}
 };
 
 // The page's events, clock and canvas as the runtime's platform.
@@ -96,6 +101,9 @@ class PagePlatform : public Platform {
 
   bool takeEvent(PlatformEvent& event) override;
   void wait(double until) override;
+  // While following, every pass comes from the followed board: a pass waits for its key
+  // or "none".
+  bool midPass() const override { return following_; }
   double now() override { return page_.now(); }
   OutputSize outputSize() override;
   void present(const FrameUpdate& frame) override;
@@ -114,8 +122,28 @@ class PagePlatform : public Platform {
   void keepKeyBarPlace(KeyBarPlace place) override {
     page_.storeKeyBarSide(std::string(keyBarPlaceName(place)));
   }
+  void inputTaken(const std::string& key, int32_t x, int32_t y, bool left) override {
+    if (keepingRecord_) page_.tookInput(record_.take(key, x, y, left));
+  }
+
+  // Gives the page every input the lesson takes from now on (from its start: the board's
+  // whole record), for a page that sends its board to a class.
+  void keepRecord() { keepingRecord_ = true; }
+
+  // Following a class board: the teacher's actions, in the record's words, are the
+  // lesson's passes, played as a key script plays; the page's own keys and pointer go
+  // nowhere meanwhile. The board's tokens are appended as they arrive.
+  void startFollowing() { following_ = true; }
+  void follow(const ScriptToken& token) { followed_.append(token); }
+  // Leaves following for good: the page's own input drives the board as it stands.
+  void stopFollowing() { following_ = false; }
+  bool following() const { return following_; }
+  // Tokens of the board received and not yet taken by the lesson.
+  size_t followedPending() const { return followed_.size() - followed_.taken(); }
 
  private:
+  bool takePageEvent(PlatformEvent& event);
+
   void showTextRows(const Screen& screen);
 
   Page& page_;
@@ -123,6 +151,10 @@ class PagePlatform : public Platform {
   Image image_;            // the whole output, when it goes out whole
   std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow
   std::string message_;    // for the picture: the board was offered as this file
+  bool following_ = false;
+  ScriptFeed followed_;
+  bool keepingRecord_ = false;
+  BoardWords record_;
 };
 
 // The bar at the start: shown where the main pointer is a finger; else, on a page that the
@@ -143,6 +175,13 @@ class BrowserConsole : private PagePlatform, public RuntimeConsole {
   void present() { presentNow(); }
   // Where the picture lies on the canvas and its scale, as last laid out.
   const Viewport& picturePlace() const { return layout().picture; }
+
+  using PagePlatform::follow;
+  using PagePlatform::keepRecord;
+  using PagePlatform::followedPending;
+  using PagePlatform::following;
+  using PagePlatform::startFollowing;
+  using PagePlatform::stopFollowing;
 };
 
 }  // namespace zukei

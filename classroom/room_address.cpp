@@ -97,6 +97,14 @@ std::string formatJoinAddress(const JoinAddress& address) {
          "&password=" + percentEncode(address.password);
 }
 
+std::string formatTeachAddress(const std::string& page, const std::string& websocket,
+                               const std::string& user, const std::string& password,
+                               const std::string& pupilPassword) {
+  return page + "#teach=1&ws=" + percentEncode(websocket) + "&user=" + percentEncode(user) +
+         "&password=" + percentEncode(password) +
+         "&pupil-password=" + percentEncode(pupilPassword);
+}
+
 bool parseJoinAddress(std::string_view text, JoinAddress& address, std::string& error) {
   JoinAddress parsed;
   const size_t hash = text.find('#');

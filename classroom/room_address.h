@@ -29,6 +29,13 @@ struct JoinAddress {
 
 // PAGE#room=ROOM&ws=WEBSOCKET&user=USER&password=PASSWORD, each value percent-encoded.
 std::string formatJoinAddress(const JoinAddress& address);
+// The teaching page's address: PAGE#teach=1&ws=WEBSOCKET&user=USER&password=PASSWORD&
+// pupil-password=PUPILS, each value percent-encoded: the teacher's own device opens it, and
+// its 配信 makes a room and shows the room's join address. The passwords are in the
+// fragment, which a browser never sends to the web server.
+std::string formatTeachAddress(const std::string& page, const std::string& websocket,
+                               const std::string& user, const std::string& password,
+                               const std::string& pupilPassword);
 // Reads an address formatJoinAddress writes; refuses one without a valid room or a WebSocket.
 bool parseJoinAddress(std::string_view text, JoinAddress& address, std::string& error);
 

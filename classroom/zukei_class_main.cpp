@@ -35,6 +35,7 @@ constexpr int kNoLink = 3;
 const char kUsage[] =
     "usage: zukei-class room\n"
     "       zukei-class join-address --credentials FILE --room ROOM --page URL\n"
+    "       zukei-class teach-address --credentials FILE --page URL\n"
     "       zukei-class teach --credentials FILE --room ROOM --keys SCRIPT [--replicas N]\n"
     "                   [--pause-ms N] [VIEW]\n"
     "       zukei-class follow --credentials FILE --room ROOM [--actions N] [VIEW]\n"
@@ -334,6 +335,20 @@ int joinAddress(const Arguments& arguments) {
   return 0;
 }
 
+// The teaching page's address, from the teacher's credentials: for the teacher's own device.
+int teachAddress(const Arguments& arguments) {
+  if (!arguments.has("--credentials") || !arguments.has("--page"))
+    return fail("--credentials FILE and --page URL of the teaching page are needed");
+  ClassCredentials credentials;
+  std::string error;
+  if (!loadCredentials(arguments.get("--credentials"), credentials, error)) return fail(error);
+  if (credentials.pupilPassword.empty() || credentials.websocket.empty())
+    return fail("the teacher's credentials name the pupils' password and the WebSocket");
+  say(formatTeachAddress(arguments.get("--page"), credentials.websocket, credentials.user,
+                         credentials.password, credentials.pupilPassword));
+  return 0;
+}
+
 }  // namespace
 
 int classMain(int argc, char** argv) {
@@ -348,6 +363,7 @@ int classMain(int argc, char** argv) {
     return 0;
   }
   if (arguments.command == "join-address") return joinAddress(arguments);
+  if (arguments.command == "teach-address") return teachAddress(arguments);
   if (arguments.command == "teach") return teach(arguments);
   if (arguments.command == "follow") return follow(arguments);
   if (arguments.command == "hand-in") return handIn(arguments);

@@ -12,6 +12,7 @@
 #include "console.h"
 #include "key_script.h"
 #include "platform.h"
+#include "script_feed.h"
 
 namespace zukei {
 
@@ -40,12 +41,12 @@ class ScriptPlatform : public Platform {
   // RunEnded{128 + *flag} (flag holds a signal number).
   void stopWhen(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
   // Tokens not yet taken.
-  size_t remaining() const { return script_.size() - next_; }
+  size_t remaining() const { return feed_.size() - feed_.taken(); }
 
   bool takeEvent(PlatformEvent& event) override;
   // Lets the next tokens come: those up to the next key, "none" or touch.
   void wait(double until) override;
-  bool midPass() const override { return midPass_; }
+  bool midPass() const override { return feed_.midPass(); }
   // A script has no clock: every touch happens at the same moment, so a held button gives
   // its key once and 終了's question never lapses before the second touch.
   double now() override { return 0; }
@@ -64,13 +65,8 @@ class ScriptPlatform : public Platform {
   void checkStop() const {
     if (stop_ && *stop_) throw RunEnded{128 + *stop_};
   }
-  PlatformEvent eventOf(const ScriptToken& token) const;
-
-  KeyScript script_;
   HeadlessOutput output_;
-  size_t next_ = 0;
-  size_t released_ = 0;  // tokens before this one may be taken
-  bool midPass_ = false;
+  ScriptFeed feed_;
   bool ended_ = false;   // every token taken and waited past: the run ends
   const volatile std::sig_atomic_t* stop_ = nullptr;
 };

@@ -5,6 +5,7 @@
 // runtime's.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -126,6 +127,12 @@ class Platform {
   // and a new choice to keep.
   virtual KeyBarPlace keptKeyBarPlace() { return KeyBarPlace::Auto; }
   virtual void keepKeyBarPlace(KeyBarPlace) {}
+
+  // Each input the lesson took: a pass's key ("" for none) or the key a read waited for,
+  // and the pointer as it stood then (in the lesson's units, left button): the lesson's
+  // record, for a platform that keeps one (a page that sends its board to a class).
+  virtual void inputTaken(const std::string& /*key*/, int32_t /*x*/, int32_t /*y*/,
+                          bool /*left*/) {}
 };
 
 }  // namespace zukei

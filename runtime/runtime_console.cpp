@@ -29,14 +29,21 @@ std::string RuntimeConsole::PfINKEY24(int32_t) {
   // A key script's steps wait for the pass that takes them.
   while (input_.empty() && platform_.midPass()) waitForInput();
   takeCommand();
-  return input_.takePass(lastCircleRadius());
+  std::string key = input_.takePass(lastCircleRadius());
+  const PointerState& pointer = input_.pointer();
+  platform_.inputTaken(key, pointer.position.x, pointer.position.y, pointer.left);
+  return key;
 }
 
 std::string RuntimeConsole::PfINPUT241(int32_t, int32_t) {
   for (;;) {
     pump();
     presentIfDue();
-    if (auto key = input_.takeKey()) return *key;
+    if (auto key = input_.takeKey()) {
+      const PointerState& pointer = input_.pointer();
+      platform_.inputTaken(*key, pointer.position.x, pointer.position.y, pointer.left);
+      return *key;
+    }
     takeCommand();
     waitForInput();
   }

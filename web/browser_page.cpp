@@ -136,6 +136,10 @@ bool BrowserPage::takeEvent(PageEvent& event) {
   }
 }
 
+EM_JS(void, zukei_page_took_input, (const char* words), { ZukeiClassPage.tookInput(UTF8ToString(words)); });
+
+void BrowserPage::tookInput(const std::string& words) { zukei_page_took_input(words.c_str()); }
+
 void BrowserPage::waitForEvent(int timeoutMs) { zukei_page_wait(timeoutMs); }
 
 void BrowserPage::yieldBriefly() { zukei_page_yield(); }

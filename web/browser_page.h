@@ -28,6 +28,7 @@ class BrowserPage : public Page {
   std::string storedKeyBarSide() override;
   void storeKeyBarSide(const std::string& side) override;
   void showTextRow(int row, const std::string& text) override;
+  void tookInput(const std::string& words) override;
 
   // Replaces the picture with the end-of-run page.
   void showEnded(int status);

@@ -20,10 +20,25 @@ namespace {
 // blank screen and a fresh lesson state, as the first did.
 std::unique_ptr<zukei::BrowserConsole> runningConsole;
 
+EM_JS(int, zukei_page_follows, (), { return ZukeiClassPage.following ? 1 : 0; });
+EM_JS(void, zukei_page_follow_ready, (), { ZukeiClassPage.followReady(); });
+EM_JS(int, zukei_page_teaches, (), { return ZukeiClassPage.teaching ? 1 : 0; });
+
 int runOnce() {
   static zukei::BrowserPage page;
   runningConsole = std::make_unique<zukei::BrowserConsole>(page);
   zukei::BrowserConsole& console = *runningConsole;
+  // A page opened at a join address follows the class board from its start (class-link.js
+  // feeds it); a run started again is the pupil's own.
+  static bool firstRun = true;
+  // A teaching page keeps the board's record from the start, for 配信 to send; a pupil's,
+  // for 提出.
+  if (firstRun && (zukei_page_teaches() || zukei_page_follows())) console.keepRecord();
+  if (firstRun && zukei_page_follows()) {
+    console.startFollowing();
+    zukei_page_follow_ready();
+  }
+  firstRun = false;
   // A fault aborts the module (the web build catches no exceptions); page.js reports it.
   const int status = zukei::runGuarded([&console] { return zukei::runLesson(console); },
                                        [](const char*) {});
@@ -53,6 +68,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zukei_picture_x() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int zukei_picture_y() {
   return runningConsole != nullptr ? runningConsole->picturePlace().area.top : 0;
+}
+
+// The class board's tokens as class-link.js checked them: kind is a ScriptToken::Kind (key,
+// none, move, press, release; a touch is never a board's), key its character, x and y a
+// move's units. Ignored when the board is not followed.
+extern "C" EMSCRIPTEN_KEEPALIVE void zukei_follow_token(int kind, int key, int x, int y) {
+  using Kind = zukei::ScriptToken::Kind;
+  if (runningConsole == nullptr || !runningConsole->following()) return;
+  if (kind < int(Kind::Key) || kind > int(Kind::Release)) return;
+  zukei::ScriptToken token;
+  token.kind = Kind(kind);
+  token.key = char(key);
+  token.x = int16_t(x);
+  token.y = int16_t(y);
+  runningConsole->follow(token);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int zukei_follow_pending() {
+  return runningConsole != nullptr ? int(runningConsole->followedPending()) : 0;
+}
+// The pupil explores on their own from the board as it stands.
+extern "C" EMSCRIPTEN_KEEPALIVE void zukei_follow_stop() {
+  if (runningConsole != nullptr) runningConsole->stopFollowing();
 }
 
 // Called by the end page's button once a run has ended.

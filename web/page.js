@@ -32,6 +32,7 @@ var Zukei = (function () {
   const status = {
     waiting: false, firstPictureMs: null, ended: false, failed: false, received: 0, taken: 0,
     runs: 1, wakeUps: 0,
+    lastPictureAt: 0,  // when a picture last went on the canvas, on the machine's clock (ms)
   };
 
   function wake() {
@@ -248,6 +249,7 @@ var Zukei = (function () {
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    status.lastPictureAt = performance.timeOrigin + performance.now();
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
       setTimeout(registerServiceWorker, 0);
@@ -262,6 +264,7 @@ var Zukei = (function () {
   function showPart(rgba, width, height, x, y, left, top, partWidth, partHeight) {
     context.putImageData(new ImageData(rgba, width, height), x, y, left, top, partWidth,
       partHeight);
+    status.lastPictureAt = performance.timeOrigin + performance.now();
   }
 
   function showTextRow(row, text) {
@@ -355,6 +358,7 @@ var Zukei = (function () {
 
   return {
     status: status,
+    wake: wake,
     queueLength: function () { return queue.length; },
     // The space the picture may fill, in device pixels.
     availableWidth: function () {
@@ -440,10 +444,15 @@ var Module = {
     document.head.appendChild(preload);
   }
   const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : ['zukei.js'];
+  if (ZukeiClassPage.needsLink) scripts.unshift('class-link.js');
   for (const source of scripts) {
     const script = document.createElement('script');
     script.src = source;
     script.async = false;  // in order
+    if (source === 'class-link.js') {
+      script.onload = ZukeiClassPage.linkLoaded;
+      script.onerror = ZukeiClassPage.linkFailed;
+    }
     document.body.appendChild(script);
   }
 })();

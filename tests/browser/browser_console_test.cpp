@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "board_words.h"
 #include "page_query.h"
 
 namespace zukei {
@@ -82,6 +83,8 @@ class FakePage : public Page {
   }
   bool parts = false;
   int shownParts = 0;
+  std::vector<std::string> inputs;  // what tookInput was given
+  void tookInput(const std::string& words) override { inputs.push_back(words); }
   PixelRect lastPart{};
   Image lastPartImage;
   void showTextRow(int row, const std::string& text) override {
@@ -321,6 +324,67 @@ TEST_F(BrowserConsoleTest, TextRowsGoToThePageWhenTheyChange) {
   console.screen().text(5, 20, "対応する辺", 7);
   console.PfINKEY24(0);
   EXPECT_EQ(page.textRows, (Rows{{3, ""}, {20, "対応する辺"}}));
+}
+
+ScriptToken boardToken(ScriptToken::Kind kind, char key = 0, int16_t x = 0, int16_t y = 0) {
+  ScriptToken token;
+  token.kind = kind;
+  token.key = key;
+  token.x = x;
+  token.y = y;
+  return token;
+}
+
+// A followed board's tokens are the lesson's passes, as a key script's are: the moves and
+// the press before a key become current with it, in the lesson's units. The page's own key
+// goes nowhere, a pass waits for the board's next one, and once the pupil leaves following
+// the page's own keys count again.
+TEST_F(BrowserConsoleTest, AFollowedBoardGivesThePassesAndThePagesOwnKeysWait) {
+  using Kind = ScriptToken::Kind;
+  console.startFollowing();
+  page.queue = {key("x")};
+  for (const ScriptToken& token :
+       {boardToken(Kind::Move, 0, 100, 50), boardToken(Kind::Press), boardToken(Kind::Key, 'd'),
+        boardToken(Kind::None)})
+    console.follow(token);
+  EXPECT_EQ(console.PfINKEY24(0), "d");
+  EXPECT_EQ(console.PfMOUSE1(0, 0), 100);
+  EXPECT_EQ(console.PfMOUSE1(0, 1), 50);
+  EXPECT_EQ(console.PfMOUSE2(0, 0, 0), -1);  // the press came with it
+  EXPECT_EQ(console.PfINKEY24(0), "");      // the board's none
+  EXPECT_EQ(console.followedPending(), 0u);
+
+  // Nothing left: the pass sleeps until the board's next action comes.
+  page.duringWait = [this] { console.follow(boardToken(Kind::Key, 'a')); };
+  EXPECT_EQ(console.PfINKEY24(0), "a");
+
+  console.stopFollowing();
+  console.follow(boardToken(Kind::Key, 'q'));  // arrives after leaving: not played
+  page.queue = {key("z")};
+  EXPECT_EQ(console.PfINKEY24(0), "z");
+}
+
+// A teaching page's record: each input the lesson takes, with the pointer's change since
+// the last before its key, in a key script's words; a key no script can write gives "".
+TEST_F(BrowserConsoleTest, ATeachingPageIsGivenEachInputInAKeyScriptsWords) {
+  console.keepRecord();
+  // Scale 2: the picture is 1280 x 890 pixels; (0.25, 0.5) is the unit (160, 222).
+  page.queue = {key("d"), pointer(0.25, 0.5, Change::Move, false),
+                pointer(0.25, 0.5, Change::Press, true), key("\x1c"),
+                pointer(0.25, 0.5, Change::Lift, false), key(" "), key("#")};
+  for (int pass = 0; pass < 6; ++pass) console.PfINKEY24(0);
+  EXPECT_EQ(console.PfINPUT241(0, 0), "#");
+  EXPECT_EQ(page.inputs, (std::vector<std::string>{"d", "move 160 222 none", "press none",
+                                                   "right", "release none", "space", "hash"}));
+}
+
+TEST(BoardWords, KeysHaveTheirScriptWords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "none"},   {"\x1c", "right"}, {"\x1d", "left"}, {"\x1e", "up"}, {"\x1f", "down"},
+      {" ", "space"}, {"#", "hash"},     {"a", "a"},       {"~", "~"},
+      {"\x7f", ""},   {"ab", ""},        {"\x01", ""},
+  };
+  for (const auto& [key, word] : cases) EXPECT_EQ(keyWord(key), word) << int(key[0]);
 }
 
 }  // namespace

@@ -3,19 +3,23 @@
 set(ZUKEI_WEB_DIR "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH
     "The web build that the browser test loads (make web builds it)")
 find_program(ZUKEI_TEST_NODE node)
-# Not a skip when node is missing: the tests must run wherever the tests run, so say what
-# is missing.
+# node running a script of this folder. Not a skip when node is missing: the tests must run
+# wherever the tests run, so say what is missing.
+function(zukei_web_test_command out script)
+  if(ZUKEI_TEST_NODE)
+    set(${out} "${ZUKEI_TEST_NODE}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}" PARENT_SCOPE)
+  else()
+    set(${out} sh -c "echo 'node not found: run scripts/install-deps'; exit 1" -- PARENT_SCOPE)
+  endif()
+endfunction()
+
 foreach(row IN ITEMS "browser_page_matches_headless|browser_test.mjs"
                      "browser_page_in_webkit|webkit_test.mjs"
                      "browser_page_on_nginx|server_test.mjs")
   string(REPLACE "|" ";" row "${row}")
   list(GET row 0 name)
   list(GET row 1 script)
-  if(ZUKEI_TEST_NODE)
-    set(command "${ZUKEI_TEST_NODE}" "${CMAKE_CURRENT_LIST_DIR}/${script}")
-  else()
-    set(command sh -c "echo 'node not found: run scripts/install-deps'; exit 1" --)
-  endif()
+  zukei_web_test_command(command ${script})
   add_test(NAME ${name}
     COMMAND ${command}
             --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
@@ -23,3 +27,17 @@ foreach(row IN ITEMS "browser_page_matches_headless|browser_test.mjs"
             --work "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS browser)
 endforeach()
+
+# Pupils' pages following a scripted teacher on a class broker of their own (loopback).
+if(TARGET zukei-class)
+  zukei_web_test_command(command class_follow_test.mjs)
+  add_test(NAME browser_pages_follow_class_board
+    COMMAND ${command}
+            --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
+            --pointer-path "$<TARGET_FILE:zukei_pointer_path>"
+            --work "${CMAKE_CURRENT_BINARY_DIR}/browser_pages_follow_class_board"
+            --zukei-class "$<TARGET_FILE:zukei-class>"
+            --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker")
+  set_tests_properties(browser_pages_follow_class_board PROPERTIES TIMEOUT 180
+                       LABELS "browser;class")
+endif()

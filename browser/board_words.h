@@ -1,0 +1,28 @@
+// The lesson's inputs written in a key script's words, one input at a time: what a teaching
+// page sends to its class. Each input is the pointer's change since the last (move X Y,
+// press, release) and then its key, or none for a pass that took no key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zukei {
+
+class BoardWords {
+ public:
+  // The words of one input; "" when the key has no word in a key script (it cannot be
+  // sent).
+  std::string take(const std::string& key, int32_t x, int32_t y, bool left);
+
+ private:
+  // A run starts with the pointer at the origin and the button up, as a key script's does.
+  int32_t x_ = 0;
+  int32_t y_ = 0;
+  bool left_ = false;
+};
+
+// A key's word in a key script: right, left, up, down, space, hash, none (""), or the
+// printable character itself; "" for any other.
+std::string keyWord(const std::string& key);
+
+}  // namespace zukei

@@ -1,0 +1,293 @@
+// Pupils' pages in Debian's Chromium following a scripted teacher (zukei-class teach) on a
+// class broker of their own on loopback: after every action each page's picture equals the
+// headless picture of the record so far, also across the broker's restart; a page that
+// joins late catches up; a pupil's
+// publish to the board is refused by the broker; messages that are not a record are
+// refused with a note and change nothing; wrong credentials, no broker and no room give
+// one line and leave the page to go on alone.
+//
+// node class_follow_test.mjs --site SITE_DIR --zukei ZUKEI --pointer-path BINARY --work DIR
+//                            --zukei-class ZUKEI_CLASS --class-broker SCRIPT
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { assertCanvasIs, chromiumSession, collectErrors, waitForPicture } from './chromium_session.mjs';
+import { credential, freePort, publishFromPage, startClassBroker } from './class_broker.mjs';
+import { compareCanvas, headlessPicture, scaleQuery, work } from './harness.mjs';
+
+function option(name) {
+  const index = process.argv.indexOf(name);
+  assert.ok(index > 0 && index + 1 < process.argv.length, `${name} PATH is needed`);
+  return path.resolve(process.argv[index + 1]);
+}
+const zukeiClass = option('--zukei-class');
+const classBroker = option('--class-broker');
+
+// The teacher's actions, one a line: keys, and a pen stroke from press to release.
+const actions = [
+  'right', 'd', 'a', 'up',
+  'move 200 250 none press none move 240 262 none move 280 274 none release',
+  'none right',
+  'left',  // after the broker's restart
+];
+const beforeRestart = actions.length - 1;
+
+// The broker, a room and its join address; the broker is stopped and removed after the tests.
+const state = {};
+before(async () => {
+  state.broker = await startClassBroker(classBroker);
+  state.teacher = state.broker.teacher;
+  state.room = execFileSync(zukeiClass, ['room'], { encoding: 'utf8' }).trim();
+  const { server } = await chromiumSession();
+  state.address = execFileSync(zukeiClass, ['join-address', '--credentials', state.teacher,
+    '--room', state.room, '--page', `${server.url}/index.html${scaleQuery}`],
+  { encoding: 'utf8' }).trim();
+});
+
+after(() => {
+  if (state.broker) state.broker.stop();
+});
+
+// The teacher publishes the first count actions (those already in the room are stored once).
+function teach(count) {
+  const keys = path.join(work, `teacher-${count}.keys`);
+  fs.writeFileSync(keys, actions.slice(0, count).join('\n') + '\n');
+  execFileSync(zukeiClass, ['teach', '--credentials', state.teacher, '--room', state.room,
+    '--keys', keys], { stdio: 'pipe' });
+}
+
+async function openAt(address) {
+  const { browser } = await chromiumSession();
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  const errors = collectErrors(page);
+  await page.goto(address);
+  await waitForPicture(page);
+  return { page, errors, context };
+}
+
+// Runs in the page: every action received so far taken and shown.
+function followed(count) {
+  return ZukeiClassPage.followStatus.actions >= count && ZukeiClassPage.followedPending() === 0 &&
+    Zukei.status.waiting && Zukei.queueLength() === 0;
+}
+
+async function assertFollows(page, count, label) {
+  await page.waitForFunction(followed, count, { timeout: 20000 }).catch(async (error) => {
+    const seen = await page.evaluate(() => JSON.stringify({
+      follow: ZukeiClassPage.followStatus, pending: ZukeiClassPage.followedPending(), status: Zukei.status,
+    }));
+    throw new Error(`${label}: the page did not follow (${seen}): ${error.message}`);
+  });
+  assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), count, label);
+  await assertCanvasIs(page, headlessPicture(`record-${count}`, actions.slice(0, count)), label);
+}
+
+test('pages follow the teacher action by action and across a restart; a late page catches up; refusals change nothing', async () => {
+  teach(0);  // the teacher opens the room (配信) before the pupils scan its address
+  const pupils = [await openAt(state.address), await openAt(state.address)];
+  for (let count = 1; count <= beforeRestart; ++count) {
+    teach(count);
+    for (const [index, { page }] of pupils.entries()) {
+      await assertFollows(page, count, `page ${index + 1} after action ${count}`);
+    }
+  }
+
+  // The broker stops and starts again: the pages' links come back and take what the
+  // teacher publishes then.
+  await state.broker.restart();
+  teach(actions.length);
+  for (const [index, { page }] of pupils.entries()) {
+    await assertFollows(page, actions.length, `page ${index + 1} after the broker's restart`);
+  }
+
+  const late = await openAt(state.address);
+  await assertFollows(late.page, actions.length, 'the late page');
+
+  // The publishes come from a page of their own, with the page's clients loaded: Chromium
+  // logs the broker's closing of each of their links.
+  const { browser, server } = await chromiumSession();
+  const senderContext = await browser.newContext();
+  const sender = await senderContext.newPage();
+  await sender.goto(`${server.url}/index.html`);
+  await sender.addScriptTag({ url: 'class-link.js' });
+
+  // The pupils' own credentials cannot publish to the board.
+  const { ws } = state.broker;
+  const subject = `zukei.room.${state.room}.board`;
+  const refused = await sender.evaluate(publishFromPage, {
+    ws, user: 'pupil', password: credential(state.broker.pupil, 'password'),
+    subject, text: `${actions.length + 1}\nd`,
+  });
+  assert.match(refused, /permission|timeout|no responders/i, 'the broker refuses a pupil');
+
+  // What the teacher's credentials could send but a board never holds: each is refused
+  // with a note, and the pictures stay as they were.
+  const teacherPassword = credential(state.teacher, 'password');
+  const bad = [
+    ['no number', 'd', 'an action without its number'],
+    ['a gap', `${actions.length + 5}\nd`, 'a gap'],
+    ['a touch', `${actions.length + 1}\ntouch 10 10`, 'a touch is a place on one screen'],
+    ['an unknown word', `${actions.length + 1}\nrm -rf`, 'unknown token "rm"'],
+  ];
+  for (const [index, [label, text, why]] of bad.entries()) {
+    assert.equal(await sender.evaluate(publishFromPage,
+      { ws, user: 'teacher', password: teacherPassword, subject, text }), '', label);
+    for (const { page } of [...pupils, late]) {
+      await page.waitForFunction((n) => ZukeiClassPage.followStatus.refused >= n, index + 1);
+      const line = await page.locator('#class-line').textContent();
+      assert.ok(line.startsWith('a board message was refused: ') && line.includes(why),
+        `${label}: ${line}`);
+    }
+  }
+  for (const { page } of [...pupils, late]) {
+    await assertFollows(page, actions.length, 'after the refused messages');
+  }
+
+  await senderContext.close();
+
+  // 自分で試す: the pupil's own key on the board as it stood; 先生の板書に戻る: following
+  // again, from the room's start.
+  const explorer = pupils[0].page;
+  const button = explorer.locator('#class-explore');
+  assert.equal(await button.textContent(), '自分で試す');
+  await button.click();
+  assert.equal(await button.textContent(), '先生の板書に戻る');
+  await explorer.keyboard.press('d');
+  await explorer.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+    Zukei.status.taken === Zukei.status.received);
+  await assertCanvasIs(explorer, headlessPicture('explored', [...actions, 'd']), 'exploring');
+  await Promise.all([explorer.waitForEvent('load'), button.click()]);
+  await waitForPicture(explorer);
+  await assertFollows(explorer, actions.length, 'back to following');
+
+  for (const { context, errors } of [...pupils, late]) {
+    // Chromium itself logs each attempt to reconnect while the broker was away.
+    assert.deepEqual(errors.filter((error) => !/^WebSocket connection to .* failed/.test(error)), []);
+    await context.close();
+  }
+});
+
+test('wrong credentials, no broker, no room: one line, and the page goes on alone', async () => {
+  const { server } = await chromiumSession();
+  const page = `${server.url}/index.html${scaleQuery}`;
+  const closedPort = await freePort();
+  const otherRoom = execFileSync(zukeiClass, ['room'], { encoding: 'utf8' }).trim();
+  const join = (room, ws, password) => `${page}#room=${room}&ws=${encodeURIComponent(ws)}` +
+    `&user=pupil&password=${encodeURIComponent(password)}`;
+  const pupilPassword = credential(state.broker.pupil, 'password');
+  const { ws } = state.broker;
+  const cases = [
+    ['wrong credentials', join(state.room, ws, 'not-the-password'),
+      'the class broker refused the credentials'],
+    ['no broker', join(state.room, `ws://127.0.0.1:${closedPort}`, pupilPassword),
+      'the class broker cannot be reached'],
+    ['no room', join(otherRoom, ws, pupilPassword), 'the class room does not exist (any more)'],
+  ];
+  const segments = headlessPicture('alone-d', ['d']);
+  for (const [label, address, line] of cases) {
+    const { page: tab, context } = await openAt(address);
+    await tab.waitForFunction(() => ZukeiClassPage.followStatus.alone);
+    assert.equal(await tab.locator('#class-line').textContent(), line, label);
+    await tab.keyboard.press('d');
+    await tab.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+      Zukei.status.taken === Zukei.status.received);
+    await assertCanvasIs(tab, segments, `${label}: the page's own key`);
+    await context.close();
+  }
+});
+
+// Runs in a page: the canvas as a PNG data: URL.
+function canvasPicture() {
+  return document.getElementById('screen').toDataURL('image/png');
+}
+
+test('配信 on a teaching page: its QR code reads as the join address, pages follow its every action; 提出 and 注目', async () => {
+  const { server } = await chromiumSession();
+  const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', state.teacher,
+    '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
+  const teacher = await openAt(teachAddress);
+  const tp = teacher.page;
+  const settled = () => tp.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+    Zukei.status.taken === Zukei.status.received);
+  // Taken before 配信: the room gets the board from its start.
+  await tp.keyboard.press('ArrowRight');
+  await settled();
+
+  await tp.locator('#class-broadcast').click();
+  await tp.waitForFunction(() => ZukeiClassPage.teachStatus.joinAddress !== '');
+  const joinAddress = await tp.evaluate(() => ZukeiClassPage.teachStatus.joinAddress);
+  assert.equal(await tp.locator('#class-join-address').textContent(), joinAddress);
+  const qrFile = path.join(work, 'join-qr.png');
+  await tp.locator('#class-qr').screenshot({ path: qrFile });
+  assert.equal(execFileSync('zbarimg', ['--raw', '-q', qrFile],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).trim(),
+    joinAddress, 'the QR code holds the join address');
+  await tp.locator('#class-join-close').click();
+
+  const pupils = [await openAt(joinAddress), await openAt(joinAddress)];
+  const box = await tp.locator('#screen').boundingBox();
+  const at = (x, y) => [box.x + x * 2 + 1, box.y + y * 2 + 1];  // scale 2
+  const steps = [
+    ['d', () => tp.keyboard.press('d')],
+    ['a', () => tp.keyboard.press('a')],
+    ['up', () => tp.keyboard.press('ArrowUp')],
+    ['a stroke', async () => {
+      await tp.mouse.move(...at(200, 250));
+      await tp.mouse.down();
+      for (const [x, y] of [[240, 262], [280, 274], [320, 286]]) await tp.mouse.move(...at(x, y));
+      await tp.mouse.up();
+    }],
+    ['right', () => tp.keyboard.press('ArrowRight')],
+  ];
+  for (const [label, step] of steps) {
+    await step();
+    await settled();
+    await tp.evaluate(() => ZukeiClassPage.sent());
+    const actions = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
+    const reference = await tp.evaluate(canvasPicture);
+    for (const [index, { page }] of pupils.entries()) {
+      await page.waitForFunction(followed, actions);
+      const result = await page.evaluate(compareCanvas, { reference, tolerance: 0 });
+      assert.deepEqual(result.actualSize, result.expectedSize, `page ${index + 1} after ${label}`);
+      assert.equal(result.different, 0, `page ${index + 1} after ${label}: pixels differ`);
+    }
+  }
+
+  // 提出 from a pupil who explored on their own; 注目 shows it full size, replayed, equal
+  // to the pupil's own picture, until 自分の板書に戻る.
+  const teacherBoard = await tp.evaluate(canvasPicture);
+  const pupil = pupils[0].page;
+  await pupil.locator('#class-explore').click();
+  await pupil.keyboard.press('d');
+  await pupil.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+    Zukei.status.taken === Zukei.status.received);
+  const explored = await pupil.evaluate(compareCanvas, { reference: teacherBoard, tolerance: 0 });
+  assert.ok(explored.different > 0, "the pupil's own board is not the teacher's");
+  await pupil.locator('#class-hand-in').click();
+  await pupil.locator('#class-name-input').fill('山田 花子');
+  await pupil.locator('#class-name button[value=ok]').click();
+  await pupil.waitForFunction(() => ZukeiClassPage.followStatus.line === 'the board was handed in');
+  await tp.waitForFunction(() => ZukeiClassPage.teachStatus.thumbnails === 1);
+  const entry = tp.locator('#class-hand-ins button');
+  assert.equal(await entry.textContent(), '山田 花子');
+  await entry.click();
+  await tp.waitForFunction(() => ZukeiClassPage.teachStatus.spotlight === '山田 花子');
+  const spotlightFrame = await (await tp.$('#class-spotlight-frame')).contentFrame();
+  const shown = await spotlightFrame.evaluate(compareCanvas,
+    { reference: await pupil.evaluate(canvasPicture), tolerance: 0 });
+  assert.deepEqual(shown.actualSize, shown.expectedSize, '注目: picture size');
+  assert.equal(shown.different, 0, "注目 shows the pupil's picture");
+  await tp.locator('#class-spotlight-back').click();
+  assert.equal(await tp.locator('#class-spotlight').isVisible(), false);
+  const own = await tp.evaluate(compareCanvas, { reference: teacherBoard, tolerance: 0 });
+  assert.equal(own.different, 0, "back on the teacher's own board");
+
+  for (const { context, errors } of [teacher, ...pupils]) {
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});

@@ -1,0 +1,422 @@
+// The page's class link: a pupil's page opened at a join address follows the teacher's
+// board. The room's stream is read through a passing (ordered) consumer from its start, so
+// a page that joins late or reloads catches up; every message is checked before the lesson
+// sees it, and the page goes on alone on any fault, with one line on the picture saying
+// why. Bundled with the broker's clients into class-link.js (esbuild), a plain file of site/.
+import { wsconnect } from '@nats-io/nats-core';
+import { jetstream, jetstreamManager } from '@nats-io/jetstream';
+import { qrcode } from 'qrcode-generator';
+
+// What a message may be, as the native devices check it.
+export const kMaxActionBytes = 64 * 1024;
+export const kMaxHandInBytes = 512 * 1024;
+export const kMaxHandInNameBytes = 60;
+
+// Room for the action's number and its line end within a board message.
+const kMaxActionWordsBytes = kMaxActionBytes - 32;
+
+// The lines a pupil or the teacher sees, as the native devices print them.
+export const lines = {
+  unreachable: 'the class broker cannot be reached',
+  refused: 'the class broker refused the credentials',
+  noRoom: 'the class room does not exist (any more)',
+  lost: 'the link to the class broker is lost; trying again',
+  back: 'the link to the class broker is back',
+  badAddress: 'the join address is not valid: ',
+  refusedMessage: 'a board message was refused: ',
+  notTaking: "the teacher's board is not taking hand-ins in this room",
+  handedIn: 'the board was handed in',
+  refusedHandIn: 'a hand-in was refused: ',
+  notOpened: 'the class broker did not open the room: ',
+  notSent: 'the board could not be sent to the class: ',
+};
+
+// ScriptToken::Kind's numbers, as zukei_follow_token takes them.
+const Kind = { Key: 0, None: 1, Move: 2, Press: 3, Release: 4 };
+
+const namedWords = {
+  right: [Kind.Key, 0x1c], left: [Kind.Key, 0x1d], up: [Kind.Key, 0x1e],
+  down: [Kind.Key, 0x1f], space: [Kind.Key, 0x20], hash: [Kind.Key, 0x23],
+  none: [Kind.None, 0], press: [Kind.Press, 0], release: [Kind.Release, 0],
+};
+
+// An address's fragment as its fields, percent-decoded; null for a broken %-escape.
+function fragmentFields(hash) {
+  const fields = {};
+  for (const field of hash.replace(/^#/, '').split('&')) {
+    const eq = field.indexOf('=');
+    if (eq < 0) continue;
+    try {
+      fields[field.slice(0, eq)] = decodeURIComponent(field.slice(eq + 1));
+    } catch (error) {
+      return null;
+    }
+  }
+  return fields;
+}
+
+// The join address's fragment: room, ws, user, password. The fragment is never sent to the
+// web server, so the pupils' password stays out of its logs.
+export function parseJoinFragment(hash) {
+  const fields = fragmentFields(hash);
+  if (!fields) return { error: 'a join address with a broken %-escape' };
+  if (!/^[0-9a-f]{32}$/.test(fields.room || '')) {
+    return { error: 'the join address names no valid room' };
+  }
+  if (!/^wss?:\/\//.test(fields.ws || '')) {
+    return { error: 'the join address names no broker (ws:// or wss://)' };
+  }
+  return { room: fields.room, ws: fields.ws, user: fields.user || '', password: fields.password || '' };
+}
+
+function coordinate(text) {
+  if (!/^-?[0-9]{1,5}$/.test(text)) return null;
+  const value = Number(text);
+  return value >= -32768 && value <= 32767 ? value : null;
+}
+
+// The record's words as tokens [kind, key, x, y]; { why } for a word that is not a
+// record's (a touch is a place on one screen, comments have no place in a record).
+export function parseWords(words) {
+  const tokens = [];
+  const list = words.split(/[ \t\r\n]+/).filter((word) => word !== '');
+  for (let i = 0; i < list.length; ++i) {
+    const word = list[i];
+    if (word === 'touch' || word === 'lift') {
+      return { why: 'a touch is a place on one screen, not a word of a record' };
+    }
+    if (word === 'move') {
+      const x = coordinate(list[i + 1] || '');
+      const y = coordinate(list[i + 2] || '');
+      if (x === null || y === null) return { why: 'move without two whole numbers' };
+      tokens.push([Kind.Move, 0, x, y]);
+      i += 2;
+      continue;
+    }
+    if (Object.hasOwn(namedWords, word)) {
+      const [kind, key] = namedWords[word];
+      tokens.push([kind, key, 0, 0]);
+      continue;
+    }
+    const code = word.charCodeAt(0);
+    if (word.length === 1 && code >= 0x21 && code <= 0x7e && word !== '#') {
+      tokens.push([Kind.Key, code, 0, 0]);
+      continue;
+    }
+    return { why: `unknown token "${[...word].slice(0, 20).join('')}"` };
+  }
+  return { tokens };
+}
+
+// A board message "N\nWORDS": { number, tokens } or { why }.
+export function decodeAction(bytes) {
+  if (bytes.length > kMaxActionBytes) {
+    return { why: `an action of ${bytes.length} bytes, more than ${kMaxActionBytes}` };
+  }
+  let text;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch (error) {
+    return { why: 'an action that is not UTF-8 text' };
+  }
+  const end = text.indexOf('\n');
+  const number = end < 0 ? '' : text.slice(0, end);
+  if (!/^[0-9]{1,15}$/.test(number)) return { why: 'an action without its number' };
+  if (Number(number) === 0) return { why: 'an action numbered 0' };
+  const parsed = parseWords(text.slice(end + 1));
+  if (parsed.why) return parsed;
+  if (parsed.tokens.length === 0) return { why: 'an action without words' };
+  return { number: Number(number), tokens: parsed.tokens };
+}
+
+// Takes the board's messages in order: the next action goes to feed, one taken already
+// (a redelivery after a lost link) is passed over silently, any other is refused with a
+// note and changes nothing.
+export class BoardReader {
+  constructor(feed, note) {
+    this.feed = feed;
+    this.note = note;
+    this.taken = 0;
+  }
+
+  take(bytes) {
+    const action = decodeAction(bytes);
+    if (action.why) {
+      this.note(lines.refusedMessage + action.why);
+      return;
+    }
+    if (action.number <= this.taken) return;
+    if (action.number !== this.taken + 1) {
+      this.note(`${lines.refusedMessage}action ${action.number} after ${this.taken} (a gap)`);
+      return;
+    }
+    this.taken = action.number;
+    this.feed(action.tokens);
+  }
+}
+
+function faultLine(error) {
+  const text = String((error && (error.message || error.code)) || error).toLowerCase();
+  if (text.includes('authorization') || text.includes('authentication') ||
+      text.includes('permissions')) {
+    return lines.refused;
+  }
+  if (text.includes('stream not found') || text.includes('no stream') ||
+      (error && error.code === 10059)) {
+    return lines.noRoom;
+  }
+  return lines.unreachable;
+}
+
+// Follows the room of a join address: feed(tokens) for each action in order; line(text)
+// for the link's state ('' clears it); fault(text) when following has ended and the page
+// goes on alone; note(text) for a refused message. Gives { close } to stop.
+export async function follow(address, { feed, line, fault, note }) {
+  const reader = new BoardReader(feed, note);
+  let connection;
+  try {
+    connection = await wsconnect({
+      servers: address.ws, user: address.user, pass: address.password,
+      name: 'zukei page', maxReconnectAttempts: -1, reconnectTimeWait: 1000,
+    });
+  } catch (error) {
+    fault(faultLine(error));
+    return { close() {} };
+  }
+  (async () => {
+    for await (const status of connection.status()) {
+      if (status.type === 'disconnect') line(lines.lost);
+      if (status.type === 'reconnect') line(lines.back);
+    }
+  })().catch(() => {});
+  try {
+    const stream = jetstream(connection);
+    const consumer = await stream.consumers.get(`ZUKEI_BOARD_${address.room}`);
+    const messages = await consumer.consume();
+    line('');
+    (async () => {
+      for await (const message of messages) reader.take(message.data);
+      fault(lines.noRoom);
+    })().catch((error) => fault(faultLine(error)));
+  } catch (error) {
+    fault(faultLine(error));
+    await connection.close().catch(() => {});
+    return { close() {} };
+  }
+  const subject = `zukei.room.${address.room}.handin`;
+  return {
+    close: () => connection.close().catch(() => {}),
+    // 提出: the pupil's own board under their name; gives the line to show.
+    async handIn(name, record) {
+      const payload = new TextEncoder().encode(`${name}\n${record}`);
+      if (payload.length > kMaxHandInBytes) return `${lines.refusedHandIn}more than 512 KiB`;
+      try {
+        await connection.request(subject, payload, { timeout: 5000 });
+        return lines.handedIn;
+      } catch (error) {
+        return lines.notTaking;
+      }
+    },
+  };
+}
+
+// A name a pupil typed, trimmed: 1 to 60 bytes of printable text, no backslash.
+export function validHandInName(name) {
+  const bytes = new TextEncoder().encode(name).length;
+  return bytes >= 1 && bytes <= kMaxHandInNameBytes && name === name.trim() &&
+    !/[\u0000-\u001f\u007f\\]/.test(name);
+}
+
+// A hand-in "NAME\nRECORD": { name, tokens } or { why }.
+export function decodeHandIn(bytes) {
+  if (bytes.length > kMaxHandInBytes) {
+    return { why: `a hand-in of ${bytes.length} bytes, more than ${kMaxHandInBytes}` };
+  }
+  let text;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch (error) {
+    return { why: 'a hand-in that is not UTF-8 text' };
+  }
+  const end = text.indexOf('\n');
+  const name = end < 0 ? '' : text.slice(0, end);
+  if (!validHandInName(name)) return { why: 'a hand-in without a valid name' };
+  const parsed = parseWords(text.slice(end + 1));
+  if (parsed.why) return parsed;
+  return { name, tokens: parsed.tokens };
+}
+
+// The teaching page's address: ws, user, password, pupil-password (see formatTeachAddress).
+export function parseTeachFragment(hash) {
+  const fields = fragmentFields(hash);
+  if (!fields) return { error: 'a teaching address with a broken %-escape' };
+  if (!/^wss?:\/\//.test(fields.ws || '')) {
+    return { error: 'the teaching address names no broker (ws:// or wss://)' };
+  }
+  return {
+    ws: fields.ws, user: fields.user || '', password: fields.password || '',
+    pupilPassword: fields['pupil-password'] || '',
+  };
+}
+
+// A room: 32 hexadecimal digits from the browser's secure random source.
+export function newRoomId() {
+  const bytes = crypto.getRandomValues(new Uint8Array(16));
+  return [...bytes].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// The pupils' join address of a room, as zukei-class join-address writes it.
+export function joinAddress(page, room, ws, pupilPassword) {
+  const encode = (text) => encodeURIComponent(text).replace(/%3A/gi, ':').replace(/%2F/gi, '/');
+  return `${page}#room=${encode(room)}&ws=${encode(ws)}&user=pupil&password=${encode(pupilPassword)}`;
+}
+
+// The board's inputs (each a pass's words, as the page's console gives them) cut into
+// actions as the native teacher cuts a record: an action ends after a key taken with the
+// button up, or at the release that ends a pen stroke; an action that would grow past a
+// message's room is cut between two inputs.
+export class ActionCutter {
+  constructor() {
+    this.words = [];
+    this.left = false;
+  }
+
+  // Gives the actions this input ends (none, one, or two when the action was full).
+  take(input) {
+    const words = input.split(' ');
+    let released = false;
+    for (const word of words) {
+      if (word === 'press') this.left = true;
+      if (word === 'release') {
+        this.left = false;
+        released = true;
+      }
+    }
+    const actions = [];
+    const size = this.words.reduce((total, part) => total + part.length + 1, 0);
+    if (this.words.length > 0 && size + input.length > kMaxActionWordsBytes) {
+      actions.push(this.words.join(' '));
+      this.words = [];
+    }
+    this.words.push(input);
+    const key = words[words.length - 1];
+    if (released || (key !== 'none' && !this.left)) {
+      actions.push(this.words.join(' '));
+      this.words = [];
+    }
+    return actions;
+  }
+}
+
+// The room's stream, as the native teacher opens it: file storage, nothing older than a
+// day, 64 MiB at most, at most 1000 followers, actions sent again stored once.
+function roomStream(room) {
+  const nanosPerMs = 1000000;
+  return {
+    name: `ZUKEI_BOARD_${room}`, subjects: [`zukei.room.${room}.board`], storage: 'file',
+    max_age: 24 * 3600 * 1000 * nanosPerMs, max_bytes: 64 * 1024 * 1024,
+    max_msg_size: kMaxActionBytes + 64, max_consumers: 1000, discard: 'new', num_replicas: 1,
+    duplicate_window: 10 * 60 * 1000 * nanosPerMs,
+  };
+}
+
+// 配信: opens a new room on the broker of a teaching address and sends the board's actions
+// to it in order, each with a de-duplication id (room and number). Gives { room, send(words) }
+// or throws with the line to show.
+export async function openRoom(address, line) {
+  const room = newRoomId();
+  let connection;
+  try {
+    connection = await wsconnect({
+      servers: address.ws, user: address.user, pass: address.password,
+      inboxPrefix: '_ZUKEI_TEACHER', name: 'zukei teaching page', maxReconnectAttempts: -1,
+    });
+  } catch (error) {
+    throw new Error(faultLine(error));
+  }
+  try {
+    await (await jetstreamManager(connection)).streams.add(roomStream(room));
+  } catch (error) {
+    await connection.close().catch(() => {});
+    throw new Error(lines.notOpened + String((error && error.message) || error));
+  }
+  (async () => {
+    for await (const status of connection.status()) {
+      if (status.type === 'disconnect') line(lines.lost);
+      if (status.type === 'reconnect') line(lines.back);
+    }
+  })().catch(() => {});
+  const stream = jetstream(connection);
+  const subject = `zukei.room.${room}.board`;
+  const handIns = [];
+  let onHandIn = null;
+  // Hand-ins: each valid one is answered once, "taken"; any other is refused with a note.
+  const requests = connection.subscribe(`zukei.room.${room}.handin`);
+  (async () => {
+    for await (const message of requests) {
+      const handIn = decodeHandIn(message.data);
+      if (handIn.why) {
+        line(lines.refusedHandIn + handIn.why);
+        continue;
+      }
+      message.respond(new TextEncoder().encode('taken'));
+      handIns.push(handIn);
+      if (onHandIn) onHandIn(handIn);
+    }
+  })().catch(() => {});
+  let number = 0;
+  let sending = Promise.resolve();
+  let failed = false;
+  return {
+    room,
+    // Sends one action after those before it; a fault stops the sending with its line.
+    send(words) {
+      const n = ++number;
+      const payload = new TextEncoder().encode(`${n}\n${words}`);
+      sending = sending.then(async () => {
+        if (failed) return;
+        try {
+          await stream.publish(subject, payload, { msgID: `${room}-${n}`, timeout: 10000 });
+        } catch (error) {
+          failed = true;
+          line(lines.notSent + String((error && error.message) || error));
+        }
+      });
+      return sending;
+    },
+    sent: () => number,
+    flushed: () => sending,
+    handIns,
+    whenHandedIn(callback) { onHandIn = callback; },
+  };
+}
+
+// A QR code of text drawn on a canvas, each module size x size device pixels with the
+// standard quiet zone of four modules, black on white.
+export function drawQrCode(canvas, text, size) {
+  const code = qrcode(0, 'M');
+  code.addData(text);
+  code.make();
+  const count = code.getModuleCount();
+  const side = (count + 8) * size;
+  canvas.width = side;
+  canvas.height = side;
+  const context = canvas.getContext('2d');
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, side, side);
+  context.fillStyle = '#000';
+  for (let row = 0; row < count; ++row) {
+    for (let column = 0; column < count; ++column) {
+      if (code.isDark(row, column)) context.fillRect((column + 4) * size, (row + 4) * size, size, size);
+    }
+  }
+}
+
+// The clients themselves too: the browser tests try, with a pupil's credentials, what the
+// broker must refuse.
+globalThis.ZukeiClass = {
+  follow, parseJoinFragment, parseWords, decodeAction, BoardReader, lines,
+  parseTeachFragment, openRoom, ActionCutter, joinAddress, drawQrCode, validHandInName,
+  decodeHandIn,
+  clients: { wsconnect, jetstream },
+};

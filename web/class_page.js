@@ -1,0 +1,323 @@
+// The page's part in a class (docs/class.md): a pupil's page that follows the teacher's
+// board, explores on its own and hands its board in (提出); a teaching page that sends its
+// board to a room (配信), shows the join address as a QR code, lists the boards handed in
+// and shows one full size (注目); and the page inside it that replays one. The broker's
+// side is class-link.js, loaded only by such pages; the run calls in through the functions
+// at the end (EM_JS in web/main.cpp and web/browser_page.cpp). Loaded before page.js.
+'use strict';
+
+var ZukeiClassPage = (function () {
+  const keyInput = document.getElementById('keys');
+
+  // A page opened at a join address (#room=...) follows the class board: class-link.js
+  // feeds the teacher's actions here as tokens, which wait until the run is ready for them.
+  // A page that replays a board handed in (#replay, inside the teaching page) follows it
+  // too, fed by the teaching page rather than a broker.
+  const replaying = location.hash === '#replay';
+  const following = replaying || /(^#|&)room=/.test(location.hash);
+  const classLine = document.getElementById('class-line');
+  const exploreButton = document.getElementById('class-explore');
+  let followReady = false;
+  let followedTokens = [];
+  const followStatus = { actions: 0, refused: 0, line: '', alone: false };
+
+  function sendTokens(tokens) {
+    for (const [kind, key, x, y] of tokens) Module._zukei_follow_token(kind, key, x, y);
+  }
+
+  function feed(tokens) {
+    if (followStatus.alone) return;
+    ++followStatus.actions;
+    if (followStatus.refusedLine) showClassLine('');
+    followStatus.refusedLine = false;
+    if (followReady) {
+      sendTokens(tokens);
+      Zukei.wake();
+    } else {
+      followedTokens = followedTokens.concat(tokens);
+    }
+  }
+
+  // The link's line; "is back" goes after a while, a refused message's note when the next
+  // action comes.
+  let lineTimer = null;
+  function showClassLine(text) {
+    clearTimeout(lineTimer);
+    if (typeof ZukeiClass !== 'undefined' && text === ZukeiClass.lines.back) {
+      lineTimer = setTimeout(showClassLine, 4000, '');
+    }
+    followStatus.line = text;
+    classLine.textContent = text;
+    classLine.hidden = text === '';
+  }
+
+  // Following has ended (no broker, wrong credentials, no room): the page goes on alone, on
+  // the board as it stands.
+  function leaveFollowing(text) {
+    showClassLine(text);
+    exploreButton.hidden = true;
+    followStatus.alone = true;
+    if (followReady) Module._zukei_follow_stop();
+    else followedTokens = [];
+  }
+
+  // A page opened at a teaching address (#teach=...) keeps its board's record from the
+  // start; 配信 opens a room, sends the record so far and then each action as it is taken,
+  // and shows the room's join address as a QR code and as text.
+  const teaching = !following && /(^#|&)teach=/.test(location.hash);
+  const broadcastButton = document.getElementById('class-broadcast');
+  const joinPanel = document.getElementById('class-join');
+  const teachStatus = {
+    inputs: 0, actions: 0, room: '', joinAddress: '', failed: false, handIns: 0, thumbnails: 0,
+    spotlight: '',
+  };
+  const taughtInputs = [];
+  let classRoom = null;
+  let cutter = null;
+
+  // A pupil's own record, for 提出: every input their lesson took, followed or their own.
+  const ownRecord = [];
+
+  function tookInput(words) {
+    if (following) {
+      ownRecord.push(words);
+      return;
+    }
+    if (teachStatus.failed) return;
+    if (words === '') {
+      teachStatus.failed = true;
+      showClassLine('a key that a record cannot hold was taken; the board is no longer sent');
+      return;
+    }
+    ++teachStatus.inputs;
+    if (!classRoom) {
+      taughtInputs.push(words);
+      return;
+    }
+    sendActions(cutter.take(words));
+  }
+
+  function sendActions(actions) {
+    for (const action of actions) {
+      ++teachStatus.actions;
+      classRoom.send(action);
+    }
+  }
+
+  async function broadcast() {
+    if (classRoom) {
+      joinPanel.hidden = !joinPanel.hidden;
+      return;
+    }
+    if (typeof ZukeiClass === 'undefined') {
+      showClassLine('the class link could not be loaded');
+      return;
+    }
+    const address = ZukeiClass.parseTeachFragment(location.hash);
+    if (address.error) {
+      showClassLine(address.error);
+      return;
+    }
+    broadcastButton.disabled = true;
+    try {
+      classRoom = await ZukeiClass.openRoom(address, showClassLine);
+    } catch (error) {
+      showClassLine(error.message);
+      broadcastButton.disabled = false;
+      return;
+    }
+    cutter = new ZukeiClass.ActionCutter();
+    for (const words of taughtInputs.splice(0)) sendActions(cutter.take(words));
+    const page = location.href.split('#')[0];
+    teachStatus.room = classRoom.room;
+    teachStatus.joinAddress = ZukeiClass.joinAddress(page, classRoom.room, address.ws,
+      address.pupilPassword);
+    document.getElementById('class-join-address').textContent = teachStatus.joinAddress;
+    // Modules of 8 device pixels at most, fitting the panel: readable from the back.
+    const qr = document.getElementById('class-qr');
+    ZukeiClass.drawQrCode(qr, teachStatus.joinAddress, 8);
+    joinPanel.hidden = false;
+    broadcastButton.disabled = false;
+    broadcastButton.textContent = '参加用コード';
+    showClassLine('');
+    classRoom.whenHandedIn(showHandIn);
+    for (const handIn of classRoom.handIns) showHandIn(handIn);
+  }
+
+  // The boards handed in, each with a small picture: its record replayed, one after
+  // another, in a page of its own at the teacher's scale.
+  const handInList = document.getElementById('class-hand-ins');
+  const spotlight = document.getElementById('class-spotlight');
+  let replays = 0;
+  let thumbnails = Promise.resolve();
+
+  function replayIn(frame, tokens) {
+    return new Promise(function (resolve) {
+      frame.onload = function () {
+        const inside = frame.contentWindow;
+        inside.ZukeiClassPage.feed(tokens);
+        const check = function () {
+          if (inside.ZukeiClassPage.followedPending() === 0 && inside.Zukei.status.waiting) {
+            resolve(inside);
+          } else {
+            setTimeout(check, 20);
+          }
+        };
+        check();
+      };
+      const scale = Module._zukei_picture_scale();
+      frame.src = 'index.html?scale=' + scale + '&replay=' + ++replays + '#replay';
+    });
+  }
+
+  function showHandIn(handIn) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    const picture = document.createElement('canvas');
+    const name = document.createElement('span');
+    name.textContent = handIn.name;
+    button.append(picture, name);
+    button.setAttribute('aria-label', handIn.name + ' を注目');
+    button.addEventListener('click', function () { spotlightOn(handIn); });
+    item.append(button);
+    handInList.append(item);
+    handInList.hidden = false;
+    ++teachStatus.handIns;
+    thumbnails = thumbnails.then(function () {
+      return replayIn(document.getElementById('class-thumbnail-frame'), handIn.tokens);
+    }).then(function (inside) {
+      const board = inside.document.getElementById('screen');
+      picture.width = Math.round(board.width / 4);
+      picture.height = Math.round(board.height / 4);
+      picture.getContext('2d').drawImage(board, 0, 0, picture.width, picture.height);
+      ++teachStatus.thumbnails;
+    });
+  }
+
+  // 注目: one board handed in, full size over the teacher's own, until 自分の板書に戻る.
+  async function spotlightOn(handIn) {
+    const frame = document.getElementById('class-spotlight-frame');
+    spotlight.hidden = false;
+    teachStatus.spotlight = '';
+    await replayIn(frame, handIn.tokens);
+    teachStatus.spotlight = handIn.name;
+    frame.focus();
+  }
+
+  if (teaching) {
+    broadcastButton.hidden = false;
+    broadcastButton.addEventListener('click', function () { broadcast(); });
+    document.getElementById('class-join-close').addEventListener('click', function () {
+      joinPanel.hidden = true;
+      keyInput.focus();
+    });
+    document.getElementById('class-spotlight-back').addEventListener('click', function () {
+      spotlight.hidden = true;
+      teachStatus.spotlight = '';
+      keyInput.focus();
+    });
+  }
+
+  // 提出: the pupil's own board, under the name they typed once.
+  const handInButton = document.getElementById('class-hand-in');
+  const nameDialog = document.getElementById('class-name');
+  let classLink = null;
+
+  async function handIn(name) {
+    if (!classLink || !classLink.handIn) {
+      showClassLine("the teacher's board is not taking hand-ins in this room");
+      return;
+    }
+    showClassLine(await classLink.handIn(name, ownRecord.join(' ')));
+  }
+
+  if (following && !replaying) {
+    handInButton.hidden = false;
+    handInButton.addEventListener('click', function () {
+      const name = sessionStorage.getItem('zukei-name');
+      if (name) {
+        handIn(name);
+        return;
+      }
+      nameDialog.returnValue = '';
+      nameDialog.showModal();
+    });
+    nameDialog.addEventListener('close', function () {
+      const name = document.getElementById('class-name-input').value.trim();
+      if (nameDialog.returnValue !== 'ok') return;
+      if (!ZukeiClass.validHandInName(name)) {
+        showClassLine('a name is 1 to 60 bytes of text');
+        return;
+      }
+      sessionStorage.setItem('zukei-name', name);
+      handIn(name);
+    });
+  }
+
+  function noteRefused(text) {
+    ++followStatus.refused;
+    console.warn(text);
+    showClassLine(text);
+    followStatus.refusedLine = true;
+  }
+
+  // 自分で試す: the pupil's own input on the board as it stands; 先生の板書に戻る: the page
+  // opens again at its join address and follows from the start.
+  if (following && !replaying) {
+    exploreButton.hidden = false;
+    exploreButton.addEventListener('click', function () {
+      if (exploreButton.dataset.exploring) {
+        location.reload();
+        return;
+      }
+      exploreButton.dataset.exploring = '1';
+      exploreButton.textContent = '先生の板書に戻る';
+      if (followReady) Module._zukei_follow_stop();
+      keyInput.focus();
+    });
+  }
+
+  // The class board, when the page was opened at a join address.
+  function followClassBoard() {
+    const address = ZukeiClass.parseJoinFragment(location.hash);
+    if (address.error) {
+      leaveFollowing(ZukeiClass.lines.badAddress + address.error);
+      return;
+    }
+    ZukeiClass.follow(address, {
+      feed: feed, line: showClassLine, fault: leaveFollowing, note: noteRefused,
+    }).then(function (link) { classLink = link; },
+      function (error) { leaveFollowing(String(error)); });
+  }
+
+  return {
+    following: following,
+    teaching: teaching,
+    teachStatus: teachStatus,
+    tookInput: tookInput,
+    // Resolves when every action taken so far has been sent.
+    sent: function () { return classRoom ? classRoom.flushed() : Promise.resolve(); },
+    followStatus: followStatus,
+    // The board's tokens [kind, key, x, y] for the run (a replay of a board handed in).
+    feed: feed,
+    // Called by the run once it follows: the tokens that came before it go in.
+    followReady: function () {
+      followReady = true;
+      if (followStatus.alone) {
+        Module._zukei_follow_stop();
+        return;
+      }
+      sendTokens(followedTokens);
+      followedTokens = [];
+    },
+    followedPending: function () { return followReady ? Module._zukei_follow_pending() : -1; },
+    // Whether the page needs class-link.js, and what to do once it has loaded (or not).
+    needsLink: (following && !replaying) || teaching,
+    linkLoaded: function () { if (following) followClassBoard(); },
+    linkFailed: function () {
+      if (following) leaveFollowing('the class link could not be loaded');
+      else showClassLine('the class link could not be loaded');
+    },
+  };
+})();
