@@ -197,7 +197,7 @@ int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostre
   headless.stopWhen(stop);
   RecordingConsole recording(headless);
   recording.keepSnapshots(headless);
-  // Without a record the record's words are keys nothing reads, as on the page.
+  // Without a record the record's words are keys nothing reads.
   headless.takeRecordCommands(!options.noRecord);
   if (!options.play.empty()) recording.play(prepared);
   std::optional<OutputStream> logStream;

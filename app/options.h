@@ -13,7 +13,7 @@ struct Options {
   std::string png;       // --png FILE (headless)
   std::string saveRecord;  // --save-record FILE (headless)
   std::string play;         // --play FILE: a prepared record played step by step
-  bool noRecord = false;    // --no-record (headless): no record kept, as on the page
+  bool noRecord = false;    // --no-record (headless): no record kept
   double scale = 0;      // --scale N; 0: headless 1, window the largest that fits
   bool fullscreen = false;  // --fullscreen (window)
   bool keyBar = false;      // --key-bar: show the key bar from the start

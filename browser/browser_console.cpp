@@ -39,6 +39,11 @@ bool PagePlatform::takePageEvent(PlatformEvent& event) {
     case PageEvent::Kind::Save:
       event.kind = PlatformEvent::Kind::Save;
       return true;
+    case PageEvent::Kind::Undo:
+    case PageEvent::Kind::Redo:
+      event.kind = PlatformEvent::Kind::Record;
+      event.command = page.kind == PageEvent::Kind::Undo ? RecordCommand::Undo : RecordCommand::Redo;
+      return true;
     case PageEvent::Kind::Pointer:
       break;
   }

@@ -29,6 +29,8 @@ struct PageEvent {
     Pointer,
     ToggleKeyBar,  // F2
     Save,          // Ctrl+S
+    Undo,          // Ctrl+Z
+    Redo,          // Ctrl+Y, Ctrl+Shift+Z
   } kind = Kind::Key;
   std::string text;  // Key: the arrow's text or the character typed, unfolded
   bool repeat = false;  // Key: a held key's repeat

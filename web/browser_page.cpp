@@ -22,12 +22,15 @@ EM_JS(void, zukei_page_yield, (), {
 // 0: nothing queued; 1: a key, its text in text, buttons[0] 1 for a held key's repeat;
 // 2: a pointer event, its position in position[0..1] and its buttons (bit 0 left, bit 1
 // right, bit 2 a finger, bit 3 the left one pressed, bit 4 the left one lifted) in
-// buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the board.
+// buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the board; 5: Ctrl+Z, undo;
+// 6: Ctrl+Y or Ctrl+Shift+Z, redo.
 EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* text, int size), {
   var event = Zukei.takeEvent();
   if (!event) return 0;
   if (event.command === 'toggle-bar') return 3;
   if (event.command === 'save') return 4;
+  if (event.command === 'undo') return 5;
+  if (event.command === 'redo') return 6;
   if (event.key !== undefined) {
     stringToUTF8(event.key, text, size);
     HEAP32[buttons >> 2] = event.repeat ? 1 : 0;
@@ -104,7 +107,8 @@ bool BrowserPage::takeEvent(PageEvent& event) {
   double position[2] = {0, 0};
   int32_t buttons = 0;
   char text[8] = {};
-  switch (zukei_page_take_event(position, &buttons, text, int(sizeof text))) {
+  const int code = zukei_page_take_event(position, &buttons, text, int(sizeof text));
+  switch (code) {
     case 1:
       event = PageEvent{};
       event.kind = PageEvent::Kind::Key;
@@ -130,6 +134,11 @@ bool BrowserPage::takeEvent(PageEvent& event) {
     case 4:
       event = PageEvent{};
       event.kind = PageEvent::Kind::Save;
+      return true;
+    case 5:
+    case 6:
+      event = PageEvent{};
+      event.kind = code == 5 ? PageEvent::Kind::Undo : PageEvent::Kind::Redo;
       return true;
     default:
       return false;

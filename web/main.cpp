@@ -1,9 +1,11 @@
 // The lesson in a web page: runs it on the browser console and, when key "1" ends it,
 // replaces the picture with the end-of-run page, whose button runs it again from its
-// start-up (zukei_run_again). A fault aborts the module, and page.js shows the fatal-error
-// text that zukei_fatal_text() gives.
+// start-up (zukei_run_again). The page keeps the lesson's record as the window does, so that
+// 戻す and 進む take actions back and give them again. A fault aborts the module, and page.js
+// shows the fatal-error text that zukei_fatal_text() gives.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,8 @@
 #include "program_title.h"
 #include "run_guard.h"
 #include "lesson.h"
+#include "lesson_runner.h"
+#include "recording_console.h"
 
 namespace {
 
@@ -39,9 +43,14 @@ int runOnce() {
     zukei_page_follow_ready();
   }
   firstRun = false;
-  // A fault aborts the module (the web build catches no exceptions); page.js reports it.
-  const int status = zukei::runGuarded([&console] { return zukei::runLesson(console); },
-                                       [](const char*) {});
+  // Undo and redo start the lesson again from a snapshot (runRecorded catches the unwinding);
+  // a fault aborts the module, and page.js reports it.
+  zukei::RecordingConsole recording(console);
+  recording.keepSnapshots(console);
+  console.takeRecordCommands(true);
+  const int status = zukei::runGuarded(
+      [&recording] { return zukei::runRecorded(recording, recording, zukei::runLessonResumable); },
+      [](const char*) { std::abort(); });
   console.present();
   page.showEnded(status);
   return status;

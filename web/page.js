@@ -46,7 +46,7 @@ var Zukei = (function () {
   }
 
   // What only the console's key bar and the page do: F2 shows and hides the bar, Ctrl+S
-  // saves the board.
+  // saves the board, Ctrl+Z and Ctrl+Y undo and redo.
   function pushCommand(command) {
     ++status.received;
     queue.push({ command: command });
@@ -99,6 +99,17 @@ var Zukei = (function () {
       event.preventDefault();  // the board, not the page
       if (!event.repeat) pushCommand('save');
       return;
+    }
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, as in the window; a held key repeats them.
+    if ((event.ctrlKey || event.metaKey) && !event.altKey) {
+      const letter = event.key.toLowerCase();
+      const command = letter === 'z' ? (event.shiftKey ? 'redo' : 'undo')
+                    : letter === 'y' && !event.shiftKey ? 'redo' : null;
+      if (command) {
+        event.preventDefault();
+        pushCommand(command);
+        return;
+      }
     }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     const text = arrowTexts[event.key] ||

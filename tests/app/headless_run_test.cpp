@@ -369,7 +369,7 @@ TEST_F(BoardFixture, PlayingAPreparedLessonShowsTheScriptCutAtEachStep) {
   EXPECT_NE(err.str().find("missing.keys"), std::string::npos) << err.str();
 }
 
-// Without a record, as on the page: the record's words do nothing and the PNG carries none.
+// Without a record: the record's words do nothing and the PNG carries none.
 TEST_F(BoardFixture, WithoutARecordUndoDoesNothingAndThePictureCarriesNone) {
   write("undo.keys", "right d undo\n");
   write("plain.keys", "right d\n");

@@ -3,7 +3,8 @@
 // touches, pixel for pixel, on a 16:9 and a 4:3 page; a held ▶ turns the figure and stops
 // when the finger lifts; the handle and F2 put the bar away and bring it back; 保存
 // downloads the board, also on a page smaller than the smallest picture; 全画面 goes to full
-// screen and back; 終了 asks once.
+// screen and back; 終了 asks once; 戻す and 進む (and Ctrl+Z, Ctrl+Y) undo and redo as the
+// headless run's undo and redo do.
 //
 // node key_bar_test.mjs --site SITE_DIR --zukei ZUKEI --places ZUKEI_KEY_BAR_PLACES
 //   --pointer-path ZUKEI_POINTER_PATH --work DIR
@@ -249,8 +250,7 @@ class TouchPage {
     const keys = path.join(work, `${name}.keys`);
     const expected = path.join(work, `${name}.expected.png`);
     fs.writeFileSync(keys, this.script());
-    // --no-record: the page keeps no record yet, so its 戻す and 進む are dimmed.
-    execFileSync(zukei, ['--headless', '--key-bar', '--no-record', '--size', `${this.width}x${this.height}`,
+    execFileSync(zukei, ['--headless', '--key-bar', '--size', `${this.width}x${this.height}`,
       ...(this.side ? ['--key-bar-side', this.side] : []), '--keys', keys, '--png', expected],
     { stdio: 'inherit' });
     const result = await this.page.evaluate(async ({ reference, crop }) => {
@@ -341,6 +341,38 @@ for (const [width, height] of [[1280, 720], [1024, 768]]) {
       await touch.context.close();
     });
 }
+
+test('戻す and 進む, tapped and as Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, undo and redo as headless',
+  async () => {
+    const touch = await TouchPage.open(1280, 720);
+    await touch.bringUpTheBar();
+    await touch.press('▶');
+    await touch.press('線分');
+    await touch.draw(3, [100, 300], [140, 320], [180, 330]);
+    await touch.press('色');
+    await touch.press('戻す');
+    await touch.press('戻す');
+    await touch.pass();
+    assert.equal(await touch.compare('undo-tapped'), 0);
+    await touch.press('進む');
+    await touch.pass();
+    assert.equal(await touch.compare('redo-tapped'), 0);
+    for (const [keys, token] of [['Control+z', 'undo'], ['Control+z', 'undo'], ['Control+y', 'redo'],
+      ['Control+Shift+Z', 'redo']]) {
+      await touch.page.keyboard.press(keys);
+      await touch.settle();
+      touch.steps.push({ token });
+    }
+    await touch.pass();
+    assert.equal(await touch.compare('undo-redo-keys'), 0);
+    await touch.page.keyboard.press('Control+z');
+    await touch.settle();
+    touch.steps.push({ token: 'undo' });
+    await touch.pass();
+    assert.equal(await touch.compare('undo-key'), 0);
+    assert.deepEqual(touch.errors, []);
+    await touch.context.close();
+  });
 
 test('where the main pointer is fine, the first touch brings up the bar and draws nothing',
   async () => {
