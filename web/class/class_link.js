@@ -230,7 +230,9 @@ export async function follow(address, { feed, line, fault, note }) {
     // 提出: the pupil's own board under their name; gives the line to show.
     async handIn(name, record) {
       const payload = new TextEncoder().encode(`${name}\n${record}`);
-      if (payload.length > kMaxHandInBytes) return lines.refusedHandIn + reasons.tooLarge(payload.length, kMaxHandInBytes);
+      if (payload.length > kMaxHandInBytes) {
+        return lines.refusedHandIn + reasons.tooLarge(payload.length, kMaxHandInBytes);
+      }
       try {
         await connection.request(subject, payload, { timeout: 5000 });
         return lines.handedIn;
