@@ -216,29 +216,22 @@ void RuntimeConsole::relayout() {
 }
 
 void RuntimeConsole::waitForInput() {
-  for (;;) {
-    double until = bar_.nextDue();
-    bool deferred = false;  // a changed picture waits for the next refresh
-    if (frameDue()) {
-      const double frameAt = lastPresent_ + platform_.frameInterval();
-      if (!presentation_.shownOnce() || platform_.now() >= frameAt) {
-        present();
-      } else {
-        until = std::min(until, frameAt);
-        deferred = true;
-      }
+  double until = bar_.nextDue();
+  if (frameDue()) {
+    const double frameAt = lastPresent_ + platform_.frameInterval();
+    if (!presentation_.shownOnce() || platform_.now() >= frameAt) {
+      present();
+    } else {
+      until = std::min(until, frameAt);
     }
-    platform_.wait(until);
-    lastCheck_ = platform_.now();  // the platform just had its time: no statement check is due
-    // A page tells of a new size only by waking the sleep: its size is read once it has
-    // painted, not right after a frame changed the page, which would make it lay out anew.
-    relayout();
-    pump();
-    presentIfDue();
-    // A wake-up that brought the lesson nothing (a window-system event) before the deferred
-    // frame's time sleeps on, so that frame is not left behind until the next input.
-    if (!deferred || !input_.empty() || !frameDue()) return;
   }
+  platform_.wait(until);
+  lastCheck_ = platform_.now();  // the platform just had its time: no statement check is due
+  // A page tells of a new size only by waking the sleep: its size is read once it has
+  // painted, not right after a frame changed the page, which would make it lay out anew.
+  relayout();
+  pump();
+  presentIfDue();
 }
 
 bool RuntimeConsole::frameDue() const {

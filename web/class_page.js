@@ -38,6 +38,14 @@ var ZukeiClassPage = (function () {
     }
   }
 
+  // The one line that cannot come from class-link.js: it failed to load.
+  const notLoaded = '教室につなぐ部分を読み込めませんでした';
+
+  // A line of class-link.js's table, or notLoaded while it is not there.
+  function linkLine(name) {
+    return typeof ZukeiClass === 'undefined' ? notLoaded : ZukeiClass.lines[name];
+  }
+
   // The link's line; "is back" goes after a while, a refused message's note when the next
   // action comes.
   let lineTimer = null;
@@ -86,7 +94,7 @@ var ZukeiClassPage = (function () {
     if (teachStatus.failed) return;
     if (words === '') {
       teachStatus.failed = true;
-      showClassLine('a key that a record cannot hold was taken; the board is no longer sent');
+      showClassLine(linkLine('unrecordedKey'));
       return;
     }
     ++teachStatus.inputs;
@@ -110,12 +118,12 @@ var ZukeiClassPage = (function () {
       return;
     }
     if (typeof ZukeiClass === 'undefined') {
-      showClassLine('the class link could not be loaded');
+      showClassLine(notLoaded);
       return;
     }
     const address = ZukeiClass.parseTeachFragment(location.hash);
     if (address.error) {
-      showClassLine(address.error);
+      showClassLine(ZukeiClass.lines.badTeachAddress + address.error);
       return;
     }
     broadcastButton.disabled = true;
@@ -226,7 +234,7 @@ var ZukeiClassPage = (function () {
 
   async function handIn(name) {
     if (!classLink || !classLink.handIn) {
-      showClassLine("the teacher's board is not taking hand-ins in this room");
+      showClassLine(linkLine('notTaking'));
       return;
     }
     showClassLine(await classLink.handIn(name, ownRecord.join(' ')));
@@ -246,8 +254,8 @@ var ZukeiClassPage = (function () {
     nameDialog.addEventListener('close', function () {
       const name = document.getElementById('class-name-input').value.trim();
       if (nameDialog.returnValue !== 'ok') return;
-      if (!ZukeiClass.validHandInName(name)) {
-        showClassLine('a name is 1 to 60 bytes of text');
+      if (typeof ZukeiClass === 'undefined' || !ZukeiClass.validHandInName(name)) {
+        showClassLine(linkLine('badName'));
         return;
       }
       sessionStorage.setItem('zukei-name', name);
@@ -316,8 +324,8 @@ var ZukeiClassPage = (function () {
     needsLink: (following && !replaying) || teaching,
     linkLoaded: function () { if (following) followClassBoard(); },
     linkFailed: function () {
-      if (following) leaveFollowing('the class link could not be loaded');
-      else showClassLine('the class link could not be loaded');
+      if (following) leaveFollowing(notLoaded);
+      else showClassLine(notLoaded);
     },
   };
 })();

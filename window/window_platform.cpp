@@ -90,7 +90,12 @@ void WindowPlatform::wait(double until) {
     // system, SIGTERM's quit), with no timer that wakes it.
     woken = SDL_WaitEvent(&sdl);
   } else {
-    woken = SDL_WaitEventTimeout(&sdl, int(ms >= 1 ? std::min(ms, kLongestTimedWaitMs) : 1.0));
+    // SDL times its wait in whole milliseconds of a clock of its own: one that ends before the
+    // time asked for on ours sleeps on, so a deferred frame is not found early and left out.
+    const double deadline = now() + std::max(1.0, std::min(ms, kLongestTimedWaitMs));
+    do {
+      woken = SDL_WaitEventTimeout(&sdl, int(std::max(1.0, std::ceil(deadline - now()))));
+    } while (!woken && now() < deadline);
   }
   if (woken) translate(sdl);
 }

@@ -69,6 +69,12 @@ async function openAt(address) {
   return { page, errors, context };
 }
 
+// Runs in a page with class-link.js: a line or a reason of its tables, filled in with args.
+function classText([table, name, args = []]) {
+  const text = ZukeiClass[table][name];
+  return typeof text === 'function' ? text(...args) : text;
+}
+
 // Runs in the page: every action received so far taken and shown.
 function followed(count) {
   return ZukeiClassPage.followStatus.actions >= count && ZukeiClassPage.followedPending() === 0 &&
@@ -128,19 +134,20 @@ test('pages follow the teacher action by action and across a restart; a late pag
   // with a note, and the pictures stay as they were.
   const teacherPassword = credential(state.teacher, 'password');
   const bad = [
-    ['no number', 'd', 'an action without its number'],
-    ['a gap', `${actions.length + 5}\nd`, 'a gap'],
-    ['a touch', `${actions.length + 1}\ntouch 10 10`, 'a touch is a place on one screen'],
-    ['an unknown word', `${actions.length + 1}\nrm -rf`, 'unknown token "rm"'],
+    ['no number', 'd', ['noNumber']],
+    ['a gap', `${actions.length + 5}\nd`, ['gap', [actions.length + 5, actions.length]]],
+    ['a touch', `${actions.length + 1}\ntouch 10 10`, ['touch']],
+    ['an unknown word', `${actions.length + 1}\nrm -rf`, ['unknownToken', ['rm']]],
   ];
-  for (const [index, [label, text, why]] of bad.entries()) {
+  const refusedLine = await sender.evaluate(classText, ['lines', 'refusedMessage']);
+  for (const [index, [label, text, [reason, args]]] of bad.entries()) {
+    const why = await sender.evaluate(classText, ['reasons', reason, args]);
     assert.equal(await sender.evaluate(publishFromPage,
       { ws, user: 'teacher', password: teacherPassword, subject, text }), '', label);
     for (const { page } of [...pupils, late]) {
       await page.waitForFunction((n) => ZukeiClassPage.followStatus.refused >= n, index + 1);
       const line = await page.locator('#class-line').textContent();
-      assert.ok(line.startsWith('a board message was refused: ') && line.includes(why),
-        `${label}: ${line}`);
+      assert.equal(line, refusedLine + why, label);
     }
   }
   for (const { page } of [...pupils, late]) {
@@ -181,17 +188,16 @@ test('wrong credentials, no broker, no room: one line, and the page goes on alon
   const pupilPassword = credential(state.broker.pupil, 'password');
   const { ws } = state.broker;
   const cases = [
-    ['wrong credentials', join(state.room, ws, 'not-the-password'),
-      'the class broker refused the credentials'],
-    ['no broker', join(state.room, `ws://127.0.0.1:${closedPort}`, pupilPassword),
-      'the class broker cannot be reached'],
-    ['no room', join(otherRoom, ws, pupilPassword), 'the class room does not exist (any more)'],
+    ['wrong credentials', join(state.room, ws, 'not-the-password'), 'refused'],
+    ['no broker', join(state.room, `ws://127.0.0.1:${closedPort}`, pupilPassword), 'unreachable'],
+    ['no room', join(otherRoom, ws, pupilPassword), 'noRoom'],
   ];
   const segments = headlessPicture('alone-d', ['d']);
   for (const [label, address, line] of cases) {
     const { page: tab, context } = await openAt(address);
     await tab.waitForFunction(() => ZukeiClassPage.followStatus.alone);
-    assert.equal(await tab.locator('#class-line').textContent(), line, label);
+    assert.equal(await tab.locator('#class-line').textContent(),
+      await tab.evaluate(classText, ['lines', line]), label);
     await tab.keyboard.press('d');
     await tab.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
       Zukei.status.taken === Zukei.status.received);
@@ -270,7 +276,7 @@ test('配信 on a teaching page: its QR code reads as the join address, pages fo
   await pupil.locator('#class-hand-in').click();
   await pupil.locator('#class-name-input').fill('山田 花子');
   await pupil.locator('#class-name button[value=ok]').click();
-  await pupil.waitForFunction(() => ZukeiClassPage.followStatus.line === 'the board was handed in');
+  await pupil.waitForFunction(() => ZukeiClassPage.followStatus.line === ZukeiClass.lines.handedIn);
   await tp.waitForFunction(() => ZukeiClassPage.teachStatus.thumbnails === 1);
   const entry = tp.locator('#class-hand-ins button');
   assert.equal(await entry.textContent(), '山田 花子');

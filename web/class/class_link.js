@@ -15,20 +15,41 @@ export const kMaxHandInNameBytes = 60;
 // Room for the action's number and its line end within a board message.
 const kMaxActionWordsBytes = kMaxActionBytes - 32;
 
-// The lines a pupil or the teacher sees, as the native devices print them.
+// The lines a pupil or the teacher sees over the picture, each short enough for one line on
+// a tablet. Those ending in "：" are followed by a reason (from reasons, or the broker's).
 export const lines = {
-  unreachable: 'the class broker cannot be reached',
-  refused: 'the class broker refused the credentials',
-  noRoom: 'the class room does not exist (any more)',
-  lost: 'the link to the class broker is lost; trying again',
-  back: 'the link to the class broker is back',
-  badAddress: 'the join address is not valid: ',
-  refusedMessage: 'a board message was refused: ',
-  notTaking: "the teacher's board is not taking hand-ins in this room",
-  handedIn: 'the board was handed in',
-  refusedHandIn: 'a hand-in was refused: ',
-  notOpened: 'the class broker did not open the room: ',
-  notSent: 'the board could not be sent to the class: ',
+  unreachable: '配信サーバーにつながりません',
+  refused: '配信サーバーに入れません（ユーザー名かパスワードが違います）',
+  noRoom: 'この教室はありません（終了しました）',
+  lost: '配信サーバーとの接続が切れました。つなぎ直しています…',
+  back: 'つながりました',
+  badAddress: '参加用のアドレスが正しくありません：',
+  badTeachAddress: '配信用のアドレスが正しくありません：',
+  refusedMessage: '先生の板書から届いた操作を受け取れませんでした：',
+  notTaking: 'この教室では今、提出を受け付けていません',
+  handedIn: '提出しました',
+  refusedHandIn: '提出を受け取れませんでした：',
+  notOpened: '教室を開けませんでした：',
+  notSent: '板書を送れませんでした：',
+  badName: '名前は20文字まで（半角なら60文字まで）で入れてください',
+  unrecordedKey: '記録できないキーが押されたので、板書の配信を止めました',
+};
+
+// Why an address, a board message or a hand-in was refused, shown after its line.
+export const reasons = {
+  brokenEscape: '「%」の書き方がこわれています',
+  noRoomId: '教室の番号がありません',
+  noBroker: '配信サーバー（ws:// か wss://）がありません',
+  touch: 'タッチは記録に入れられません',
+  moveNumbers: 'move の後に整数が2つありません',
+  unknownToken: (word) => `知らない語「${word}」があります`,
+  tooLarge: (bytes, most) => `大きすぎます（${bytes}バイト、${most}バイトまで）`,
+  notUtf8: 'UTF-8 の文字ではありません',
+  noNumber: '操作の番号がありません',
+  numberZero: '操作の番号が0です',
+  noWords: '操作の中身がありません',
+  gap: (number, taken) => `操作${taken}の次に操作${number}が来ました（間がぬけています）`,
+  badName: '名前が正しくありません',
 };
 
 // ScriptToken::Kind's numbers, as zukei_follow_token takes them.
@@ -59,12 +80,12 @@ function fragmentFields(hash) {
 // web server, so the pupils' password stays out of its logs.
 export function parseJoinFragment(hash) {
   const fields = fragmentFields(hash);
-  if (!fields) return { error: 'a join address with a broken %-escape' };
+  if (!fields) return { error: reasons.brokenEscape };
   if (!/^[0-9a-f]{32}$/.test(fields.room || '')) {
-    return { error: 'the join address names no valid room' };
+    return { error: reasons.noRoomId };
   }
   if (!/^wss?:\/\//.test(fields.ws || '')) {
-    return { error: 'the join address names no broker (ws:// or wss://)' };
+    return { error: reasons.noBroker };
   }
   return { room: fields.room, ws: fields.ws, user: fields.user || '', password: fields.password || '' };
 }
@@ -83,12 +104,12 @@ export function parseWords(words) {
   for (let i = 0; i < list.length; ++i) {
     const word = list[i];
     if (word === 'touch' || word === 'lift') {
-      return { why: 'a touch is a place on one screen, not a word of a record' };
+      return { why: reasons.touch };
     }
     if (word === 'move') {
       const x = coordinate(list[i + 1] || '');
       const y = coordinate(list[i + 2] || '');
-      if (x === null || y === null) return { why: 'move without two whole numbers' };
+      if (x === null || y === null) return { why: reasons.moveNumbers };
       tokens.push([Kind.Move, 0, x, y]);
       i += 2;
       continue;
@@ -103,7 +124,7 @@ export function parseWords(words) {
       tokens.push([Kind.Key, code, 0, 0]);
       continue;
     }
-    return { why: `unknown token "${[...word].slice(0, 20).join('')}"` };
+    return { why: reasons.unknownToken([...word].slice(0, 20).join('')) };
   }
   return { tokens };
 }
@@ -111,21 +132,21 @@ export function parseWords(words) {
 // A board message "N\nWORDS": { number, tokens } or { why }.
 export function decodeAction(bytes) {
   if (bytes.length > kMaxActionBytes) {
-    return { why: `an action of ${bytes.length} bytes, more than ${kMaxActionBytes}` };
+    return { why: reasons.tooLarge(bytes.length, kMaxActionBytes) };
   }
   let text;
   try {
     text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch (error) {
-    return { why: 'an action that is not UTF-8 text' };
+    return { why: reasons.notUtf8 };
   }
   const end = text.indexOf('\n');
   const number = end < 0 ? '' : text.slice(0, end);
-  if (!/^[0-9]{1,15}$/.test(number)) return { why: 'an action without its number' };
-  if (Number(number) === 0) return { why: 'an action numbered 0' };
+  if (!/^[0-9]{1,15}$/.test(number)) return { why: reasons.noNumber };
+  if (Number(number) === 0) return { why: reasons.numberZero };
   const parsed = parseWords(text.slice(end + 1));
   if (parsed.why) return parsed;
-  if (parsed.tokens.length === 0) return { why: 'an action without words' };
+  if (parsed.tokens.length === 0) return { why: reasons.noWords };
   return { number: Number(number), tokens: parsed.tokens };
 }
 
@@ -147,7 +168,7 @@ export class BoardReader {
     }
     if (action.number <= this.taken) return;
     if (action.number !== this.taken + 1) {
-      this.note(`${lines.refusedMessage}action ${action.number} after ${this.taken} (a gap)`);
+      this.note(lines.refusedMessage + reasons.gap(action.number, this.taken));
       return;
     }
     this.taken = action.number;
@@ -209,7 +230,9 @@ export async function follow(address, { feed, line, fault, note }) {
     // 提出: the pupil's own board under their name; gives the line to show.
     async handIn(name, record) {
       const payload = new TextEncoder().encode(`${name}\n${record}`);
-      if (payload.length > kMaxHandInBytes) return `${lines.refusedHandIn}more than 512 KiB`;
+      if (payload.length > kMaxHandInBytes) {
+        return lines.refusedHandIn + reasons.tooLarge(payload.length, kMaxHandInBytes);
+      }
       try {
         await connection.request(subject, payload, { timeout: 5000 });
         return lines.handedIn;
@@ -230,17 +253,17 @@ export function validHandInName(name) {
 // A hand-in "NAME\nRECORD": { name, tokens } or { why }.
 export function decodeHandIn(bytes) {
   if (bytes.length > kMaxHandInBytes) {
-    return { why: `a hand-in of ${bytes.length} bytes, more than ${kMaxHandInBytes}` };
+    return { why: reasons.tooLarge(bytes.length, kMaxHandInBytes) };
   }
   let text;
   try {
     text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch (error) {
-    return { why: 'a hand-in that is not UTF-8 text' };
+    return { why: reasons.notUtf8 };
   }
   const end = text.indexOf('\n');
   const name = end < 0 ? '' : text.slice(0, end);
-  if (!validHandInName(name)) return { why: 'a hand-in without a valid name' };
+  if (!validHandInName(name)) return { why: reasons.badName };
   const parsed = parseWords(text.slice(end + 1));
   if (parsed.why) return parsed;
   return { name, tokens: parsed.tokens };
@@ -249,9 +272,9 @@ export function decodeHandIn(bytes) {
 // The teaching page's address: ws, user, password, pupil-password (see formatTeachAddress).
 export function parseTeachFragment(hash) {
   const fields = fragmentFields(hash);
-  if (!fields) return { error: 'a teaching address with a broken %-escape' };
+  if (!fields) return { error: reasons.brokenEscape };
   if (!/^wss?:\/\//.test(fields.ws || '')) {
-    return { error: 'the teaching address names no broker (ws:// or wss://)' };
+    return { error: reasons.noBroker };
   }
   return {
     ws: fields.ws, user: fields.user || '', password: fields.password || '',
@@ -415,7 +438,7 @@ export function drawQrCode(canvas, text, size) {
 // The clients themselves too: the browser tests try, with a pupil's credentials, what the
 // broker must refuse.
 globalThis.ZukeiClass = {
-  follow, parseJoinFragment, parseWords, decodeAction, BoardReader, lines,
+  follow, parseJoinFragment, parseWords, decodeAction, BoardReader, lines, reasons,
   parseTeachFragment, openRoom, ActionCutter, joinAddress, drawQrCode, validHandInName,
   decodeHandIn,
   clients: { wsconnect, jetstream },
