@@ -37,7 +37,8 @@ int runOnce() {
   static bool firstRun = true;
   // A teaching page keeps the board's record from the start, for 配信 to send; a pupil's,
   // for 提出.
-  if (firstRun && (zukei_page_teaches() || zukei_page_follows())) console.keepRecord();
+  const bool classBoard = firstRun && (zukei_page_teaches() || zukei_page_follows());
+  if (classBoard) console.keepRecord();
   if (firstRun && zukei_page_follows()) {
     console.startFollowing();
     zukei_page_follow_ready();
@@ -47,7 +48,9 @@ int runOnce() {
   // a fault aborts the module, and page.js reports it.
   zukei::RecordingConsole recording(console);
   recording.keepSnapshots(console);
-  console.takeRecordCommands(true);
+  // A class board goes to the class as the inputs its lesson took, which an undo's replay
+  // does not take again: there 戻す and 進む stay dimmed, so the class sees the board shown.
+  console.takeRecordCommands(!classBoard);
   const int status = zukei::runGuarded(
       [&recording] { return zukei::runRecorded(recording, recording, zukei::runLessonResumable); },
       [](const char*) { std::abort(); });
