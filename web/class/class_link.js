@@ -129,11 +129,10 @@ export function parseWords(words) {
   return { tokens };
 }
 
-// A board message "N\nWORDS": { number, tokens } or { why }.
-export function decodeAction(bytes) {
-  if (bytes.length > kMaxActionBytes) {
-    return { why: reasons.tooLarge(bytes.length, kMaxActionBytes) };
-  }
+// A message "HEAD\nREST" of at most `most` bytes of UTF-8: { head, rest } (head '' when it
+// has no line end) or { why }.
+function splitMessage(bytes, most) {
+  if (bytes.length > most) return { why: reasons.tooLarge(bytes.length, most) };
   let text;
   try {
     text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
@@ -141,10 +140,18 @@ export function decodeAction(bytes) {
     return { why: reasons.notUtf8 };
   }
   const end = text.indexOf('\n');
-  const number = end < 0 ? '' : text.slice(0, end);
+  if (end < 0) return { head: '', rest: text };
+  return { head: text.slice(0, end), rest: text.slice(end + 1) };
+}
+
+// A board message "N\nWORDS": { number, tokens } or { why }.
+export function decodeAction(bytes) {
+  const message = splitMessage(bytes, kMaxActionBytes);
+  if (message.why) return message;
+  const number = message.head;
   if (!/^[0-9]{1,15}$/.test(number)) return { why: reasons.noNumber };
   if (Number(number) === 0) return { why: reasons.numberZero };
-  const parsed = parseWords(text.slice(end + 1));
+  const parsed = parseWords(message.rest);
   if (parsed.why) return parsed;
   if (parsed.tokens.length === 0) return { why: reasons.noWords };
   return { number: Number(number), tokens: parsed.tokens };
@@ -252,19 +259,11 @@ export function validHandInName(name) {
 
 // A hand-in "NAME\nRECORD": { name, tokens } or { why }.
 export function decodeHandIn(bytes) {
-  if (bytes.length > kMaxHandInBytes) {
-    return { why: reasons.tooLarge(bytes.length, kMaxHandInBytes) };
-  }
-  let text;
-  try {
-    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-  } catch (error) {
-    return { why: reasons.notUtf8 };
-  }
-  const end = text.indexOf('\n');
-  const name = end < 0 ? '' : text.slice(0, end);
+  const message = splitMessage(bytes, kMaxHandInBytes);
+  if (message.why) return message;
+  const name = message.head;
   if (!validHandInName(name)) return { why: reasons.badName };
-  const parsed = parseWords(text.slice(end + 1));
+  const parsed = parseWords(message.rest);
   if (parsed.why) return parsed;
   return { name, tokens: parsed.tokens };
 }
