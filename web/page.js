@@ -249,8 +249,8 @@ var Zukei = (function () {
     if (resume) resume();
   };
 
-  // rgba: a Uint8ClampedArray view of the composed image.
-  function show(rgba, width, height) {
+  // The canvas takes the size of a whole output.
+  function resize(width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -259,7 +259,10 @@ var Zukei = (function () {
     const ratio = window.devicePixelRatio || 1;
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
-    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+  }
+
+  // A whole output is on the canvas.
+  function shown() {
     status.lastPictureAt = performance.timeOrigin + performance.now();
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
@@ -268,16 +271,32 @@ var Zukei = (function () {
     if (!status.ended) document.body.classList.add('running');
   }
 
-  // The text grid's rows as text, one element a row; empty rows are hidden, so the text
-  // reads as one line per row that holds something.
+  // rgba: a Uint8ClampedArray view of the composed image.
+  function show(rgba, width, height) {
+    resize(width, height);
+    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    shown();
+  }
+
+  // A whole output as its parts (the picture, the bar, a message), each put as showPart
+  // puts it, on black: no composed image of the whole goes through the page.
+  function showWhole(width, height, parts) {
+    resize(width, height);
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, width, height);
+    for (const part of parts) showPart.apply(null, part);
+    shown();
+  }
+
   // Part of an image put where it goes on the canvas as last shown: after a key only the
   // picture, after a press only the buttons that changed.
   function showPart(rgba, width, height, x, y, left, top, partWidth, partHeight) {
     context.putImageData(new ImageData(rgba, width, height), x, y, left, top, partWidth,
       partHeight);
-    status.lastPictureAt = performance.timeOrigin + performance.now();
   }
 
+  // The text grid's rows as text, one element a row; empty rows are hidden, so the text
+  // reads as one line per row that holds something.
   function showTextRow(row, text) {
     while (textRows.children.length <= row) {
       const line = document.createElement('p');
@@ -344,7 +363,19 @@ var Zukei = (function () {
   }
   againButton.addEventListener('click', runAgain);
 
+  // Where the teacher put the key bar, kept between visits. Local storage may be missing
+  // or refused (a folder's page, private browsing); then the choice lasts the visit. Read
+  // now, while the module downloads: the first reading opens the storage, which the
+  // lesson's start would otherwise wait for.
   const barSideKey = 'zukei.keyBarSide';
+  let barSide = (function () {
+    try {
+      const side = localStorage.getItem(barSideKey);
+      return ['left', 'right', 'bottom'].indexOf(side) >= 0 ? side : '';
+    } catch (error) {
+      return '';
+    }
+  })();
 
   // The fatal-error text from the module, if it can still give it.
   function fatalText() {
@@ -407,7 +438,11 @@ var Zukei = (function () {
       channel.port2.postMessage(0);
     },
     show: show,
-    showPart: showPart,
+    showPart: function () {
+      showPart.apply(null, arguments);
+      status.lastPictureAt = performance.timeOrigin + performance.now();
+    },
+    showWhole: showWhole,
     showTextRow: showTextRow,
     ended: showEnded,
     fail: fail,
@@ -417,17 +452,9 @@ var Zukei = (function () {
     },
     toggleFullScreen: toggleFullScreen,
     save: save,
-    // Where the teacher put the key bar, kept between visits. Local storage may be missing
-    // or refused (a folder's page, private browsing); then the choice lasts the visit.
-    storedBarSide: function () {
-      try {
-        const side = localStorage.getItem(barSideKey);
-        return ['left', 'right', 'bottom'].indexOf(side) >= 0 ? side : '';
-      } catch (error) {
-        return '';
-      }
-    },
+    storedBarSide: function () { return barSide; },
     storeBarSide: function (side) {
+      barSide = side;
       try {
         localStorage.setItem(barSideKey, side);
       } catch (error) {
