@@ -212,6 +212,9 @@ std::string BrowserPage::saveImage(const Image& image) {
 }
 
 std::string BrowserPage::storedKeyBarSide() {
+  // A page of a fixed scale has the bar in its column at the right, wherever it was kept:
+  // it spares its start the opening of the page's storage.
+  if (fixedScale_ > 0) return {};
   char side[16] = {};
   zukei_page_stored_bar_side(side, int(sizeof side));
   return side;

@@ -363,19 +363,7 @@ var Zukei = (function () {
   }
   againButton.addEventListener('click', runAgain);
 
-  // Where the teacher put the key bar, kept between visits. Local storage may be missing
-  // or refused (a folder's page, private browsing); then the choice lasts the visit. Read
-  // now, while the module downloads: the first reading opens the storage, which the
-  // lesson's start would otherwise wait for.
   const barSideKey = 'zukei.keyBarSide';
-  let barSide = (function () {
-    try {
-      const side = localStorage.getItem(barSideKey);
-      return ['left', 'right', 'bottom'].indexOf(side) >= 0 ? side : '';
-    } catch (error) {
-      return '';
-    }
-  })();
 
   // The fatal-error text from the module, if it can still give it.
   function fatalText() {
@@ -452,9 +440,17 @@ var Zukei = (function () {
     },
     toggleFullScreen: toggleFullScreen,
     save: save,
-    storedBarSide: function () { return barSide; },
+    // Where the teacher put the key bar, kept between visits. Local storage may be missing
+    // or refused (a folder's page, private browsing); then the choice lasts the visit.
+    storedBarSide: function () {
+      try {
+        const side = localStorage.getItem(barSideKey);
+        return ['left', 'right', 'bottom'].indexOf(side) >= 0 ? side : '';
+      } catch (error) {
+        return '';
+      }
+    },
     storeBarSide: function (side) {
-      barSide = side;
       try {
         localStorage.setItem(barSideKey, side);
       } catch (error) {

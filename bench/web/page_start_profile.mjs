@@ -1,6 +1,6 @@
 // Where the page's start goes: for a start from the server and one from the service worker's
 // cache, the moments (ms from navigation) at which each file arrived, the module was compiled
-// and instantiated, main ran and the first picture went on the canvas; and Chromium's own
+// and instantiated and the first picture went on the canvas; and Chromium's own
 // trace of the cached start, its main-thread tasks by name. Prints; asserts nothing.
 //
 // node bench/web/page_start_profile.mjs [--site SITE_DIR] [--runs N] [--persistent]
@@ -26,7 +26,7 @@ const persistent = process.argv.includes('--persistent');
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-// Marks taken inside the page: the module's compile and instantiation, main's start.
+// Marks taken inside the page: the module's compile and instantiation.
 const marks = () => {
   window.startMarks = {};
   const mark = (name) => { window.startMarks[name] ??= performance.now(); };
@@ -40,17 +40,6 @@ const marks = () => {
       return result;
     };
   }
-  const show = () => {
-    if (!window.Zukei || window.Zukei.startMarked) return;
-    window.Zukei.startMarked = true;
-    const original = window.Zukei.show;
-    window.Zukei.show = function (...parts) {
-      mark('first show called');
-      return original.apply(this, parts);
-    };
-  };
-  document.addEventListener('DOMContentLoaded', show);
-  new MutationObserver(show).observe(document, { childList: true, subtree: true });
 };
 
 function phases(entries, startMarks, firstPicture) {
