@@ -306,6 +306,51 @@ test('配信 on a teaching page: its QR code reads as the join address, pages fo
   }
 });
 
+test('open on the board: a page starts again from the board opened, its pen up at the origin, and applies undo and redo', async () => {
+  const room = execFileSync(zukeiClass, ['room'], { encoding: 'utf8' }).trim();
+  const keys = path.join(work, 'before-open.keys');
+  // The teacher's pen is down on the picture when the other board is opened.
+  fs.writeFileSync(keys, 'd\nmove 300 330 press none\n');
+  execFileSync(zukeiClass, ['teach', '--credentials', state.teacher, '--room', room, '--keys', keys],
+    { stdio: 'pipe' });
+  const { server } = await chromiumSession();
+  const address = execFileSync(zukeiClass, ['join-address', '--credentials', state.teacher,
+    '--room', room, '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
+  const pupil = await openAt(address);
+  const { page } = pupil;
+  await page.waitForFunction(followed, 2);
+  await assertCanvasIs(page, headlessPicture('before-open', ['d', 'move 300 330 press none']),
+    'before open');
+
+  const { browser } = await chromiumSession();
+  const senderContext = await browser.newContext();
+  const sender = await senderContext.newPage();
+  await sender.goto(`${server.url}/index.html`);
+  await sender.addScriptTag({ url: 'class-link.js' });
+  const password = credential(state.teacher, 'password');
+  const subject = `zukei.room.${room}.board`;
+  // "open", then the opened board's record as actions, then the teacher's undo and redo.
+  const sent = [
+    ['open', []],
+    ['none none a', ['none none a']],
+    ['none press none move 250 320 none release none',
+      ['none none a', 'none press none move 250 320 none release none']],
+    ['undo', ['none none a']],
+    ['redo', ['none none a', 'none press none move 250 320 none release none']],
+  ];
+  for (const [index, [words, left]] of sent.entries()) {
+    const number = index + 3;
+    assert.equal(await sender.evaluate(publishFromPage,
+      { ws: state.broker.ws, user: 'teacher', password, subject, text: `${number}\n${words}` }), '');
+    await page.waitForFunction(followed, number);
+    await assertCanvasIs(page, headlessPicture(`opened-${number}`, left), `after ${words}`);
+  }
+  assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.refused), 0);
+  await senderContext.close();
+  assert.deepEqual(pupil.errors, []);
+  await pupil.context.close();
+});
+
 // Where the bar puts the picture and its buttons on a page of this size (CSS pixels, one
 // device pixel to each).
 function places(width, height) {
