@@ -29,12 +29,12 @@ void RecordingConsole::replay(const LessonRecord& record) {
   live_ = false;
   recorded_ = false;
   replayFrom({});
+  changed(RecordCommand::Open);
 }
 
 void RecordingConsole::play(const LessonRecord& prepared) {
   replay(prepared);
   steps_ = prepared.steps();
-  changed(RecordCommand::Open);
   // Every action is taken back, to be put back step by step as redo does.
   while (record_.undo()) changed(RecordCommand::Undo);
   replayFrom({});
@@ -127,7 +127,6 @@ void RecordingConsole::handle(const RecordWordMet& met) {
       return;
     case RecordCommand::Clear:
       replay(LessonRecord{});
-      changed(RecordCommand::Clear);
       throw LessonRestart{};
     case RecordCommand::Next: {
       // The actions up to the next step's end, put back at once and replayed.
@@ -169,7 +168,6 @@ void RecordingConsole::handle(const RecordWordMet& met) {
         return;
       }
       replay(opened);
-      changed(RecordCommand::Open);
       throw LessonRestart{};
     }
   }

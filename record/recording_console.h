@@ -96,9 +96,10 @@ class RecordingConsole : public Console {
 
   // Told after each command that changed the record, in the order of the lesson's input:
   // an undo or a redo done (one call each, also for those that 次へ and 前へ do, and for
-  // the undos that start the playing of a prepared record), a step marked, a board opened
-  // (Open: the record it replays; also for play) or cleared. A board that a class follows
-  // repeats them to its followers, whose records then stay the teacher's.
+  // the undos that start the playing of a prepared record), a step marked, and Open for
+  // every record replayed from the start (replay, play, a board opened, the board cleared),
+  // with the record as it then stands. A board that a class follows repeats them to its
+  // followers, whose records then stay the teacher's.
   using RecordChanged = std::function<void(RecordCommand command, const LessonRecord& record)>;
   void setRecordChanged(RecordChanged changed) { changed_ = std::move(changed); }
 
