@@ -291,8 +291,21 @@ var Zukei = (function () {
   // Part of an image put where it goes on the canvas as last shown: after a key only the
   // picture, after a press only the buttons that changed.
   function showPart(rgba, width, height, x, y, left, top, partWidth, partHeight) {
-    context.putImageData(new ImageData(rgba, width, height), x, y, left, top, partWidth,
-      partHeight);
+    context.putImageData(imageOf(rgba, width, height), x, y, left, top, partWidth, partHeight);
+  }
+
+  // The ImageData over an image in the module's memory, kept while the image stays where it
+  // is (a grown memory is a new buffer): the picture after each key is the same image.
+  const images = new Map();
+  function imageOf(rgba, width, height) {
+    const kept = images.get(rgba.byteOffset);
+    if (kept && kept.data.buffer === rgba.buffer && kept.width === width &&
+        kept.height === height) {
+      return kept;
+    }
+    const image = new ImageData(rgba, width, height);
+    images.set(rgba.byteOffset, image);
+    return image;
   }
 
   // The text grid's rows as text, one element a row; empty rows are hidden, so the text

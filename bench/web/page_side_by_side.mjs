@@ -110,8 +110,8 @@ async function measure(url, isLesson) {
         const wakeUp = parts.pop();
         return wait.apply(this, [...parts, () => { ++window.wakeUps; wakeUp(); }]);
       };
-      // The page shows whole images (at the start, for a new layout) and parts of them.
-      for (const name of ['show', 'showPart']) {
+      // The page shows whole outputs (at the start, for a new layout) and parts of them.
+      for (const name of ['show', 'showWhole', 'showPart']) {
         const show = Zukei[name];
         Zukei[name] = function (...parts) {
           show.apply(this, parts);
@@ -146,8 +146,9 @@ async function measure(url, isLesson) {
     await page.waitForTimeout(40);
   }
   const drawn = await page.evaluate(() => window.drawn);
+  const precise = await page.evaluate(() => crossOriginIsolated);
   await context.close();
-  return { idle, idleFrames, idleWakeUps, keyToPicture: median(drawn), frames: drawn.length };
+  return { idle, idleFrames, idleWakeUps, keyToPicture: median(drawn), frames: drawn.length, precise };
 }
 
 // Time from navigation to the first picture: the lesson's from the server and from its
@@ -183,8 +184,16 @@ const server = await startServer(site);
 const baselineServer = await startServer(staticDir);
 const lessonStart = await firstPictures(`${server.url}/index.html?scale=${scale}`, true);
 const baselineStart = await firstPictures(`${baselineServer.url}/index.html`, false);
-const lesson = await measure(`${server.url}/index.html?scale=${scale}`, true);
-const baseline = await measure(`${baselineServer.url}/index.html`, false);
+// For the keys both pages are cross-origin isolated, so that their clocks tell microseconds
+// rather than the tenths of a millisecond a page's clock is coarsened to otherwise. (Not for
+// the starts: an isolated page starts in a process of its own, which the times would show.)
+const isolated = {
+  headers: { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' },
+};
+const isolatedServer = await startServer(site, isolated);
+const isolatedBaselineServer = await startServer(staticDir, isolated);
+const lesson = await measure(`${isolatedServer.url}/index.html?scale=${scale}`, true);
+const baseline = await measure(`${isolatedBaselineServer.url}/index.html`, false);
 const line = (what, ours, theirs, unit, digits) =>
   console.log(`${what.padEnd(44)} ${ours.toFixed(digits).padStart(8)} ${theirs.toFixed(digits)
     .padStart(8)} ${unit.padEnd(6)} ${theirs > 0 ? (ours / theirs).toFixed(2) + 'x' : ''}`);
@@ -193,14 +202,14 @@ line(`idle, CPU of all browser processes (${idleSeconds} s)`, lesson.idle * 100,
   '%', 2);
 line('idle, frames the browser draws a second', lesson.idleFrames, baseline.idleFrames, '', 1);
 line(`idle, lesson wake-ups in ${idleSeconds} s`, lesson.idleWakeUps, 0, '', 0);
+if (!lesson.precise || !baseline.precise) console.log('(the pages were not isolated: clocks in tenths of a ms)');
 line(`key -> picture drawn, median of ${lesson.frames}`, lesson.keyToPicture,
-  baseline.keyToPicture, 'ms', 2);
+  baseline.keyToPicture, 'ms', 3);
 line('first picture from the server, median of 5', lessonStart.fromServer,
   baselineStart.fromServer, 'ms', 1);
 line('first picture from the worker\'s cache, median of 5', lessonStart.fromCache,
   baselineStart.fromServer, 'ms', 1);
 
 await browser.close();
-await server.close();
-await baselineServer.close();
+for (const each of [server, baselineServer, isolatedServer, isolatedBaselineServer]) await each.close();
 fs.rmSync(staticDir, { recursive: true, force: true });

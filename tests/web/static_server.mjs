@@ -14,8 +14,8 @@ const types = {
 };
 
 // Resolves to { url, setRoot(dir), requests(), close() }; requests() counts the requests
-// served so far.
-export function startServer(root) {
+// served so far. headers: more headers for every answer.
+export function startServer(root, { headers = {} } = {}) {
   let served = 0;
   const server = http.createServer((request, response) => {
     ++served;
@@ -29,6 +29,7 @@ export function startServer(root) {
       response.writeHead(200, {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
+        ...headers,
       });
       response.end(data);
     });
