@@ -481,14 +481,28 @@ var Module = {
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
 (function () {
   if (location.protocol !== 'file:') {
-    // The module's download starts beside zukei.js's instead of after it: zukei.js asks for
-    // the same address in the same mode, and gets this download.
-    const preload = document.createElement('link');
-    preload.rel = 'preload';
-    preload.as = 'fetch';
-    preload.crossOrigin = 'anonymous';
-    preload.href = 'zukei.wasm';
-    document.head.appendChild(preload);
+    // From a server the module downloads and compiles now, beside zukei.js's download, and
+    // zukei.js instantiates it once it runs. Compiling the response as it streams in (its
+    // type application/wasm) also lets the browser keep the compiled code for the next
+    // start. A server that sends another type gets it compiled once it has all arrived.
+    const source = function () { return fetch('zukei.wasm', { credentials: 'same-origin' }); };
+    const compiled = WebAssembly.compileStreaming(source()).catch(function () {
+      return source().then(function (response) {
+        if (!response.ok) throw new Error('zukei.wasm: ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+    Module.instantiateWasm = function (imports, receive) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          receive(instance, module);
+        });
+      }).catch(function (error) {
+        console.error('The module could not be loaded: ' + error);
+        Zukei.fail();
+      });
+      return {};
+    };
   }
   const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : ['zukei.js'];
   if (ZukeiClassPage.needsLink) scripts.unshift('class-link.js');
