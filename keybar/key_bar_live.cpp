@@ -30,7 +30,9 @@ const SectionKeys* keysOf(InputSection section) {
 }  // namespace
 
 bool keyBarButtonLive(const KeyBarButton& button, InputSection section, bool recordKept) {
-  if (button.action == KeyBarAction::Undo || button.action == KeyBarAction::Redo)
+  // Opening a board replays a record, as undo does.
+  if (button.action == KeyBarAction::Undo || button.action == KeyBarAction::Redo ||
+      button.action == KeyBarAction::Open)
     return recordKept;
   if (button.key.empty()) return true;
   const SectionKeys* row = keysOf(section);

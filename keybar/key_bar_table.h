@@ -20,6 +20,7 @@ enum class KeyBarAction {
   Save,          // the board as a PNG
   Undo,          // takes the lesson's last action back (the record's undo)
   Redo,          // puts back what the last undo took
+  Open,          // a saved board or a key script, chosen where the platform can choose one
 };
 
 // What of the lesson's state a button shows on its face.
@@ -62,6 +63,7 @@ int keyBarButtonIndex(std::string_view label, std::string_view key = {});
 std::string_view keyBarNotHereMessage();    // a tap on a button whose key is not read now
 std::string_view keyBarSavedMessage();      // the board was saved; the file's name follows
 std::string_view keyBarNotSavedMessage();   // it could not be; the reason follows
+std::string_view keyBarDropToOpenMessage(); // 開く where no file can be chosen (the window)
 // Playing a prepared lesson: where it stands after 次へ or 前へ ("次へ 3 / 12").
 std::string keyBarStepMessage(bool next, size_t played, size_t count);
 

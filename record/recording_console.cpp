@@ -147,7 +147,8 @@ void RecordingConsole::handle(const RecordWordMet& met) {
       if (undone) restart();
       return;
     }
-    case RecordCommand::Open: {
+    case RecordCommand::Open:
+    case RecordCommand::Play: {
       // The board shown stays as it is unless the file is a whole record.
       LessonRecord opened;
       std::string error = "cannot open " + met.path;
@@ -155,7 +156,12 @@ void RecordingConsole::handle(const RecordWordMet& met) {
         if (refused_) refused_(error);
         return;
       }
-      replay(opened);
+      if (met.command == RecordCommand::Play) {
+        play(opened);
+        if (stepShown_) stepShown_(met.command, stepsPlayed(), steps_.size());
+      } else {
+        replay(opened);
+      }
       throw LessonRestart{};
     }
   }

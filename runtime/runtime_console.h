@@ -75,6 +75,7 @@ class RuntimeConsole : public DrawingConsole {
   void presentIfDue();
   void present();
   void saveBoard();
+  void chooseBoard();
 
   Platform& platform_;
   InputQueue input_;

@@ -9,7 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "board_file.h"
+#include "board_refusal.h"
 #include "browser_console.h"
+#include "key_bar_table.h"
 #include "browser_page.h"
 #include "fatal_error.h"
 #include "program_title.h"
@@ -28,8 +31,14 @@ EM_JS(int, zukei_page_follows, (), { return ZukeiClassPage.following ? 1 : 0; })
 EM_JS(void, zukei_page_follow_ready, (), { ZukeiClassPage.followReady(); });
 EM_JS(int, zukei_page_teaches, (), { return ZukeiClassPage.teaching ? 1 : 0; });
 
-int runOnce() {
+// The page: one for the module's life, made at the first run.
+zukei::BrowserPage& thePage() {
   static zukei::BrowserPage page;
+  return page;
+}
+
+int runOnce() {
+  zukei::BrowserPage& page = thePage();
   runningConsole = std::make_unique<zukei::BrowserConsole>(page);
   zukei::BrowserConsole& console = *runningConsole;
   // A page opened at a join address follows the class board from its start (class-link.js
@@ -51,9 +60,40 @@ int runOnce() {
   // A class board goes to the class as the inputs its lesson took, which an undo's replay
   // does not take again: there 戻す and 進む stay dimmed, so the class sees the board shown.
   console.takeRecordCommands(!classBoard);
+  // 保存 writes the record into the PNG; 開く and a dropped file open one, or a key script.
+  console.setRecordText([&recording] { return recording.record().text(); });
+  recording.setOpener(
+      [&page](const std::string& name, zukei::LessonRecord& record, std::string& line) {
+        std::string bytes;
+        bool tooLarge = false;
+        bool opened = false;
+        if (!page.takeFile(name, bytes, tooLarge)) {
+          line = zukei::boardRefusalLine(tooLarge ? zukei::BoardRefusal::TooLarge
+                                                : zukei::BoardRefusal::Unreadable);
+        } else {
+          std::string error;
+          opened = zukei::openBoardBytes(bytes, name, record, error, &line);
+        }
+        page.showOpened(opened);
+        return opened;
+      },
+      [&console, &page](const std::string& line) {
+        console.showMessage(line);
+        page.showNote(line);
+      });
+  // Playing a board step by step: where it stands, after each step.
+  recording.setStepShown(
+      [&console, &page](zukei::RecordCommand command, size_t played, size_t count) {
+        if (count == 0) return;
+        const std::string line =
+            zukei::keyBarStepMessage(command != zukei::RecordCommand::Previous, played, count);
+        console.showMessage(line);
+        page.showNote(line);
+      });
   const int status = zukei::runGuarded(
       [&recording] { return zukei::runRecorded(recording, recording, zukei::runLessonResumable); },
       [](const char*) { std::abort(); });
+  console.setRecordText({});  // the record is gone with the run
   console.present();
   page.showEnded(status);
   return status;

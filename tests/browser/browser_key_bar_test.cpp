@@ -25,6 +25,7 @@ class FakePage : public Page {
   int wholes = 0;
   std::vector<PixelRect> shownParts;
   std::vector<Image> saved;
+  std::vector<unsigned char> savedPng;  // the last saved board's PNG file
   int fullScreens = 0;
 
   bool takeEvent(PageEvent& event) override {
@@ -56,8 +57,9 @@ class FakePage : public Page {
   }
   void showTextRow(int, const std::string&) override {}
   void toggleFullScreen() override { ++fullScreens; }
-  std::string saveImage(const Image& image) override {
+  std::string saveImage(const Image& image, const std::vector<unsigned char>& png) override {
     saved.push_back(image);
+    savedPng = png;
     return "zukei-test.png";
   }
 };
