@@ -34,11 +34,12 @@ RecordCommand recordCommandOf(PageEvent::Kind kind) {
 
 bool PagePlatform::takeEvent(PlatformEvent& event) {
   if (!following_) return takePageEvent(event);
-  // The page's own keys and pointer are dropped while the board is followed; its F2 and
-  // saving still act.
+  // The page's own keys, pointer, undos and redos, and a board to open, are dropped while
+  // the board is followed; its F2 and saving still act.
   while (takePageEvent(event)) {
     if (event.kind != PlatformEvent::Kind::Key && event.kind != PlatformEvent::Kind::Text &&
-        event.kind != PlatformEvent::Kind::Pointer)
+        event.kind != PlatformEvent::Kind::Pointer && event.kind != PlatformEvent::Kind::Record &&
+        event.kind != PlatformEvent::Kind::ChooseBoard)
       return true;
   }
   return followed_.take(event);
