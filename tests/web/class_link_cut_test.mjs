@@ -1,0 +1,103 @@
+// Pupils' pages in Debian's Chromium whose link to the class broker is cut for 10 s (a relay
+// on loopback between the pages and the broker's WebSocket port) while the teacher goes on:
+// dropped (every connection closed, new ones refused) and held (open, nothing carried).
+// Each page shows the link's line while it knows the link is lost, takes nothing meanwhile,
+// and after the restore catches up without a reload to exactly the headless picture of the
+// record, then follows the next action as before.
+//
+// node class_link_cut_test.mjs --site SITE_DIR --zukei ZUKEI --pointer-path BINARY --work DIR
+//                               --zukei-class ZUKEI_CLASS --class-broker SCRIPT
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { after, before, test } from 'node:test';
+
+import { startClassBroker } from './class_broker.mjs';
+import { assertPageFollows, openClassRoom, openPupilPage } from './class_room.mjs';
+import { startLinkCutter } from './link_cutter.mjs';
+
+function option(name) {
+  const index = process.argv.indexOf(name);
+  assert.ok(index > 0 && index + 1 < process.argv.length, `${name} PATH is needed`);
+  return path.resolve(process.argv[index + 1]);
+}
+const zukeiClass = option('--zukei-class');
+
+// The teacher's actions: some before the cut, some while it lasts, one after the restore.
+const actions = [
+  'right', 'd', 'a',
+  'up', 'move 200 250 none press none move 240 262 none move 280 274 none release', 'none right',
+  'left',
+];
+const beforeCut = 3;
+const duringCut = 6;
+const kCutMs = 10000;
+
+const state = {};
+before(async () => {
+  state.broker = await startClassBroker(option('--class-broker'));
+});
+
+after(async () => {
+  for (const relay of state.relays || []) await relay.close();
+  if (state.broker) state.broker.stop();
+});
+
+// Runs in the page: the link's line over the picture ('' when none shows).
+function shownLine() {
+  const line = document.getElementById('class-line');
+  return line.hidden ? '' : line.textContent;
+}
+
+test('pages whose link is dropped or held for 10 s catch up without a reload and end equal', async () => {
+  const room = await openClassRoom({ zukeiClass, broker: state.broker, actions, name: 'cut' });
+  const modes = ['drop', 'hold'];
+  state.relays = await Promise.all(modes.map(() => startLinkCutter(state.broker.wsPort)));
+  const pupils = [];
+  for (const [index, mode] of modes.entries()) {
+    pupils.push({ mode, relay: state.relays[index],
+      ...await openPupilPage(room.address(state.relays[index].ws)) });
+  }
+  for (let count = 1; count <= beforeCut; ++count) {
+    room.teach(count);
+    for (const { mode, page } of pupils) {
+      await assertPageFollows(page, count, room.picture(count), `${mode}: action ${count}`);
+    }
+  }
+  // Kept by the page as long as it is not loaded again.
+  for (const { page } of pupils) await page.evaluate(() => { window.notReloaded = true; });
+
+  const cutAt = Date.now();
+  for (const { mode, relay } of pupils) relay.cut(mode);
+  const dropped = pupils.find(({ mode }) => mode === 'drop').page;
+  const lost = await dropped.evaluate(() => ZukeiClass.lines.lost);
+  await dropped.waitForFunction(
+    ([line, text]) => !document.getElementById(line).hidden &&
+      document.getElementById(line).textContent === text, ['class-line', lost]);
+  room.teach(duringCut);
+  await sleep(Math.max(0, kCutMs - (Date.now() - cutAt)));
+  for (const { mode, page } of pupils) {
+    assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), beforeCut,
+      `${mode}: nothing arrives while the link is cut`);
+  }
+  assert.equal(await dropped.evaluate(shownLine), lost, 'drop: the line stays while the link is lost');
+
+  for (const { relay } of pupils) relay.restore();
+  for (const { mode, page } of pupils) {
+    await assertPageFollows(page, duringCut, room.picture(duringCut), `${mode}: after the restore`);
+  }
+  const back = await dropped.evaluate(() => ZukeiClass.lines.back);
+  assert.ok([back, ''].includes(await dropped.evaluate(shownLine)), 'drop: the link is back');
+
+  room.teach(actions.length);
+  for (const { mode, page, errors, context } of pupils) {
+    await assertPageFollows(page, actions.length, room.picture(actions.length),
+      `${mode}: the action after the restore`);
+    assert.equal(await page.evaluate(() => window.notReloaded), true, `${mode}: not reloaded`);
+    assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.alone), false, mode);
+    // Chromium itself logs each attempt to reconnect while the link was dropped.
+    assert.deepEqual(errors.filter((error) => !/^WebSocket connection to .* failed/.test(error)),
+      [], mode);
+    await context.close();
+  }
+});
