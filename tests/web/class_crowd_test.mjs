@@ -11,7 +11,7 @@ import { after, before, test } from 'node:test';
 
 import { startClassBroker } from './class_broker.mjs';
 import {
-  assertPageFollows, openClassRoom, openPupilPage, startNativeFollower,
+  assertPageFollows, openClassRoom, openPageAt, startNativeFollower,
 } from './class_room.mjs';
 
 function option(name) {
@@ -41,7 +41,7 @@ after(() => {
 
 test(`${kPages} pages and ${kNativeFollowers} native followers equal the teacher after every action`, async () => {
   const room = await openClassRoom({ zukeiClass, broker: state.broker, actions, name: 'crowd' });
-  const pupils = await Promise.all(Array.from({ length: kPages }, () => openPupilPage(room.address())));
+  const pupils = await Promise.all(Array.from({ length: kPages }, () => openPageAt(room.address())));
   // The native followers join one after another once the first action is in the room: each
   // connection's password check (bcrypt) takes the broker a while, and 30 at once would
   // outlast a native device's connect timeout.

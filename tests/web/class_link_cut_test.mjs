@@ -3,17 +3,22 @@
 // dropped (every connection closed, new ones refused) and held (open, nothing carried).
 // Each page shows the link's line while it knows the link is lost, takes nothing meanwhile,
 // and after the restore catches up without a reload to exactly the headless picture of the
-// record, then follows the next action as before.
+// record, then follows the next action as before. A teaching page (配信) whose own link is
+// dropped for 10 s sends the actions it took meanwhile once it is back: the pupils' pages
+// then show exactly its picture.
 //
 // node class_link_cut_test.mjs --site SITE_DIR --zukei ZUKEI --pointer-path BINARY --work DIR
 //                               --zukei-class ZUKEI_CLASS --class-broker SCRIPT
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
 
+import { chromiumSession } from './chromium_session.mjs';
 import { startClassBroker } from './class_broker.mjs';
-import { assertPageFollows, openClassRoom, openPupilPage } from './class_room.mjs';
+import { assertPageFollows, openClassRoom, openPageAt } from './class_room.mjs';
+import { scaleQuery } from './harness.mjs';
 import { startLinkCutter } from './link_cutter.mjs';
 
 function option(name) {
@@ -43,10 +48,15 @@ after(async () => {
   if (state.broker) state.broker.stop();
 });
 
-// Runs in the page: the link's line over the picture ('' when none shows).
+// Run in the page: the link's line over the picture ('' when none shows), and whether it
+// shows text.
 function shownLine() {
   const line = document.getElementById('class-line');
   return line.hidden ? '' : line.textContent;
+}
+function lineShows(text) {
+  const line = document.getElementById('class-line');
+  return !line.hidden && line.textContent === text;
 }
 
 test('pages whose link is dropped or held for 10 s catch up without a reload and end equal', async () => {
@@ -56,7 +66,7 @@ test('pages whose link is dropped or held for 10 s catch up without a reload and
   const pupils = [];
   for (const [index, mode] of modes.entries()) {
     pupils.push({ mode, relay: state.relays[index],
-      ...await openPupilPage(room.address(state.relays[index].ws)) });
+      ...await openPageAt(room.address(state.relays[index].ws)) });
   }
   for (let count = 1; count <= beforeCut; ++count) {
     room.teach(count);
@@ -71,9 +81,7 @@ test('pages whose link is dropped or held for 10 s catch up without a reload and
   for (const { mode, relay } of pupils) relay.cut(mode);
   const dropped = pupils.find(({ mode }) => mode === 'drop').page;
   const lost = await dropped.evaluate(() => ZukeiClass.lines.lost);
-  await dropped.waitForFunction(
-    ([line, text]) => !document.getElementById(line).hidden &&
-      document.getElementById(line).textContent === text, ['class-line', lost]);
+  await dropped.waitForFunction(lineShows, lost);
   room.teach(duringCut);
   await sleep(Math.max(0, kCutMs - (Date.now() - cutAt)));
   for (const { mode, page } of pupils) {
@@ -98,6 +106,75 @@ test('pages whose link is dropped or held for 10 s catch up without a reload and
     // Chromium itself logs each attempt to reconnect while the link was dropped.
     assert.deepEqual(errors.filter((error) => !/^WebSocket connection to .* failed/.test(error)),
       [], mode);
+    await context.close();
+  }
+});
+
+// Runs in a page: the canvas as a PNG data: URL.
+function canvasPicture() {
+  return document.getElementById('screen').toDataURL('image/png');
+}
+
+test('a teaching page whose link is dropped for 10 s sends what it took meanwhile once it is back', async () => {
+  const { broker } = state;
+  const { server } = await chromiumSession();
+  const direct = `ws=${broker.ws}&`;
+  const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', broker.teacher,
+    '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
+  assert.ok(teachAddress.includes(direct));
+  const relay = await startLinkCutter(broker.wsPort);
+  state.relays.push(relay);
+  const teacher = await openPageAt(teachAddress.replace(direct, `ws=${relay.ws}&`));
+  const tp = teacher.page;
+  await tp.locator('#class-broadcast').click();
+  await tp.waitForFunction(() => ZukeiClassPage.teachStatus.joinAddress !== '');
+  await tp.locator('#class-join-close').click();
+  // The pupils reach the broker directly: only the teacher's link is cut.
+  const joinAddress = (await tp.evaluate(() => ZukeiClassPage.teachStatus.joinAddress))
+    .replace(`ws=${relay.ws}&`, direct);
+  const pupils = [await openPageAt(joinAddress), await openPageAt(joinAddress)];
+
+  const settledAndSent = async () => {
+    await tp.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+      Zukei.status.taken === Zukei.status.received);
+    await tp.evaluate(() => ZukeiClassPage.sent());
+  };
+  const assertPupilsEqual = async (label) => {
+    const actions = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
+    const reference = await tp.evaluate(canvasPicture);
+    for (const [index, { page }] of pupils.entries()) {
+      await assertPageFollows(page, actions, reference, `page ${index + 1} ${label}`);
+    }
+  };
+  await tp.keyboard.press('d');
+  await settledAndSent();
+  await assertPupilsEqual('before the cut');
+
+  const cutAt = Date.now();
+  relay.cut('drop');
+  const lost = await tp.evaluate(() => ZukeiClass.lines.lost);
+  await tp.waitForFunction(lineShows, lost);
+  for (const key of ['a', 'ArrowUp', 'ArrowRight']) {
+    await tp.keyboard.press(key);
+    await sleep(2000);
+  }
+  await sleep(Math.max(0, kCutMs - (Date.now() - cutAt)));
+  for (const [index, { page }] of pupils.entries()) {
+    assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), 1,
+      `page ${index + 1}: nothing arrives while the teacher's link is cut`);
+  }
+  relay.restore();
+  await settledAndSent();
+  await assertPupilsEqual('after the restore');
+  const line = await tp.evaluate(shownLine);
+  const back = await tp.evaluate(() => ZukeiClass.lines.back);
+  assert.ok([back, ''].includes(line), `the teacher's line after the restore: ${line}`);
+
+  await tp.keyboard.press('ArrowLeft');
+  await settledAndSent();
+  await assertPupilsEqual('the key after the restore');
+  for (const { errors, context } of [teacher, ...pupils]) {
+    assert.deepEqual(errors.filter((error) => !/^WebSocket connection to .* failed/.test(error)), []);
     await context.close();
   }
 });

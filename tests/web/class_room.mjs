@@ -48,8 +48,9 @@ export async function openClassRoom({ zukeiClass, broker, actions, name }) {
   };
 }
 
-// A page of its own (a pupil's tablet) at an address, once it shows its first picture.
-export async function openPupilPage(address) {
+// A page of its own (a pupil's tablet, the teacher's) at an address, once it shows its
+// first picture.
+export async function openPageAt(address) {
   const { browser } = await chromiumSession();
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
   const page = await context.newPage();
@@ -65,9 +66,8 @@ function followed(count) {
     Zukei.status.waiting && Zukei.queueLength() === 0;
 }
 
-// Waits until a page has followed count actions and asserts that it shows exactly the
-// headless picture of the record so far (0 pixels differ).
-export async function assertPageFollows(page, count, reference, label) {
+// Waits until a page has followed count actions, and asserts that it took no more.
+async function waitForActions(page, count, label) {
   await page.waitForFunction(followed, count, { timeout: 30000 }).catch(async (error) => {
     const seen = await page.evaluate(() => JSON.stringify({
       follow: ZukeiClassPage.followStatus, pending: ZukeiClassPage.followedPending(), status: Zukei.status,
@@ -75,9 +75,16 @@ export async function assertPageFollows(page, count, reference, label) {
     throw new Error(`${label}: the page did not follow (${seen}): ${error.message}`);
   });
   assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), count, label);
+}
+
+// Waits until a page has followed count actions and asserts that it shows exactly a picture
+// (a data: URL; 0 pixels differ): the headless picture of the record so far, or the
+// teaching page's own.
+export async function assertPageFollows(page, count, reference, label) {
+  await waitForActions(page, count, label);
   const result = await page.evaluate(compareCanvas, { reference, tolerance: 0 });
   assert.deepEqual(result.actualSize, result.expectedSize, `${label}: picture size`);
-  assert.equal(result.different, 0, `${label}: pixels differ from the headless picture`);
+  assert.equal(result.different, 0, `${label}: pixels differ`);
 }
 
 // A native follower of the room until it has shown count actions: { digests (number ->
