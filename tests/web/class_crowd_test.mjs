@@ -10,9 +10,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { startClassBroker } from './class_broker.mjs';
-import {
-  assertPageFollows, openClassRoom, openPageAt, startNativeFollower,
-} from './class_room.mjs';
+import { assertPageFollows, openClassRoom, openPageAt } from './class_room.mjs';
+import { startNativeFollower } from './native_follower.mjs';
 
 function option(name) {
   const index = process.argv.indexOf(name);

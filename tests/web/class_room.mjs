@@ -2,10 +2,9 @@
 // publishing the first N of a list of actions, pages at the room's join address, native
 // followers (zukei-class follow), and the checks that each shows the record so far.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import readline from 'node:readline';
 
 import { chromiumSession, collectErrors, waitForPicture } from './chromium_session.mjs';
 import { compareCanvas, headlessPicture, scaleQuery, work } from './harness.mjs';
@@ -85,38 +84,4 @@ export async function assertPageFollows(page, count, reference, label) {
   const result = await page.evaluate(compareCanvas, { reference, tolerance: 0 });
   assert.deepEqual(result.actualSize, result.expectedSize, `${label}: picture size`);
   assert.equal(result.different, 0, `${label}: pixels differ`);
-}
-
-// A native follower of the room until it has shown count actions: { digests (number ->
-// digest), reached(n) (resolves once it has shown action n), ended (its exit status) }.
-export function startNativeFollower(zukeiClass, pupil, room, count) {
-  const follower = spawn(zukeiClass, ['follow', '--credentials', pupil, '--room', room,
-    '--actions', String(count)], { stdio: ['ignore', 'pipe', 'pipe'] });
-  const digests = new Map();
-  const waiting = [];
-  let stderr = '';
-  follower.stderr.on('data', (chunk) => { stderr += chunk; });
-  const ended = new Promise((resolve) => follower.once('exit', (status) => resolve(status)));
-  readline.createInterface({ input: follower.stdout }).on('line', (line) => {
-    const [word, number, digest] = line.split(' ');
-    if (word !== 'action') return;
-    digests.set(Number(number), digest);
-    for (const wait of waiting.filter((entry) => entry.n <= Number(number))) {
-      waiting.splice(waiting.indexOf(wait), 1);
-      wait.resolve();
-    }
-  });
-  return {
-    digests,
-    ended,
-    stop: () => follower.kill('SIGTERM'),
-    reached(n) {
-      if ([...digests.keys()].some((number) => number >= n)) return Promise.resolve();
-      return new Promise((resolve, reject) => {
-        waiting.push({ n, resolve });
-        ended.then((status) => reject(new Error(
-          `a native follower ended (${status}) before action ${n}: ${stderr.trim()}`)));
-      });
-    },
-  };
 }
