@@ -44,14 +44,14 @@ test(`${kPages} pages and ${kNativeFollowers} native followers equal the teacher
   // The native followers join one after another once the first action is in the room: each
   // connection's password check (bcrypt) takes the broker a while, and 30 at once would
   // outlast a native device's connect timeout.
-  const digests = [null, room.teach(1)];
+  const first = room.teach(1);
   for (let i = 0; i < kNativeFollowers; ++i) {
     const native = startNativeFollower(zukeiClass, state.broker.pupil, room.room, actions.length);
     state.natives.push(native);
     await native.reached(1);
   }
   for (let count = 1; count <= actions.length; ++count) {
-    const digest = digests[count] || room.teach(count);
+    const digest = count === 1 ? first : room.teach(count);
     await Promise.all(state.natives.map((native) => native.reached(count)));
     for (const [index, native] of state.natives.entries()) {
       assert.equal(native.digests.get(count), digest, `native follower ${index + 1}, action ${count}`);

@@ -1,6 +1,6 @@
 // A scripted teacher's room for the pages' class tests: the teacher (zukei-class teach)
-// publishing the first N of a list of actions, pages at the room's join address, native
-// followers (zukei-class follow), and the checks that each shows the record so far.
+// publishing the first N of a list of actions, pages at the room's join address, and the
+// check that a page shows the record so far.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
