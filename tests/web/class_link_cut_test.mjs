@@ -4,8 +4,8 @@
 // Each page shows the link's line while it knows the link is lost, takes nothing meanwhile,
 // and after the restore catches up without a reload to exactly the headless picture of the
 // record, then follows the next action as before. A teaching page (配信) whose own link is
-// dropped for 10 s sends the actions it took meanwhile once it is back: the pupils' pages
-// then show exactly its picture.
+// dropped for 10 s, or whose broker restarts, sends the actions it took meanwhile once it
+// is back: the pupils' pages then show exactly its picture.
 //
 // node class_link_cut_test.mjs --site SITE_DIR --zukei ZUKEI --pointer-path BINARY --work DIR
 //                               --zukei-class ZUKEI_CLASS --class-broker SCRIPT
@@ -115,66 +115,91 @@ function canvasPicture() {
   return document.getElementById('screen').toDataURL('image/png');
 }
 
-test('a teaching page whose link is dropped for 10 s sends what it took meanwhile once it is back', async () => {
-  const { broker } = state;
-  const { server } = await chromiumSession();
-  const direct = `ws=${broker.ws}&`;
-  const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', broker.teacher,
-    '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
-  assert.ok(teachAddress.includes(direct));
-  const relay = await startLinkCutter(broker.wsPort);
-  state.relays.push(relay);
-  const teacher = await openPageAt(teachAddress.replace(direct, `ws=${relay.ws}&`));
-  const tp = teacher.page;
-  await tp.locator('#class-broadcast').click();
-  await tp.waitForFunction(() => ZukeiClassPage.teachStatus.joinAddress !== '');
-  await tp.locator('#class-join-close').click();
-  // The pupils reach the broker directly: only the teacher's link is cut.
-  const joinAddress = (await tp.evaluate(() => ZukeiClassPage.teachStatus.joinAddress))
-    .replace(`ws=${relay.ws}&`, direct);
-  const pupils = [await openPageAt(joinAddress), await openPageAt(joinAddress)];
+// What befalls a teaching page's link while its teacher takes three keys: its link dropped
+// for 10 s (a relay between it and the broker; the pupils reach the broker directly), or
+// the broker stopped and started again (everyone's link).
+const teachingFaults = [
+  {
+    name: 'its link is dropped for 10 s',
+    relayed: true,
+    async during(relay, page, keys) {
+      const cutAt = Date.now();
+      relay.cut('drop');
+      await page.waitForFunction(lineShows, await page.evaluate(() => ZukeiClass.lines.lost));
+      for (const key of keys) {
+        await page.keyboard.press(key);
+        await sleep(2000);
+      }
+      await sleep(Math.max(0, kCutMs - (Date.now() - cutAt)));
+      return () => relay.restore();
+    },
+  },
+  {
+    name: 'the broker restarts',
+    relayed: false,
+    async during(relay, page, keys) {
+      const restarted = state.broker.restart();
+      await page.waitForFunction(lineShows, await page.evaluate(() => ZukeiClass.lines.lost));
+      for (const key of keys) await page.keyboard.press(key);
+      return () => restarted;
+    },
+  },
+];
 
-  const settledAndSent = async () => {
-    await tp.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
-      Zukei.status.taken === Zukei.status.received);
-    await tp.evaluate(() => ZukeiClassPage.sent());
-  };
-  const assertPupilsEqual = async (label) => {
-    const actions = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
-    const reference = await tp.evaluate(canvasPicture);
-    for (const [index, { page }] of pupils.entries()) {
-      await assertPageFollows(page, actions, reference, `page ${index + 1} ${label}`);
+for (const { name, relayed, during } of teachingFaults) {
+  test(`a teaching page sends every action it took when ${name}; the pupils end equal`, async () => {
+    const { broker } = state;
+    const { server } = await chromiumSession();
+    const direct = `ws=${broker.ws}&`;
+    const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', broker.teacher,
+      '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
+    assert.ok(teachAddress.includes(direct));
+    const relay = await startLinkCutter(broker.wsPort);
+    state.relays.push(relay);
+    const teacher = await openPageAt(relayed ? teachAddress.replace(direct, `ws=${relay.ws}&`) : teachAddress);
+    const tp = teacher.page;
+    await tp.locator('#class-broadcast').click();
+    await tp.waitForFunction(() => ZukeiClassPage.teachStatus.joinAddress !== '');
+    await tp.locator('#class-join-close').click();
+    const joinAddress = (await tp.evaluate(() => ZukeiClassPage.teachStatus.joinAddress))
+      .replace(`ws=${relay.ws}&`, direct);
+    const pupils = [await openPageAt(joinAddress), await openPageAt(joinAddress)];
+
+    const settledAndSent = async () => {
+      await tp.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+        Zukei.status.taken === Zukei.status.received);
+      await tp.evaluate(() => ZukeiClassPage.sent());
+    };
+    const assertPupilsEqual = async (label) => {
+      const actions = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
+      const reference = await tp.evaluate(canvasPicture);
+      for (const [index, { page }] of pupils.entries()) {
+        await assertPageFollows(page, actions, reference, `${name}: page ${index + 1} ${label}`);
+      }
+    };
+    await tp.keyboard.press('d');
+    await settledAndSent();
+    await assertPupilsEqual('before');
+
+    const restore = await during(relay, tp, ['a', 'ArrowUp', 'ArrowRight']);
+    if (relayed) {
+      for (const [index, { page }] of pupils.entries()) {
+        assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), 1,
+          `page ${index + 1}: nothing arrives while the teacher's link is cut`);
+      }
     }
-  };
-  await tp.keyboard.press('d');
-  await settledAndSent();
-  await assertPupilsEqual('before the cut');
+    await restore();
+    await settledAndSent();
+    await assertPupilsEqual('after');
+    await tp.waitForFunction(() => ['', ZukeiClass.lines.back].includes(
+      document.getElementById('class-line').hidden ? '' : document.getElementById('class-line').textContent));
 
-  const cutAt = Date.now();
-  relay.cut('drop');
-  const lost = await tp.evaluate(() => ZukeiClass.lines.lost);
-  await tp.waitForFunction(lineShows, lost);
-  for (const key of ['a', 'ArrowUp', 'ArrowRight']) {
-    await tp.keyboard.press(key);
-    await sleep(2000);
-  }
-  await sleep(Math.max(0, kCutMs - (Date.now() - cutAt)));
-  for (const [index, { page }] of pupils.entries()) {
-    assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), 1,
-      `page ${index + 1}: nothing arrives while the teacher's link is cut`);
-  }
-  relay.restore();
-  await settledAndSent();
-  await assertPupilsEqual('after the restore');
-  const line = await tp.evaluate(shownLine);
-  const back = await tp.evaluate(() => ZukeiClass.lines.back);
-  assert.ok([back, ''].includes(line), `the teacher's line after the restore: ${line}`);
-
-  await tp.keyboard.press('ArrowLeft');
-  await settledAndSent();
-  await assertPupilsEqual('the key after the restore');
-  for (const { errors, context } of [teacher, ...pupils]) {
-    assert.deepEqual(errors.filter((error) => !/^WebSocket connection to .* failed/.test(error)), []);
-    await context.close();
-  }
-});
+    await tp.keyboard.press('ArrowLeft');
+    await settledAndSent();
+    await assertPupilsEqual('the key afterwards');
+    for (const { errors, context } of [teacher, ...pupils]) {
+      assert.deepEqual(errors.filter((error) => !/^WebSocket connection to .* failed/.test(error)), []);
+      await context.close();
+    }
+  });
+}
