@@ -48,8 +48,8 @@ after(async () => {
   if (state.broker) state.broker.stop();
 });
 
-// Run in the page: the link's line over the picture ('' when none shows), and whether it
-// shows text.
+// Run in the page: the link's line over the picture ('' when none shows); whether it shows
+// text; whether the link shows as back (its line, or none).
 function shownLine() {
   const line = document.getElementById('class-line');
   return line.hidden ? '' : line.textContent;
@@ -57,6 +57,10 @@ function shownLine() {
 function lineShows(text) {
   const line = document.getElementById('class-line');
   return !line.hidden && line.textContent === text;
+}
+function linkShowsBack() {
+  const line = document.getElementById('class-line');
+  return line.hidden || line.textContent === ZukeiClass.lines.back;
 }
 
 test('pages whose link is dropped or held for 10 s catch up without a reload and end equal', async () => {
@@ -94,8 +98,7 @@ test('pages whose link is dropped or held for 10 s catch up without a reload and
   for (const { mode, page } of pupils) {
     await assertPageFollows(page, duringCut, room.picture(duringCut), `${mode}: after the restore`);
   }
-  const back = await dropped.evaluate(() => ZukeiClass.lines.back);
-  assert.ok([back, ''].includes(await dropped.evaluate(shownLine)), 'drop: the link is back');
+  assert.ok(await dropped.evaluate(linkShowsBack), 'drop: the link is back');
 
   room.teach(actions.length);
   for (const { mode, page, errors, context } of pupils) {
@@ -191,8 +194,7 @@ for (const { name, relayed, during } of teachingFaults) {
     await restore();
     await settledAndSent();
     await assertPupilsEqual('after');
-    await tp.waitForFunction(() => ['', ZukeiClass.lines.back].includes(
-      document.getElementById('class-line').hidden ? '' : document.getElementById('class-line').textContent));
+    await tp.waitForFunction(linkShowsBack);
 
     await tp.keyboard.press('ArrowLeft');
     await settledAndSent();
