@@ -21,6 +21,11 @@ std::vector<std::string> splitActions(const KeyScript& script, size_t maxBytes) 
   };
   for (const ScriptToken& token : script) {
     const std::string word = scriptWord(token);
+    if (token.kind == ScriptToken::Kind::Undo || token.kind == ScriptToken::Kind::Redo) {
+      end();  // an undo or a redo is an action alone, after what came before it
+      actions.push_back(word);
+      continue;
+    }
     if (!words.empty() && words.size() + 1 + word.size() > maxBytes) end();
     words += (words.empty() ? "" : " ") + word;
     if (token.kind == ScriptToken::Kind::Press) held = true;

@@ -1,13 +1,15 @@
 // A class of 40 on a class broker of its own on loopback: a teacher's action published from
 // a page → each follower's picture, for pupils' pages in one Chromium (20 by default) and
 // native followers (zukei-class follow) making up the rest, beside a key pressed on a page
-// of its own → its picture, in the same run. The figure turns → and ← alternately. Prints
-// the median and the 99th percentile of each and their ratio, and the bytes an action costs
-// on the link, counted by relays on loopback in front of the broker (WebSocket frames and
-// the broker's protocol included). Asserts nothing.
+// of its own → its picture, in the same run. The figure turns → and ← alternately, then the
+// last turn is taken back and put back again and again (戻す and 進む: undo and redo on the
+// board, Ctrl+Z and Ctrl+Y on the page of its own). Prints the median and the 99th
+// percentile of each and their ratios, and the bytes an action costs on the link, counted
+// by relays on loopback in front of the broker (WebSocket frames and the broker's protocol
+// included). Asserts nothing.
 //
 // node bench/web/class_page_latency.mjs [--zukei-class build/classroom/zukei-class]
-//      [--site build-web/site] [--actions 100] [--pages 20] [--followers 40]
+//      [--site build-web/site] [--actions 100] [--undos 40] [--pages 20] [--followers 40]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -32,6 +34,7 @@ const site = path.resolve(argument('--site', path.join(repository, 'build-web/si
 const zukeiClass = path.resolve(argument('--zukei-class',
   path.join(repository, 'build/classroom/zukei-class')));
 const count = Number(argument('--actions', '100'));
+const undos = Number(argument('--undos', '40'));
 const followers = Number(argument('--followers', '40'));
 const pageCount = Math.min(followers, Number(argument('--pages', '20')));
 const nativeCount = followers - pageCount;
@@ -102,7 +105,10 @@ try {
   }, { ws: relays.teacher.ws, password: credential(broker.teacher, 'password'),
     subject: `zukei.room.${room}.board`, room });
 
-  const key = (n) => (n === 1 || n % 2 === 0 ? 'right' : 'left');
+  // Action 1 and the count turns after it, then undos alternately 戻す and 進む.
+  const last = count + 1 + undos;
+  const key = (n) => (n > count + 1 ? ((n - count) % 2 === 0 ? 'undo' : 'redo')
+    : n === 1 || n % 2 === 0 ? 'right' : 'left');
   const message = (n) => `${n}\n${key(n)}`;
   // Action 1 before the followers join: each native follower connects once it has caught
   // up with it, one after another (the broker checks each password with bcrypt).
@@ -125,7 +131,7 @@ try {
     });
   }
   for (let i = 0; i < nativeCount; ++i) {
-    natives.push(startNativeFollower(zukeiClass, nativeCredentials, room, count + 1));
+    natives.push(startNativeFollower(zukeiClass, nativeCredentials, room, last));
     await natives[i].reached(1);
   }
   const local = await open(`${server.url}/index.html?scale=2`);
@@ -133,11 +139,11 @@ try {
   const offsets = { teacher: await clockOffset(teacher), pages: [] };
   for (const page of pages) offsets.pages.push(await clockOffset(page));
   const counted = () => Object.fromEntries(Object.entries(relays).map(([name, relay]) => [name, { ...relay.bytes }]));
-  const before = counted();
-  const arrow = { right: 'ArrowRight', left: 'ArrowLeft' };
+  const arrow = { right: 'ArrowRight', left: 'ArrowLeft', undo: 'Control+z', redo: 'Control+y' };
   const sent = new Map();  // action -> when the teacher published it, on this process's clock
-  const pressed = [];
-  for (let n = 2; n <= count + 1; ++n) {
+  const pressed = new Map();  // action -> the same key's picture on the page of its own (ms)
+  const bytes = [counted()];
+  for (let n = 2; n <= last; ++n) {
     sent.set(n, await teacher.evaluate(([n, text]) => publishAction(n, text), [n, message(n)]) -
       offsets.teacher);
     await Promise.all([
@@ -145,47 +151,63 @@ try {
         ZukeiClassPage.followedPending() === 0 && Zukei.status.waiting, n)),
       ...natives.map((native) => native.reached(n)),
     ]);
+    if (n === count + 1) bytes.push(counted());
 
     const shownBefore = await local.evaluate(() => Zukei.status.lastPictureAt);
     const pressedAt = await local.evaluate(() => performance.timeOrigin + performance.now());
     await local.keyboard.press(arrow[key(n)]);
-    pressed.push(await local.evaluate(async ({ shownBefore, pressedAt }) => {
+    pressed.set(n, await local.evaluate(async ({ shownBefore, pressedAt }) => {
       while (Zukei.status.lastPictureAt <= shownBefore) {
         await new Promise((resolve) => setTimeout(resolve, 0));
       }
       return Zukei.status.lastPictureAt - pressedAt;
     }, { shownBefore, pressedAt }));
   }
-  const after = counted();
 
   // An action's picture on a page: the first shown once the page had it and nothing of it
-  // was waiting.
-  const onPages = [];
+  // was waiting. Each follower's time for each action, pages first.
+  const shown = new Map([...sent.keys()].map((n) => [n, { pages: [], natives: [] }]));
   for (const [index, page] of pages.entries()) {
     const pictures = await page.evaluate(() => window.pictures);
     for (const [n, sentAt] of sent) {
-      const shown = pictures.find(([actions, pending]) => actions >= n && pending === 0);
-      onPages.push(shown[2] - offsets.pages[index] - sentAt);
+      const picture = pictures.find(([actions, pending]) => actions >= n && pending === 0);
+      shown.get(n).pages.push(picture[2] - offsets.pages[index] - sentAt);
     }
   }
-  const onNatives = [];
   for (const native of natives) {
-    for (const [n, sentAt] of sent) onNatives.push(native.shownAt.get(n) - sentAt);
+    for (const [n, sentAt] of sent) shown.get(n).natives.push(native.shownAt.get(n) - sentAt);
   }
-  const all = [...onPages, ...onNatives];
+
   const row = (label, values) => console.log(`  ${label}: median ${quantile(values, 0.5).toFixed(1)} ms, ` +
     `99th percentile ${quantile(values, 0.99).toFixed(1)} ms (${values.length})`);
   console.log(`class of ${followers} followers on loopback (${pageCount} pages in one Chromium, ` +
-    `${nativeCount} native), ${count} actions:`);
-  row('teacher action -> follower picture, every follower', all);
-  if (pageCount > 0) row('  on the pages', onPages);
-  if (nativeCount > 0) row('  on the native followers', onNatives);
-  row('key -> picture on a page of its own (the same keys, same run)', pressed);
-  console.log(`  ratio of the medians (follower / own key): ` +
-    `${(quantile(all, 0.5) / quantile(pressed, 0.5)).toFixed(1)}`);
-  const per = (name, way, devices) => (after[name][way] - before[name][way]) / count / devices;
-  const payload = [...sent.keys()].reduce((total, n) => total + new TextEncoder().encode(message(n)).length, 0) / count;
-  console.log(`  bytes per action: ${payload.toFixed(1)} of message; the teacher sends ` +
+    `${nativeCount} native):`);
+  const phases = [
+    [`${count} turns`, 'teacher action', 'key', (n) => n <= count + 1],
+    [`${undos} of 戻す and 進む after them`, "teacher's undo and redo", 'Ctrl+Z and Ctrl+Y',
+      (n) => n > count + 1],
+  ];
+  for (const [title, action, own, within] of phases) {
+    const actions = [...sent.keys()].filter(within);
+    if (actions.length === 0) continue;
+    const onPages = actions.flatMap((n) => shown.get(n).pages);
+    const onNatives = actions.flatMap((n) => shown.get(n).natives);
+    const all = [...onPages, ...onNatives];
+    const ownKey = actions.map((n) => pressed.get(n));
+    console.log(` ${title}:`);
+    row(`${action} -> follower picture, every follower`, all);
+    if (pageCount > 0) row('  on the pages', onPages);
+    if (nativeCount > 0) row('  on the native followers', onNatives);
+    row(`${own} -> picture on a page of its own (same run)`, ownKey);
+    console.log(`  ratio of the medians (follower / own key): ` +
+      `${(quantile(all, 0.5) / quantile(ownKey, 0.5)).toFixed(1)}`);
+  }
+
+  // Bytes over the turns.
+  const per = (name, way, devices) => (bytes[1][name][way] - bytes[0][name][way]) / count / devices;
+  const payload = [...sent.keys()].filter((n) => n <= count + 1)
+    .reduce((total, n) => total + new TextEncoder().encode(message(n)).length, 0) / count;
+  console.log(` bytes per turn: ${payload.toFixed(1)} of message; the teacher sends ` +
     `${per('teacher', 'up', 1).toFixed(0)} (its acknowledgement back: ${per('teacher', 'down', 1).toFixed(0)})`);
   if (pageCount > 0) {
     console.log(`  each page receives ${per('pages', 'down', pageCount).toFixed(0)} and sends ` +

@@ -14,7 +14,8 @@ export function startNativeFollower(zukeiClass, pupil, room, count) {
   const waiting = [];
   let stderr = '';
   follower.stderr.on('data', (chunk) => { stderr += chunk; });
-  const ended = new Promise((resolve) => follower.once('exit', (status) => resolve(status)));
+  // 'close': after its output has been read to the end, not only after it exited.
+  const ended = new Promise((resolve) => follower.once('close', (status) => resolve(status)));
   readline.createInterface({ input: follower.stdout }).on('line', (line) => {
     const [word, number, digest] = line.split(' ');
     if (word !== 'action') return;
