@@ -51,6 +51,8 @@ int runOnce() {
   // A class board goes to the class as the inputs its lesson took, which an undo's replay
   // does not take again: there 戻す and 進む stay dimmed, so the class sees the board shown.
   console.takeRecordCommands(!classBoard);
+  // A prepared lesson being played: the bar's 前へ and 次へ, its steps paced.
+  recording.setStepPlayer(&console);
   const int status = zukei::runGuarded(
       [&recording] { return zukei::runRecorded(recording, recording, zukei::runLessonResumable); },
       [](const char*) { std::abort(); });

@@ -217,10 +217,16 @@ TEST(RecordReplay, PlayingTellsWhereItStands) {
   headless.takeRecordCommands(true);
   recording.play(record);
   EXPECT_EQ(recording.stepCount(), 3u);
-  std::string told;
-  recording.setStepShown([&](RecordCommand command, size_t played, size_t count) {
-    told += keyBarStepMessage(command == RecordCommand::Next, played, count) + ",";
-  });
+  struct Told : StepPlayer {
+    std::string presses;
+    void showSteps(size_t played, size_t count, const RecordCommand* pressed) override {
+      if (pressed) presses += keyBarStepMessage(*pressed == RecordCommand::Next, played, count) + ",";
+    }
+    void startStep() override {}
+    bool pace(bool, double) override { return false; }
+  } player;
+  recording.setStepPlayer(&player);
+  std::string& told = player.presses;
   try {
     runRecorded(recording, recording, runLessonResumable);
   } catch (const RunEnded&) {
