@@ -7,11 +7,14 @@
 //   asking the console under it for input, so nothing is presented until the lesson wants
 //   input beyond the record, and then the board is shown once;
 // - redo puts the action back and gives its passes to the lesson as it stands;
-// - a new action after an undo drops what could have been redone.
+// - a new action after an undo drops what could have been redone;
+// - next adds the next step of a prepared record to the board and gives its passes, each
+//   paced by the step player (step_player.h) so that the class sees it; previous is an undo
+//   back to where the last step played began.
 //
-// Undo, redo and step come from the console under it (a key script's words, the key bar's
-// buttons, Ctrl+Z) as RecordWordMet, thrown from an input operation: the command is handled
-// and the operation asked again.
+// Undo, redo, step, next and previous come from the console under it (a key script's
+// words, the key bar's buttons, Ctrl+Z, Page Down) as RecordWordMet, thrown from an input
+// operation: the command is handled and the operation asked again.
 #pragma once
 
 #include <cstddef>
