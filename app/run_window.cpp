@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "board_file.h"
-#include "key_bar_table.h"
 #include "lesson_runner.h"
 #include "printable_text.h"
 #include "window_session.h"
@@ -37,10 +36,9 @@ int runWindow(const Options& options) {
       recording.replay(opened);
     } else {
       recording.play(opened);
-      recording.setStepShown([&runtime](RecordCommand command, size_t played, size_t count) {
-        runtime.showMessage(keyBarStepMessage(command == RecordCommand::Next, played, count));
-      });
     }
+    // The bar shows where a lesson being played stands; the runtime paces its steps.
+    recording.setStepPlayer(&runtime);
     runtime.setRecordText([&recording] { return recording.record().text(); });
     recording.setOpener(openBoard, [&runtime](const std::string& error) {
       runtime.showMessage("開けませんでした: " + printableText(error));

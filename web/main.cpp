@@ -42,6 +42,8 @@ int runOnce() {
   zukei::RecordingConsole recording(console);
   recording.keepSnapshots(console);
   console.takeRecordCommands(true);
+  // A prepared lesson being played: the bar's 前へ and 次へ, its steps paced.
+  recording.setStepPlayer(&console);
   if (firstRun && (zukei_page_teaches() || zukei_page_follows())) {
     console.keepRecord();
     // The record's commands go to the class, and into a pupil's own record, in their place
