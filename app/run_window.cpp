@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "board_file.h"
-#include "key_bar_table.h"
 #include "lesson_runner.h"
 #include "printable_text.h"
 #include "window_session.h"
@@ -37,10 +36,9 @@ int runWindow(const Options& options) {
       recording.replay(opened);
     } else {
       recording.play(opened);
-      recording.setStepShown([&runtime](RecordCommand command, size_t played, size_t count) {
-        runtime.showMessage(keyBarStepMessage(command == RecordCommand::Next, played, count));
-      });
     }
+    // The bar shows where a lesson being played stands; the runtime paces its steps.
+    recording.setStepPlayer(&runtime);
     runtime.setRecordText([&recording] { return recording.record().text(); });
     // The picture says in one line why a dropped file does not open.
     recording.setOpener(

@@ -287,6 +287,37 @@ void RuntimeConsole::present() {
   lastPresent_ = platform_.now();
 }
 
+void RuntimeConsole::showSteps(size_t played, size_t count, const RecordCommand* pressed) {
+  const size_t before = bar_.steps().played;
+  bar_.setSteps({played, count});
+  if (pressed && count > 0 &&
+      (bar_.visibility() != KeyBarVisibility::Shown || before == played))
+    showMessage(keyBarStepMessage(*pressed == RecordCommand::Next, played, count));
+}
+
+void RuntimeConsole::startStep() {
+  stepDue_ = platform_.now();
+  stepKeyGiven_ = false;
+}
+
+bool RuntimeConsole::pace(bool key, double penDistance) {
+  if (!platform_.showsFrames()) return false;  // nobody sees it: the step at once
+  if (key && stepKeyGiven_) stepDue_ += KeyBar::kRepeatIntervalMs;
+  stepKeyGiven_ = stepKeyGiven_ || key;
+  stepDue_ += penDistance / kPlayedPenSpeed;
+  for (;;) {
+    pump();
+    if (input_.hasAction()) return false;
+    presentIfDue();
+    if (platform_.now() >= stepDue_) return true;
+    double until = std::min(stepDue_, bar_.nextDue());
+    if (frameDue()) until = std::min(until, lastPresent_ + platform_.frameInterval());
+    platform_.wait(until);
+    lastCheck_ = platform_.now();
+    relayout();
+  }
+}
+
 void RuntimeConsole::showMessage(const std::string& message) {
   bar_.showMessage(message, platform_.now(), KeyBar::kSavedMessageMs);
 }

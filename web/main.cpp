@@ -21,6 +21,7 @@
 #include "lesson.h"
 #include "lesson_runner.h"
 #include "recording_console.h"
+#include "step_player.h"
 
 namespace {
 
@@ -38,6 +39,24 @@ zukei::BrowserPage& thePage() {
   return page;
 }
 
+// The console plays the steps; the page's hidden status line says where the playing
+// stands ("次へ 3 / 12"), for screen readers and tests.
+struct PageStepPlayer : zukei::StepPlayer {
+  PageStepPlayer(zukei::BrowserConsole& console, zukei::BrowserPage& page)
+      : console(console), page(page) {}
+  void showSteps(size_t played, size_t count, const zukei::RecordCommand* pressed) override {
+    console.showSteps(played, count, pressed);
+    if (count > 0)
+      page.showNote(zukei::keyBarStepMessage(
+          !pressed || *pressed != zukei::RecordCommand::Previous, played, count));
+  }
+  void startStep() override { console.startStep(); }
+  bool pace(bool key, double penDistance) override { return console.pace(key, penDistance); }
+
+  zukei::BrowserConsole& console;
+  zukei::BrowserPage& page;
+};
+
 int runOnce() {
   zukei::BrowserPage& page = thePage();
   runningConsole = std::make_unique<zukei::BrowserConsole>(page);
@@ -51,6 +70,10 @@ int runOnce() {
   zukei::RecordingConsole recording(console);
   recording.keepSnapshots(console);
   console.takeRecordCommands(true);
+  // A prepared lesson being played: the bar's 前へ and 次へ, its steps paced; the page's text
+  // copy is told where it stands.
+  PageStepPlayer player{console, page};
+  recording.setStepPlayer(&player);
   if (firstRun && (zukei_page_teaches() || zukei_page_follows())) {
     console.keepRecord();
     // The record's commands go to the class, and into a pupil's own record, in their place
@@ -84,15 +107,6 @@ int runOnce() {
         return opened;
       },
       [&console, &page](const std::string& line) {
-        console.showMessage(line);
-        page.showNote(line);
-      });
-  // Playing a board step by step: where it stands, after each step.
-  recording.setStepShown(
-      [&console, &page](zukei::RecordCommand command, size_t played, size_t count) {
-        if (count == 0) return;
-        const std::string line =
-            zukei::keyBarStepMessage(command != zukei::RecordCommand::Previous, played, count);
         console.showMessage(line);
         page.showNote(line);
       });
