@@ -224,8 +224,10 @@ test('a board opened is played from its start: Page Down and Page Up step as hea
     const { page, errors, context } = await openPage(scaleQuery);
     // Two marked steps, then unmarked ones: the two turns by one key are one step.
     const prepared = writeWork('prepared.keys', 'right right step\nd a step\nleft left\ns\n');
-    // The lesson at the start has had a pass (its help lines are up), as the page's has.
-    const cuts = ['none', 'right right', 'right right d a', 'right right d a left left',
+    // At the start the test gives the lesson one pass (the mouse moves onto the picture),
+    // which draws its help lines, so that the picture does not hang on whether the page
+    // woke the lesson meanwhile.
+    const cuts = ['move 5 5 none', 'right right', 'right right d a', 'right right d a left left',
       'right right d a left left s'];
     const pictures = cuts.map((keys, i) => headlessPicture(`prepared-${i}`, [keys]));
     await drop(page, 'prepared.keys', { bytes: fs.readFileSync(prepared) });
@@ -237,6 +239,9 @@ test('a board opened is played from its start: Page Down and Page Up step as hea
     assert.equal(await page.evaluate(() => Zukei.status.note), '次へ 0 / 4');
     assert.equal(await page.evaluate(() => document.getElementById('play-opened').hidden), true);
     await afterTheLine(page);
+    const box = await page.locator('#screen').boundingBox();
+    await page.mouse.move(box.x + unitToPixel(5), box.y + unitToPixel(5));
+    await settle(page);
     await assertCanvasIs(page, pictures[0], 'played: the start');
     const presses = [['PageDown', 1], ['PageDown', 2], ['PageUp', 1], ['PageDown', 2],
       ['PageDown', 3], ['PageDown', 4], ['PageDown', 4], ['PageUp', 3]];
