@@ -10,7 +10,7 @@
 
 namespace zukei {
 
-int runWindow(const Options& options) {
+int runWindow(const Options& options, PictureOverlay* panel) {
   WindowSettings settings;
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
@@ -32,7 +32,8 @@ int runWindow(const Options& options) {
     auto& runtime = dynamic_cast<RuntimeConsole&>(console);
     RecordingConsole recording(runtime);
     recording.keepSnapshots(runtime);
-    runtime.takeRecordCommands(true);
+    runtime.takeRecordCommands(panel == nullptr);
+    runtime.setOverlay(panel);
     if (options.play.empty()) {
       recording.replay(opened);
     } else {
@@ -47,7 +48,10 @@ int runWindow(const Options& options) {
     });
     struct Forget {
       RuntimeConsole& runtime;
-      ~Forget() { runtime.setRecordText({}); }
+      ~Forget() {
+        runtime.setRecordText({});
+        runtime.setOverlay(nullptr);
+      }
     } forget{runtime};
     return runRecorded(recording, recording, runLessonResumable);
   });

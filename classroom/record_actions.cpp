@@ -1,5 +1,7 @@
 #include "record_actions.h"
 
+#include <utility>
+
 namespace zukei {
 
 std::string scriptWords(const KeyScript& script, size_t begin, size_t end) {
@@ -29,6 +31,29 @@ std::vector<std::string> splitActions(const KeyScript& script, size_t maxBytes) 
   }
   end();
   return actions;
+}
+
+bool ActionCutter::take(const std::string& input, std::vector<std::string>& ended,
+                        std::string& why, size_t maxBytes) {
+  KeyScript script;
+  if (!checkRecordWords(input, script, why)) return false;
+  for (const ScriptToken& token : script) {
+    const std::string word = scriptWord(token);
+    if (!words_.empty() && words_.size() + 1 + word.size() > maxBytes)
+      ended.push_back(std::exchange(words_, {}));
+    words_ += (words_.empty() ? "" : " ") + word;
+    if (token.kind == ScriptToken::Kind::Press) held_ = true;
+    if ((token.isKey() && !held_) || token.kind == ScriptToken::Kind::Release)
+      ended.push_back(std::exchange(words_, {}));
+    if (token.kind == ScriptToken::Kind::Release) held_ = false;
+  }
+  return true;
+}
+
+bool ActionCutter::flush(std::string& action) {
+  if (held_ || words_.empty()) return false;
+  action = std::exchange(words_, {});
+  return true;
 }
 
 }  // namespace zukei

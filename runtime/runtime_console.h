@@ -20,6 +20,7 @@
 #include "input_queue.h"
 #include "placed_key_bar.h"
 #include "frame_composer.h"
+#include "picture_overlay.h"
 #include "platform.h"
 #include "presentation.h"
 
@@ -52,6 +53,9 @@ class RuntimeConsole : public DrawingConsole {
   void setRecordText(std::function<std::string()> recordText) {
     recordText_ = std::move(recordText);
   }
+
+  // A panel over the picture (a class room's), or none; it outlives the run.
+  void setOverlay(PictureOverlay* overlay) { overlay_ = overlay; }
 
   const FrameLayout& layout() const { return bar_.layout(); }
   const PlacedKeyBar& keyBar() const { return bar_; }
@@ -93,6 +97,10 @@ class RuntimeConsole : public DrawingConsole {
   double lastCheck_;  // platform_.now() when PbCheckTrapMsg last let the platform run
   std::function<std::string()> recordText_;
   bool recordCommands_ = false;
+  PictureOverlay* overlay_ = nullptr;
+  uint64_t shownOverlay_ = 0;       // overlay_->revision() when last presented
+  bool overlayShown_ = false;       // the last frame had something of the overlay's on it
+  Image overlayImage_;
 };
 
 }  // namespace zukei
