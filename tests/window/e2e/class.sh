@@ -144,6 +144,8 @@ xdotool key F6
 xdotool key Return
 expect_window "$work/own.expected.png" spotlight
 note "注目 shows the pupil's board exactly"
+# Keys under 注目 are not the teacher's board's.
+xdotool key Right type d
 xdotool key Escape
 expect_window "$work/own.png" "own board back"
 note "Esc gives the teacher's own board back unchanged"
