@@ -210,7 +210,10 @@ void RuntimeConsole::runBarCommands() {
   for (KeyBarCommand& command : bar_.takeCommands()) {
     switch (command.kind) {
       case KeyBarCommand::Kind::Key:
-        input_.pushKey(std::move(command.key));
+        // A panel that holds the input takes the bar's keys too: under 注目 they would
+        // change a board out of sight.
+        if (overlay_ && overlay_->holdsInput()) overlay_->takeKey(command.key);
+        else input_.pushKey(std::move(command.key));
         break;
       case KeyBarCommand::Kind::FullScreen:
         platform_.toggleFullScreen();
