@@ -18,12 +18,14 @@ add_executable(zukei_class_link_tests
   classroom/class_faults_test.cpp
   classroom/class_cluster_test.cpp
   classroom/class_command_test.cpp
+  classroom/class_teacher_test.cpp
 )
 target_compile_definitions(zukei_class_link_tests PRIVATE
   ZUKEI_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   ZUKEI_CLASS_BINARY="$<TARGET_FILE:zukei-class>"
   ZUKEI_BINARY="$<TARGET_FILE:zukei>")
 target_link_libraries(zukei_class_link_tests PRIVATE zukei_class_test_support zukei_class_link
+                      zukei_class_window
                       zukei_test_support
                       PkgConfig::NATS GTest::gtest_main)
 add_dependencies(zukei_class_link_tests zukei-class zukei)
