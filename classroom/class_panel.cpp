@@ -150,6 +150,12 @@ void ClassPanel::takeKey(const std::string& key) {
 }
 
 bool ClassPanel::takePress(double x, double y) {
+  // A press on the join code closes it, as its 閉じる button does on the page; it draws
+  // nothing on the board underneath.
+  if (shown_ == Shown::JoinCode && joinPlace_.contains(x, y)) {
+    show(Shown::Nothing);
+    return true;
+  }
   if (shown_ != Shown::HandIns) return false;
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (!rows_[i].contains(x, y)) continue;
@@ -168,6 +174,7 @@ std::string ClassPanel::takeLine() {
 void ClassPanel::paint(const FrameLayout& layout, Image& image, PixelRect& place) {
   place = {};
   rows_.clear();
+  joinPlace_ = {};
   if (layout.picture.area.empty()) return;
   switch (shown_) {
     case Shown::Nothing:
@@ -232,6 +239,7 @@ void ClassPanel::paintJoinCode(const FrameLayout& layout, Image& image, PixelRec
   drawText(canvas, glyphs_, hint, (width - cellsOf(hint) * text.cell) / 2, top, kText);
   place = PixelRect::sized(area.left + std::max(0, (area.width() - width) / 2),
                            area.top + std::max(0, (area.height() - height) / 2), width, height);
+  joinPlace_ = place;
 }
 
 void ClassPanel::paintHandIns(const FrameLayout& layout, Image& image, PixelRect& place) {

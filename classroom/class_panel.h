@@ -1,5 +1,6 @@
 // The class panel over the teacher's window: F5 配信 opens the room and shows its join
-// address as a large QR code and as text (F5 or Esc closes it, F5 shows it again); F6 lists
+// address as a large QR code and as text (F5, Esc or a press on it closes it, F5 shows it
+// again); F6 lists
 // the boards handed in (提出), each with its small picture, ↑↓ and Enter or a click choose
 // one for 注目: that board full size in place of the teacher's own, replayed from its record,
 // until Esc goes back. The teacher's own board stays as it was underneath.
@@ -46,6 +47,7 @@ class ClassPanel : public PictureOverlay {
   uint64_t revision_ = 0;
   size_t selected_ = 0;
   std::string line_;  // a line of the panel's own, for the picture
+  PixelRect joinPlace_;          // the join code on the output, as last painted
   std::vector<PixelRect> rows_;  // the list's rows on the output, as last painted
   size_t firstRow_ = 0;          // the board of rows_[0]
   GlyphCache glyphs_;

@@ -129,9 +129,11 @@ stroke 300 400 340 420 380 400 420 430
 expect_follower "pen stroke"
 xdotool key F5
 wait_for "$timeout_s" "the code again" bash -c "xwd -silent -id $window | convert xwd:- -alpha off png:- | zbarimg -q --raw - | grep -q room="
-xdotool key F5
-expect_follower "code shown and closed"
-cp "$work/code shown and closed.window.png" "$work/own.png"
+# A click on the code closes it, and draws nothing on the board.
+xdotool mousemove --window "$window" 640 440 click 1
+expect_follower "code shown and closed by a click"
+expect_window "$work/pen stroke.window.png" "no mark from the click"
+cp "$work/code shown and closed by a click.window.png" "$work/own.png"
 
 # 提出 and 注目: the pupil's board full size, exactly as the pupil's own picture.
 printf 'd\nnone\nright\nnone\nright\nnone\n' >"$work/own.keys"
