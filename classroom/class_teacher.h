@@ -3,7 +3,8 @@
 // own, opens a new room, sends the actions so far and then each as it comes, and takes the
 // room's hand-ins (each with its small picture). The window's thread only hands inputs in
 // and reads the state; trouble becomes one line for the picture, and the board goes on
-// alone. Nothing here prints or keeps the passwords but for the connection.
+// alone. The passwords go only to the broker and into the join address: nothing here
+// prints them.
 #pragma once
 
 #include <chrono>
@@ -23,6 +24,8 @@
 #include "record_actions.h"
 
 namespace zukei {
+
+class TeacherRoom;
 
 class ClassTeacher {
  public:
@@ -64,7 +67,7 @@ class ClassTeacher {
   void say(const std::string& line, bool trouble);
   void showLine(std::string line);
   void changed();
-  bool sendPending(class TeacherRoom& room, uint64_t& sent);
+  bool sendPending(TeacherRoom& room, uint64_t& sent);
 
   const ClassCredentials credentials_;
   const std::string page_;
