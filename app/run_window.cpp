@@ -10,7 +10,8 @@
 
 namespace zukei {
 
-int runWindow(const Options& options, PictureOverlay* panel) {
+int runWindow(const Options& options, PictureOverlay* panel,
+              const RecordingConsole::RecordChanged& recordChanged) {
   WindowSettings settings;
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
@@ -32,8 +33,11 @@ int runWindow(const Options& options, PictureOverlay* panel) {
     auto& runtime = dynamic_cast<RuntimeConsole&>(console);
     RecordingConsole recording(runtime);
     recording.keepSnapshots(runtime);
-    runtime.takeRecordCommands(panel == nullptr);
+    runtime.takeRecordCommands(true);
     runtime.setOverlay(panel);
+    // A board opened goes to a class as "open" and its record; a lesson from its start, as
+    // nothing before its first input.
+    if (recordChanged && !opened.runs().empty()) recording.setRecordChanged(recordChanged);
     if (options.play.empty()) {
       recording.replay(opened);
     } else {
@@ -42,6 +46,7 @@ int runWindow(const Options& options, PictureOverlay* panel) {
         runtime.showMessage(keyBarStepMessage(command == RecordCommand::Next, played, count));
       });
     }
+    if (recordChanged) recording.setRecordChanged(recordChanged);
     runtime.setRecordText([&recording] { return recording.record().text(); });
     recording.setOpener(openBoard, [&runtime](const std::string& error) {
       runtime.showMessage("開けませんでした: " + printableText(error));

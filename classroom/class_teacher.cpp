@@ -54,8 +54,16 @@ void ClassTeacher::open() {
 
 void ClassTeacher::took(const std::string& key, int32_t x, int32_t y, bool left) {
   std::lock_guard lock(mutex_);
-  if (unrecordable_) return;
-  const std::string words = words_.take(key, x, y, left);
+  if (!unrecordable_) takeWords(words_.take(key, x, y, left));
+}
+
+void ClassTeacher::recordChanged(RecordCommand command, const LessonRecord& record) {
+  std::lock_guard lock(mutex_);
+  for (const std::string& words : words_.command(command, record))
+    if (!unrecordable_) takeWords(words);
+}
+
+void ClassTeacher::takeWords(const std::string& words) {
   std::string why;
   if (words.empty() || !cutter_.take(words, actions_, why)) {
     // The class's boards would part from this one: nothing more goes.

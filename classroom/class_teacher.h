@@ -51,6 +51,9 @@ class ClassTeacher {
   void open();
   // An input the lesson took (Platform::inputTaken's).
   void took(const std::string& key, int32_t x, int32_t y, bool left);
+  // What a command of the record did (RecordingConsole::setRecordChanged's): 戻す, 進む, a
+  // board opened, in their place among the inputs.
+  void recordChanged(RecordCommand command, const LessonRecord& record);
 
   State state() const;
   std::string joinAddress() const;
@@ -64,6 +67,8 @@ class ClassTeacher {
 
  private:
   void run();
+  // One input's words into the cut (under the lock).
+  void takeWords(const std::string& words);
   void say(const std::string& line, bool trouble);
   void showLine(std::string line);
   void changed();

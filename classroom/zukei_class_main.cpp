@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "board_file.h"
 #include "board_picture.h"
 #include "class_link.h"
 #include "following_board.h"
@@ -43,8 +44,8 @@ const char kUsage[] =
     "usage: zukei-class room\n"
     "       zukei-class join-address --credentials FILE --room ROOM --page URL\n"
     "       zukei-class teach-address --credentials FILE --page URL\n"
-    "       zukei-class teach --credentials FILE --room ROOM --keys SCRIPT [--replicas N]\n"
-    "                   [--pause-ms N] [VIEW]\n"
+    "       zukei-class teach --credentials FILE --room ROOM [--open BOARD] --keys SCRIPT\n"
+    "                   [--replicas N] [--pause-ms N] [VIEW]\n"
     "       zukei-class follow --credentials FILE --room ROOM [--actions N] [VIEW]\n"
     "       zukei-class hand-in --credentials FILE --room ROOM --name NAME --keys SCRIPT\n"
     "       zukei-class hand-ins --credentials FILE --room ROOM [--count N]\n"
@@ -75,7 +76,7 @@ bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& er
     return false;
   }
   arguments.command = argv[1];
-  static const char* const kValued[] = {"--credentials", "--room", "--page", "--keys",
+  static const char* const kValued[] = {"--credentials", "--room", "--page", "--keys", "--open",
                                         "--replicas", "--pause-ms", "--actions", "--name",
                                         "--count", "--spotlight", "--scale", "--size", "--png"};
   for (int i = 2; i < argc; ++i) {
@@ -198,6 +199,10 @@ bool readRecord(const std::string& path, KeyScript& script, std::string& error) 
       error = path + ": a board's record holds no touch (it is a place on one screen)";
       return false;
     }
+    if (token.kind == ScriptToken::Kind::Next || token.kind == ScriptToken::Kind::Previous) {
+      error = path + ": a board's record holds no next or previous (they play a prepared one)";
+      return false;
+    }
   }
   return true;
 }
@@ -209,8 +214,14 @@ int teach(const Arguments& arguments) {
   std::string error;
   int64_t replicas = 1, pauseMs = 0;
   if (!readRoom(arguments, room, error) || !parseView(arguments, view, error)) return fail(error);
-  if (!arguments.has("--keys")) return fail("--keys SCRIPT is needed");
-  if (!readRecord(arguments.get("--keys"), script, error)) return fail(error);
+  if (!arguments.has("--keys") && !arguments.has("--open"))
+    return fail("--keys SCRIPT or --open BOARD is needed");
+  if (arguments.has("--keys") && !readRecord(arguments.get("--keys"), script, error))
+    return fail(error);
+  // A board to open first, as 開く opens one: a PNG zukei saved or a key script.
+  LessonRecord opened;
+  if (arguments.has("--open") && !openBoard(arguments.get("--open"), opened, error))
+    return fail(error);
   if ((arguments.has("--replicas") &&
        (!parseCount(arguments.get("--replicas"), replicas) || replicas < 1 || replicas > 5)) ||
       (arguments.has("--pause-ms") && !parseCount(arguments.get("--pause-ms"), pauseMs)))
@@ -223,6 +234,10 @@ int teach(const Arguments& arguments) {
 
   const StopFlag stop = catchStopSignals();
   TeachingBoard board(teacher, view);
+  if (arguments.has("--open")) {
+    if (!board.open(opened.text(), error)) return fail(error, kNoLink);
+    say("opened " + std::to_string(board.actions()) + " " + digestText(board.digests().back()));
+  }
   for (const std::string& action : splitActions(script)) {
     if (*stop != 0) break;
     if (!board.act(action, error)) return fail(error, kNoLink);
@@ -378,16 +393,15 @@ int teachInWindow(int argc, char** argv) {
   Options options;
   if (!parseCommandLine(rest, options, error)) return fail(error);
   if (options.headless || options.help) return fail("the teaching window has no --headless or --help");
-  // The class follows the inputs this window's lesson takes from its start.
-  if (!options.open.empty() || !options.play.empty())
-    return fail("the teaching window starts from the lesson's start: no board to open or play");
   ClassCredentials credentials;
   if (!loadCredentials(credentialsFile, credentials, error)) return fail(error);
   if (credentials.pupilPassword.empty() || credentials.websocket.empty())
     return fail("the teacher's credentials name the pupils' password and the WebSocket");
   ClassTeacher teacher(credentials, page, WindowPlatform::wake, say, note);
   ClassPanel panel(teacher);
-  return runWindow(options, &panel);
+  return runWindow(options, &panel, [&teacher](RecordCommand command, const LessonRecord& record) {
+    teacher.recordChanged(command, record);
+  });
 }
 #endif
 

@@ -58,6 +58,8 @@ class LessonRecord {
   size_t actionCount() const { return actionStarts_.size(); }
   // Where each action starts in runs().
   const std::vector<size_t>& actionStarts() const { return actionStarts_; }
+  // The action counts after which a step was marked, rising.
+  const std::vector<size_t>& stepMarks() const { return stepMarks_; }
   // Every pass, an idle run counted whole.
   uint64_t passCount() const;
 

@@ -29,14 +29,14 @@ void RecordingConsole::replay(const LessonRecord& record) {
   live_ = false;
   recorded_ = false;
   replayFrom({});
+  changed(RecordCommand::Open);
 }
 
 void RecordingConsole::play(const LessonRecord& prepared) {
   replay(prepared);
   steps_ = prepared.steps();
   // Every action is taken back, to be put back step by step as redo does.
-  while (record_.undo()) {
-  }
+  while (record_.undo()) changed(RecordCommand::Undo);
   replayFrom({});
 }
 
@@ -110,16 +110,24 @@ void RecordingConsole::restart() {
 void RecordingConsole::handle(const RecordWordMet& met) {
   switch (met.command) {
     case RecordCommand::Undo:
-      if (record_.undo()) restart();
-      return;  // nothing left to take back
+      if (!record_.undo()) return;  // nothing left to take back
+      changed(RecordCommand::Undo);
+      restart();
+      return;
     case RecordCommand::Redo: {
       size_t from = 0;
-      if (record_.redo(from)) replayFrom({from, 0});
+      if (!record_.redo(from)) return;
+      changed(RecordCommand::Redo);
+      replayFrom({from, 0});
       return;
     }
     case RecordCommand::Step:
       record_.markStep();
+      changed(RecordCommand::Step);
       return;
+    case RecordCommand::Clear:
+      replay(LessonRecord{});
+      throw LessonRestart{};
     case RecordCommand::Next: {
       // The actions up to the next step's end, put back at once and replayed.
       const size_t played = stepsPlayed();
@@ -132,6 +140,7 @@ void RecordingConsole::handle(const RecordWordMet& met) {
       for (size_t at = 0; record_.actionCount() < steps_[played] && record_.redo(at);) {
         if (first) from = at;
         first = false;
+        changed(RecordCommand::Redo);
       }
       if (!first) replayFrom({from, 0});
       if (stepShown_) stepShown_(met.command, stepsPlayed(), steps_.size());
@@ -142,7 +151,10 @@ void RecordingConsole::handle(const RecordWordMet& met) {
       const size_t played = stepsPlayed();
       const size_t target = played >= 2 ? steps_[played - 2] : 0;
       bool undone = false;
-      while (record_.actionCount() > target && record_.undo()) undone = true;
+      while (record_.actionCount() > target && record_.undo()) {
+        undone = true;
+        changed(RecordCommand::Undo);
+      }
       if (stepShown_) stepShown_(met.command, stepsPlayed(), steps_.size());
       if (undone) restart();
       return;

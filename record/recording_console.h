@@ -94,6 +94,15 @@ class RecordingConsole : public Console {
   using StepShown = std::function<void(RecordCommand command, size_t played, size_t count)>;
   void setStepShown(StepShown shown) { stepShown_ = std::move(shown); }
 
+  // Told after each command that changed the record, in the order of the lesson's input:
+  // an undo or a redo done (one call each, also for those that 次へ and 前へ do, and for
+  // the undos that start the playing of a prepared record), a step marked, and Open for
+  // every record replayed from the start (replay, play, a board opened, the board cleared),
+  // with the record as it then stands. A board that a class follows repeats them to its
+  // followers, whose records then stay the teacher's.
+  using RecordChanged = std::function<void(RecordCommand command, const LessonRecord& record)>;
+  void setRecordChanged(RecordChanged changed) { changed_ = std::move(changed); }
+
   // The record so far, the pass under way included.
   LessonRecord record() const;
 
@@ -124,6 +133,9 @@ class RecordingConsole : public Console {
   Position position() const;
   void takeSnapshot();
   void restart();
+  void changed(RecordCommand command) {
+    if (changed_) changed_(command, record_);
+  }
 
   Console& inner_;
   LessonRecord record_;
@@ -148,6 +160,7 @@ class RecordingConsole : public Console {
   StepShown stepShown_;
   Opener opener_;
   std::function<void(const std::string&)> refused_;
+  RecordChanged changed_;
 };
 
 // One run of a lesson: on top (the recording console, or a console over it such as the call

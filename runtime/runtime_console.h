@@ -45,6 +45,9 @@ class RuntimeConsole : public DrawingConsole {
     recordCommands_ = take;
     bar_.setRecordKept(take);
   }
+  // Whether the bar's 戻す and 進む are lit where the record's commands are taken: a page
+  // that follows a class board takes them from the board, not from its own bar.
+  void showRecordButtons(bool shown) { bar_.setRecordKept(shown && recordCommands_); }
 
   // A line for the teacher (where a board could not be opened), shown for a while.
   void showMessage(const std::string& message);

@@ -1,8 +1,9 @@
 // A pupil's page following a class board, beside the local key: teacher's action published
 // (from another page of the same browser, on a broker of its own on loopback) → the
 // follower's picture on its canvas, and a key pressed on a page of its own → its picture.
-// Both pages turn the same figure (→ and ← alternately). Prints the median and the 99th
-// percentile of each and their ratio; asserts nothing.
+// Both pages turn the same figure (→ and ← alternately), then take the last turn back and
+// put it back (戻す and 進む: undo and redo on the board, Ctrl+Z and Ctrl+Y on the page of its
+// own). Prints the median and the 99th percentile of each and their ratios; asserts nothing.
 //
 // node bench/web/class_page_latency.mjs --zukei-class build/classroom/zukei-class
 //      [--site build-web/site] [--actions N]
@@ -65,11 +66,13 @@ try {
     };
   }, { ws: broker.ws, password: credential(broker.teacher, 'password'), subject: `zukei.room.${room}.board` });
 
-  const key = (n) => (n === 1 || n % 2 === 0 ? 'right' : 'left');
-  const arrow = { right: 'ArrowRight', left: 'ArrowLeft' };
+  const undos = 40;
+  const key = (n) => (n > count ? (n % 2 === 1 ? 'undo' : 'redo')
+    : n === 1 || n % 2 === 0 ? 'right' : 'left');
+  const arrow = { right: 'ArrowRight', left: 'ArrowLeft', undo: 'Control+z', redo: 'Control+y' };
   const followed = [];
   const pressed = [];
-  for (let n = 1; n <= count; ++n) {
+  for (let n = 1; n <= count + undos; ++n) {
     const sentAt = await teacher.evaluate((text) => publishAction(text), `${n}\n${key(n)}`);
     followed.push(await follower.evaluate(async ({ n, sentAt }) => {
       while (!(ZukeiClassPage.followStatus.actions >= n && ZukeiClassPage.followedPending() === 0 &&
@@ -95,9 +98,14 @@ try {
   };
   const row = (label, values) => console.log(`${label}: median ${quantile(values, 0.5).toFixed(1)} ms, ` +
     `99th percentile ${quantile(values, 0.99).toFixed(1)} ms`);
-  row(`teacher action -> following page's picture (${count} actions)`, followed);
-  row('key -> picture on a page of its own (the same keys)', pressed);
-  console.log(`ratio of the medians: ${(quantile(followed, 0.5) / quantile(pressed, 0.5)).toFixed(1)}`);
+  const turns = [followed.slice(0, count), pressed.slice(0, count)];
+  const undone = [followed.slice(count), pressed.slice(count)];
+  row(`teacher action -> following page's picture (${count} actions)`, turns[0]);
+  row('key -> picture on a page of its own (the same keys)', turns[1]);
+  console.log(`ratio of the medians: ${(quantile(turns[0], 0.5) / quantile(turns[1], 0.5)).toFixed(1)}`);
+  row(`teacher's undo and redo -> following page's picture (${undos}, after ${count} actions)`, undone[0]);
+  row('Ctrl+Z and Ctrl+Y -> picture on a page of its own', undone[1]);
+  console.log(`ratio of the medians: ${(quantile(undone[0], 0.5) / quantile(undone[1], 0.5)).toFixed(1)}`);
 } finally {
   await browser.close();
   await server.close();

@@ -8,7 +8,8 @@ target_link_libraries(zukei_class_test_support PUBLIC zukei_class_record)
 
 add_executable(zukei_class_record_tests classroom/class_record_test.cpp)
 target_compile_definitions(zukei_class_record_tests PRIVATE ZUKEI_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-target_link_libraries(zukei_class_record_tests PRIVATE zukei_class_test_support GTest::gtest_main)
+target_link_libraries(zukei_class_record_tests PRIVATE zukei_class_test_support zukei_browser
+                      GTest::gtest_main)
 gtest_discover_tests(zukei_class_record_tests)
 
 add_executable(zukei_class_link_tests

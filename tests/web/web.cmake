@@ -37,7 +37,8 @@ if(TARGET zukei-class)
             --pointer-path "$<TARGET_FILE:zukei_pointer_path>"
             --work "${CMAKE_CURRENT_BINARY_DIR}/browser_pages_follow_class_board"
             --zukei-class "$<TARGET_FILE:zukei-class>"
-            --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker")
+            --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker"
+            --places "$<TARGET_FILE:zukei_key_bar_places>")
   set_tests_properties(browser_pages_follow_class_board PROPERTIES TIMEOUT 180
                        LABELS "browser;class")
 endif()

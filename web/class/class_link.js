@@ -49,17 +49,30 @@ export const reasons = {
   numberZero: '操作の番号が0です',
   noWords: '操作の中身がありません',
   gap: (number, taken) => `操作${taken}の次に操作${number}が来ました（間がぬけています）`,
+  alone: (word) => `「${word}」はほかの語と一緒には来ません`,
   badName: '名前が正しくありません',
 };
 
-// ScriptToken::Kind's numbers, as zukei_follow_token takes them.
-const Kind = { Key: 0, None: 1, Move: 2, Press: 3, Release: 4 };
+// ScriptToken::Kind's numbers, as zukei_follow_token takes them (Clear: a board's "open").
+const Kind = {
+  Key: 0, None: 1, Move: 2, Press: 3, Release: 4, Undo: 7, Redo: 8, Step: 9, Clear: 12,
+};
 
 const namedWords = {
   right: [Kind.Key, 0x1c], left: [Kind.Key, 0x1d], up: [Kind.Key, 0x1e],
   down: [Kind.Key, 0x1f], space: [Kind.Key, 0x20], hash: [Kind.Key, 0x23],
   none: [Kind.None, 0], press: [Kind.Press, 0], release: [Kind.Release, 0],
+  undo: [Kind.Undo, 0], redo: [Kind.Redo, 0], step: [Kind.Step, 0],
 };
+
+// The words a board action holds alone: the record's undo and redo, and open, which starts
+// the board again (an empty record, the pointer at the origin with the button up) before
+// the opened board's record comes as the next actions.
+const aloneWords = ['undo', 'redo', 'open'];
+const openTokens = [[Kind.Release, 0, 0, 0], [Kind.Move, 0, 0, 0], [Kind.Clear, 0, 0, 0]];
+
+// The most passes one none*N stands for, as a key script has it.
+const kMaxRepeat = 10000000;
 
 // An address's fragment as its fields, percent-decoded; null for a broken %-escape.
 function fragmentFields(hash) {
@@ -96,8 +109,9 @@ function coordinate(text) {
   return value >= -32768 && value <= 32767 ? value : null;
 }
 
-// The record's words as tokens [kind, key, x, y]; { why } for a word that is not a
-// record's (a touch is a place on one screen, comments have no place in a record).
+// The record's words as tokens [kind, key, x, y] (none*N: a none whose x is N); { why } for
+// a word that is not a record's (a touch is a place on one screen, next and previous play a
+// prepared record, comments have no place in a record).
 export function parseWords(words) {
   const tokens = [];
   const list = words.split(/[ \t\r\n]+/).filter((word) => word !== '');
@@ -112,6 +126,11 @@ export function parseWords(words) {
       if (x === null || y === null) return { why: reasons.moveNumbers };
       tokens.push([Kind.Move, 0, x, y]);
       i += 2;
+      continue;
+    }
+    const repeat = /^none\*([0-9]{1,8})$/.exec(word);
+    if (repeat && Number(repeat[1]) >= 1 && Number(repeat[1]) <= kMaxRepeat) {
+      tokens.push([Kind.None, 0, Number(repeat[1]), 0]);
       continue;
     }
     if (Object.hasOwn(namedWords, word)) {
@@ -151,6 +170,12 @@ export function decodeAction(bytes) {
   const number = message.head;
   if (!/^[0-9]{1,15}$/.test(number)) return { why: reasons.noNumber };
   if (Number(number) === 0) return { why: reasons.numberZero };
+  const words = message.rest.split(/[ \t\r\n]+/).filter((word) => word !== '');
+  if (words.length === 1 && words[0] === 'open') {
+    return { number: Number(number), tokens: openTokens };
+  }
+  const alone = words.find((word) => aloneWords.includes(word));
+  if (alone && words.length > 1) return { why: reasons.alone(alone) };
   const parsed = parseWords(message.rest);
   if (parsed.why) return parsed;
   if (parsed.tokens.length === 0) return { why: reasons.noWords };
@@ -295,8 +320,8 @@ export function joinAddress(page, room, ws, pupilPassword) {
 
 // The board's inputs (each a pass's words, as the page's console gives them) cut into
 // actions as the native teacher cuts a record: an action ends after a key taken with the
-// button up, or at the release that ends a pen stroke; an action that would grow past a
-// message's room is cut between two inputs.
+// button up, or at the release that ends a pen stroke; undo, redo and open are actions
+// alone; an action that would grow past a message's room is cut between two inputs.
 export class ActionCutter {
   constructor() {
     this.words = [];
@@ -305,6 +330,12 @@ export class ActionCutter {
 
   // Gives the actions this input ends (none, one, or two when the action was full).
   take(input) {
+    if (aloneWords.includes(input)) {
+      const before = this.words.length > 0 ? [this.words.join(' ')] : [];
+      this.words = [];
+      if (input === 'open') this.left = false;
+      return before.concat([input]);
+    }
     const words = input.split(' ');
     let released = false;
     for (const word of words) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The teacher's window on the class link, on a broker of its own on loopback: F5 (配信)
 # opens a room and shows its join address as a QR code, which reads back as the address
-# zukei-class join-address writes; after each action (keys, a pen stroke) a native follower
-# of the room shows exactly the window's picture; a board handed in shows full size under
+# zukei-class join-address writes; after each action (the board opened, keys, a pen stroke,
+# 戻す and 進む) a native follower of the room shows exactly the window's picture; a board handed in shows full size under
 # 注目 (F6, Enter) exactly as the pupil's own headless picture, and Esc gives the teacher's
 # own board back unchanged. With no broker, or the wrong password, F5 gives its line on the
 # picture and the window goes on alone: its keys still work.
@@ -44,10 +44,11 @@ teacher=$broker_dir/teacher.credentials pupil=$broker_dir/pupil.credentials
 
 start_xvfb 1600x1200
 
-# Opens a teaching window with credentials $1; sets $app_pid, $window and $app (its files).
-open_window() {  # credentials name
+# Opens a teaching window with credentials $1 (and a board to open); sets $app_pid, $window
+# and $app (its files).
+open_window() {  # credentials name [board]
   app=$work/$2
-  "$zukei_class" window --credentials "$1" --page "$page" --scale "$scale" \
+  "$zukei_class" window --credentials "$1" --page "$page" --scale "$scale" ${3:+"$3"} \
     >"$app.out" 2>"$app.err" &
   app_pid=$!
   children+=($app_pid)
@@ -103,7 +104,9 @@ stroke() {
   xdotool $moves mouseup 1 || fail "xdotool stroke"
 }
 
-open_window "$teacher" teacher
+# The teacher opens a board prepared before, and goes on from it.
+printf 'right\nnone\nright\nnone\n' >"$work/prepared.keys"
+open_window "$teacher" teacher "$work/prepared.keys"
 xdotool key d
 # 配信: the room's join address as a QR code over the picture.
 xdotool key F5
@@ -127,6 +130,12 @@ xdotool key Right
 expect_follower "key Right"
 stroke 300 400 340 420 380 400 420 430
 expect_follower "pen stroke"
+# 戻す and 進む go to the class as what they did to the record.
+xdotool key ctrl+z
+expect_follower "undo"
+same "$work/undo.window.png" "$work/pen stroke.window.png" && fail "Ctrl+Z took nothing back"
+xdotool key ctrl+y
+expect_follower "redo"
 xdotool key F5
 wait_for "$timeout_s" "the code again" bash -c "xwd -silent -id $window | convert xwd:- -alpha off png:- | zbarimg -q --raw - | grep -q room="
 # A click on the code closes it, and draws nothing on the board.
