@@ -9,7 +9,8 @@
 
 namespace zukei {
 
-int runWindow(const Options& options) {
+int runWindow(const Options& options, PictureOverlay* panel,
+              const RecordingConsole::RecordChanged& recordChanged) {
   WindowSettings settings;
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
@@ -32,6 +33,10 @@ int runWindow(const Options& options) {
     RecordingConsole recording(runtime);
     recording.keepSnapshots(runtime);
     runtime.takeRecordCommands(true);
+    runtime.setOverlay(panel);
+    // A board opened goes to a class as "open" and its record; a lesson from its start, as
+    // nothing before its first input.
+    if (recordChanged && !opened.runs().empty()) recording.setRecordChanged(recordChanged);
     if (options.play.empty()) {
       recording.replay(opened);
     } else {
@@ -39,6 +44,7 @@ int runWindow(const Options& options) {
     }
     // The bar shows where a lesson being played stands; the runtime paces its steps.
     recording.setStepPlayer(&runtime);
+    if (recordChanged) recording.setRecordChanged(recordChanged);
     runtime.setRecordText([&recording] { return recording.record().text(); });
     // The picture says in one line why a dropped file does not open.
     recording.setOpener(
@@ -49,7 +55,10 @@ int runWindow(const Options& options) {
         [&runtime](const std::string& line) { runtime.showMessage(line); });
     struct Forget {
       RuntimeConsole& runtime;
-      ~Forget() { runtime.setRecordText({}); }
+      ~Forget() {
+        runtime.setRecordText({});
+        runtime.setOverlay(nullptr);
+      }
     } forget{runtime};
     return runRecorded(recording, recording, runLessonResumable);
   });

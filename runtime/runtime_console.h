@@ -27,6 +27,7 @@
 #include "input_queue.h"
 #include "placed_key_bar.h"
 #include "frame_composer.h"
+#include "picture_overlay.h"
 #include "platform.h"
 #include "presentation.h"
 #include "step_player.h"
@@ -75,6 +76,9 @@ class RuntimeConsole : public DrawingConsole, public StepPlayer {
     recordText_ = std::move(recordText);
   }
 
+  // A panel over the picture (a class room's), or none; it outlives the run.
+  void setOverlay(PictureOverlay* overlay) { overlay_ = overlay; }
+
   const FrameLayout& layout() const { return bar_.layout(); }
   const PlacedKeyBar& keyBar() const { return bar_; }
 
@@ -118,6 +122,10 @@ class RuntimeConsole : public DrawingConsole, public StepPlayer {
   bool recordCommands_ = false;
   double stepDue_ = 0;         // when the pass of the step being played last paced was due
   bool stepKeyGiven_ = false;  // the step has given a key
+  PictureOverlay* overlay_ = nullptr;
+  uint64_t shownOverlay_ = 0;       // overlay_->revision() when last presented
+  bool overlayShown_ = false;       // the last frame had something of the overlay's on it
+  Image overlayImage_;
 };
 
 }  // namespace zukei

@@ -464,5 +464,68 @@ TEST_F(RuntimeTest, WhereAPlayedLessonStandsIsTheBarsAndAMessageOnlyWhereNeeded)
   }
 }
 
+// A panel over the picture: its keys go to it, and while it holds the input the lesson's
+// keys and pen do too; the lesson's inputs are told to it; frames are whole while it shows
+// and once after.
+struct FakePanel : PictureOverlay {
+  uint64_t changes = 0;
+  bool shown = false;
+  bool holds = false;
+  std::vector<std::string> taken;   // panel keys and held keys, as the panel got them
+  std::vector<std::string> inputs;  // the lesson's inputs
+
+  uint64_t revision() override { return changes; }
+  void paint(const FrameLayout& layout, Image& image, PixelRect& place) override {
+    place = shown ? PixelRect::sized(layout.picture.area.left, layout.picture.area.top, 8, 8)
+                  : PixelRect{};
+    image.width = image.height = 8;
+    image.rgba.assign(8 * 8 * 4, 0xFF);
+  }
+  bool takePanelKey(PanelKey key) override {
+    taken.push_back("panel " + std::to_string(int(key)));
+    return true;
+  }
+  bool holdsInput() override { return holds; }
+  void takeKey(const std::string& key) override { taken.push_back(key); }
+  bool takePress(double, double) override { return false; }
+  std::string takeLine() override { return {}; }
+  void inputTaken(const std::string& key, int32_t, int32_t, bool) override {
+    inputs.push_back(key);
+  }
+};
+
+TEST_F(RuntimeTest, APanelTakesItsKeysAndHoldsTheLessonsWhileItSaysSo) {
+  start(KeyBarVisibility::Absent);
+  FakePanel panel;
+  c().setOverlay(&panel);
+  PlatformEvent broadcast = of(PlatformEvent::Kind::Panel);
+  broadcast.panel = PanelKey::Broadcast;
+  platform.events = {broadcast, key("d")};
+  EXPECT_EQ(c().PfINKEY24(0), "d");
+  panel.holds = true;
+  platform.events = {key(kKeyDown), pointer(Change::Press, px(100), py(100), true)};
+  EXPECT_EQ(c().PfINKEY24(0), "");
+  EXPECT_EQ(mouse(), "0,0 up");
+  EXPECT_EQ(panel.taken, (std::vector<std::string>{"panel 0", kKeyDown}));
+  EXPECT_EQ(panel.inputs, (std::vector<std::string>{"d", ""}));
+
+  const size_t before = platform.frames.size();
+  panel.shown = true;
+  ++panel.changes;
+  c().PfINKEY24(0);
+  panel.shown = false;
+  ++panel.changes;
+  c().PfINKEY24(0);
+  c().screen().box(10, 100, 50, 120, 15);
+  c().PfINKEY24(0);
+  ASSERT_EQ(platform.frames.size(), before + 3);
+  EXPECT_TRUE(platform.frames[before].whole);
+  EXPECT_FALSE(platform.frames[before].overlayPlace.empty());
+  EXPECT_TRUE(platform.frames[before + 1].whole) << "the panel went: all of it drawn again";
+  EXPECT_TRUE(platform.frames[before + 1].overlayPlace.empty());
+  EXPECT_FALSE(platform.frames[before + 2].whole);
+  c().setOverlay(nullptr);
+}
+
 }  // namespace
 }  // namespace zukei
