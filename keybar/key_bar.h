@@ -21,7 +21,7 @@ namespace zukei {
 
 // What the console is to do for the bar.
 struct KeyBarCommand {
-  enum class Kind { Key, FullScreen, Save, Record } kind = Kind::Key;
+  enum class Kind { Key, FullScreen, Save, Record, Open } kind = Kind::Key;
   std::string key;  // Key: the key's text, as the keyboard gives it
   RecordCommand command = RecordCommand::Undo;  // Record
 
