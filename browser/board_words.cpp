@@ -36,11 +36,16 @@ std::vector<std::string> BoardWords::command(RecordCommand command, const Lesson
     case RecordCommand::Step: return {"step"};
     case RecordCommand::Open:
     case RecordCommand::Clear: break;
-    case RecordCommand::Next:
-    case RecordCommand::Previous: return {};  // told as the undos and redos they do
+    case RecordCommand::Next: return passes(record, {});  // the step's actions
+    case RecordCommand::Previous:
+    case RecordCommand::Play: return {};  // told as the undos, or the replay, it does
   }
-  std::vector<std::string> inputs{"open"};
   *this = BoardWords{};
+  return passes(record, {"open"});
+}
+
+std::vector<std::string> BoardWords::passes(const LessonRecord& record,
+                                            std::vector<std::string> inputs) {
   const std::vector<size_t>& starts = record.actionStarts();
   const std::vector<size_t>& marks = record.stepMarks();
   size_t action = 0;

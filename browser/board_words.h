@@ -24,9 +24,14 @@ class BoardWords {
   // stands): "undo", "redo" or "step"; for a board opened or cleared, "open" and then each
   // pass of its record (a run of passes with nothing new as none*N). After "open" a
   // follower's pointer is at the origin with the button up, as at the start of a run.
+  // For Next (record: the actions a step added), those actions' passes.
   std::vector<std::string> command(RecordCommand command, const LessonRecord& record);
 
  private:
+  // inputs, then each pass of the record from the pointer as it stands, its step marks
+  // in their places.
+  std::vector<std::string> passes(const LessonRecord& record, std::vector<std::string> inputs);
+
   // A run starts with the pointer at the origin and the button up, as a key script's does.
   int32_t x_ = 0;
   int32_t y_ = 0;

@@ -23,4 +23,22 @@ std::string scriptWords(const KeyScript& script, size_t begin, size_t end);
 std::vector<std::string> splitActions(const KeyScript& script,
                                       size_t maxBytes = kMaxActionWordsBytes);
 
+// The same cut made while a board goes on: the words of each input the lesson takes go in
+// (in a key script's words, or a record's command as BoardWords::command gives it), the
+// actions they end come out, as splitActions would cut the whole record; undo, redo and
+// open are actions alone, after the words before them.
+class ActionCutter {
+ public:
+  // False, with why, for words that are not a record's (nothing is taken then).
+  bool take(const std::string& input, std::vector<std::string>& ended, std::string& why,
+            size_t maxBytes = kMaxActionWordsBytes);
+  // The words since the last action's end as an action of their own, when the button is up
+  // (a board at rest: moves and passes without a key); false when there are none.
+  bool flush(std::string& action);
+
+ private:
+  std::string words_;
+  bool held_ = false;
+};
+
 }  // namespace zukei

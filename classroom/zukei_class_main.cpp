@@ -26,6 +26,13 @@
 #include "room_address.h"
 #include "scale_text.h"
 #include "stop_signals.h"
+#if ZUKEI_HAVE_WINDOW
+#include "class_panel.h"
+#include "class_teacher.h"
+#include "command_line.h"
+#include "run_window.h"
+#include "window_platform.h"
+#endif
 
 namespace zukei {
 namespace {
@@ -43,6 +50,7 @@ const char kUsage[] =
     "       zukei-class hand-in --credentials FILE --room ROOM --name NAME --keys SCRIPT\n"
     "       zukei-class hand-ins --credentials FILE --room ROOM [--count N]\n"
     "                   [--spotlight NAME] [VIEW]\n"
+    "       zukei-class window --credentials FILE --page URL [zukei's window options]\n"
     "VIEW: [--scale N | --size WxH] [--key-bar] [--png FILE]\n";
 
 struct Arguments {
@@ -364,9 +372,46 @@ int teachAddress(const Arguments& arguments) {
   return 0;
 }
 
+#if ZUKEI_HAVE_WINDOW
+// The teacher's board in a window: the lesson as zukei runs it, with the class panel (F5
+// 配信, F6 提出 and 注目). The room's id and each action sent go to standard output, the
+// link's trouble to standard error; the passwords go nowhere but to the broker.
+int teachInWindow(int argc, char** argv) {
+  std::string credentialsFile, page, error;
+  std::vector<std::string> rest;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--credentials" || option == "--page") {
+      if (i + 1 >= argc) return fail(option + " needs a value");
+      (option == "--page" ? page : credentialsFile) = argv[++i];
+    } else {
+      rest.push_back(option);
+    }
+  }
+  if (credentialsFile.empty() || page.empty())
+    return fail("--credentials FILE (the teacher's) and --page URL of the follower page are needed");
+  Options options;
+  if (!parseCommandLine(rest, options, error)) return fail(error);
+  if (options.headless || options.help) return fail("the teaching window has no --headless or --help");
+  ClassCredentials credentials;
+  if (!loadCredentials(credentialsFile, credentials, error)) return fail(error);
+  if (credentials.pupilPassword.empty() || credentials.websocket.empty())
+    return fail("the teacher's credentials name the pupils' password and the WebSocket");
+  ClassTeacher teacher(credentials, page, WindowPlatform::wake, say, note);
+  ClassPanel panel(teacher);
+  return runWindow(options, &panel, [&teacher](RecordCommand command, const LessonRecord& record) {
+    teacher.recordChanged(command, record);
+  });
+}
+#endif
+
 }  // namespace
 
 int classMain(int argc, char** argv) {
+#if ZUKEI_HAVE_WINDOW
+  // The window's options are zukei's own, read by zukei's command line.
+  if (argc >= 2 && std::string(argv[1]) == "window") return teachInWindow(argc, argv);
+#endif
   Arguments arguments;
   std::string error;
   if (!parseArguments(argc, argv, arguments, error)) {

@@ -10,7 +10,7 @@
 namespace zukei {
 
 // Buttons of one group stand together; a gap sets the groups apart.
-enum class KeyBarGroup { Turn, TurnCopy, Show, Pen, Step, Record, Run, Board };
+enum class KeyBarGroup { Turn, TurnCopy, Show, Pen, Step, Record, Play, Run, Board };
 
 enum class KeyBarAction {
   Key,           // sends its key once per press
@@ -20,6 +20,9 @@ enum class KeyBarAction {
   Save,          // the board as a PNG
   Undo,          // takes the lesson's last action back (the record's undo)
   Redo,          // puts back what the last undo took
+  PreviousStep,  // a prepared lesson being played: back one step (前へ)
+  NextStep,      // ... and its next step played (次へ)
+  Open,          // a saved board or a key script, chosen where the platform can choose one
 };
 
 // What of the lesson's state a button shows on its face.
@@ -30,6 +33,7 @@ enum class KeyBarShows {
   BadOverlay,  // lit while triangle BAD's overlay is shown
   PenColour,   // a swatch of the pen's colour
   PenSize,     // a dot of the pen's size, in its colour
+  StepPosition,  // where a prepared lesson being played stands ("3 / 12"), as its small line
 };
 
 struct KeyBarButton {
@@ -58,10 +62,21 @@ std::span<const KeyBarButton> keyBarButtons();
 // The row of the button with this label (and, where two share it, this key); -1 if none.
 int keyBarButtonIndex(std::string_view label, std::string_view key = {});
 
+// A prepared lesson being played: the steps played, of how many (count 0: none is played).
+struct KeyBarSteps {
+  size_t played = 0;
+  size_t count = 0;
+
+  bool operator==(const KeyBarSteps&) const = default;
+};
+// Where it stands, as the bar shows it under 次へ ("3 / 12").
+std::string keyBarStepPosition(const KeyBarSteps& steps);
+
 // The short messages the output shows over the picture for the bar.
 std::string_view keyBarNotHereMessage();    // a tap on a button whose key is not read now
 std::string_view keyBarSavedMessage();      // the board was saved; the file's name follows
 std::string_view keyBarNotSavedMessage();   // it could not be; the reason follows
+std::string_view keyBarDropToOpenMessage(); // 開く where no file can be chosen (the window)
 // Playing a prepared lesson: where it stands after 次へ or 前へ ("次へ 3 / 12").
 std::string keyBarStepMessage(bool next, size_t played, size_t count);
 

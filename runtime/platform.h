@@ -15,6 +15,9 @@
 
 namespace zukei {
 
+// Keys of a panel over the picture (a class room's): 配信, 提出, 閉じる / back, 注目.
+enum class PanelKey { Broadcast, HandIns, Close, Choose };
+
 struct PlatformEvent {
   enum class Kind {
     Key,           // text: one of the lesson's keys (an arrow's text, a folded character)
@@ -25,12 +28,15 @@ struct PlatformEvent {
     ToggleKeyBar,  // F2
     FullScreen,    // F11, Alt+Enter
     Save,          // Ctrl+S
+    ChooseBoard,   // Ctrl+O: choose a board to open
     Resized,       // the output changed its size or density
     FocusLost,     // a press may end without its lift
     Quit,          // the close button or a quit request: the run ends with status 0
+    Panel,         // panel: a key of the panel over the picture (none without one)
   } kind = Kind::Key;
   std::string text;
   RecordCommand command = RecordCommand::Undo;  // Record
+  PanelKey panel = PanelKey::Close;              // Panel
   // Key, Text: a held key's repeat, dropped while a key waits for the lesson, so that a held
   // key goes only as fast as the lesson answers and stops when let go.
   bool repeat = false;
@@ -79,6 +85,11 @@ struct FrameUpdate {
   // empty place when there is none. While one shows (and when one went) frames are whole.
   const Image& message;
   PixelRect messagePlace;
+  // What a panel lays over the picture (picture_overlay.h), drawn before the message, its
+  // top-left pixel at overlayPlace; an empty place when there is none. While one lies there
+  // (and when one went) frames are whole.
+  const Image& overlay;
+  PixelRect overlayPlace;
 };
 
 class Platform {
@@ -117,6 +128,10 @@ class Platform {
     (void)board;
     (void)record;
   }
+  // Lets the teacher choose a board to open (a saved PNG or a key script), which comes back
+  // later as a Record event (RecordCommand::Open); false where no file can be chosen, only
+  // dropped.
+  virtual bool chooseBoard() { return false; }
   // A message for the picture that came since the last call (where the board was saved),
   // or "".
   virtual std::string takeMessage() { return {}; }

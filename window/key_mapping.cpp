@@ -38,11 +38,19 @@ bool isKeyBarToggle(const SDL_KeyboardEvent& key) {
   return key.type == SDL_KEYDOWN && !key.repeat && key.keysym.sym == SDLK_F2;
 }
 
-bool isSaveShortcut(const SDL_KeyboardEvent& key) {
+namespace {
+
+bool isCtrlShortcut(const SDL_KeyboardEvent& key, SDL_Keycode sym) {
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
   const bool others = (key.keysym.mod & (KMOD_ALT | KMOD_GUI | KMOD_SHIFT)) != 0;
-  return key.type == SDL_KEYDOWN && !key.repeat && ctrl && !others && key.keysym.sym == SDLK_s;
+  return key.type == SDL_KEYDOWN && !key.repeat && ctrl && !others && key.keysym.sym == sym;
 }
+
+}  // namespace
+
+bool isSaveShortcut(const SDL_KeyboardEvent& key) { return isCtrlShortcut(key, SDLK_s); }
+
+bool isOpenShortcut(const SDL_KeyboardEvent& key) { return isCtrlShortcut(key, SDLK_o); }
 
 std::optional<RecordCommand> recordShortcut(const SDL_KeyboardEvent& key) {
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
@@ -58,6 +66,24 @@ std::optional<RecordCommand> recordShortcut(const SDL_KeyboardEvent& key) {
   if (key.keysym.sym == SDLK_z) return shift ? RecordCommand::Redo : RecordCommand::Undo;
   if (key.keysym.sym == SDLK_y && !shift) return RecordCommand::Redo;
   return std::nullopt;
+}
+
+std::optional<PanelKey> panelKey(const SDL_KeyboardEvent& key) {
+  if (key.type != SDL_KEYDOWN || key.repeat) return std::nullopt;
+  if ((key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0) return std::nullopt;
+  switch (key.keysym.sym) {
+    case SDLK_F5:
+      return PanelKey::Broadcast;
+    case SDLK_F6:
+      return PanelKey::HandIns;
+    case SDLK_ESCAPE:
+      return PanelKey::Close;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return PanelKey::Choose;
+    default:
+      return std::nullopt;
+  }
 }
 
 std::vector<std::string> lessonKeys(const SDL_Event& event) {

@@ -150,9 +150,18 @@ void WindowPlatform::translate(const SDL_Event& event) {
         out.kind = PlatformEvent::Kind::Save;
         break;
       }
+      if (isOpenShortcut(event.key)) {
+        out.kind = PlatformEvent::Kind::ChooseBoard;
+        break;
+      }
       if (const std::optional<RecordCommand> command = recordShortcut(event.key)) {
         out.kind = PlatformEvent::Kind::Record;
         out.command = *command;
+        break;
+      }
+      if (const std::optional<PanelKey> panel = panelKey(event.key)) {
+        out.kind = PlatformEvent::Kind::Panel;
+        out.panel = *panel;
         break;
       }
       [[fallthrough]];
@@ -203,6 +212,14 @@ void WindowPlatform::pointer(PlatformEvent event, double x, double y) {
 void WindowPlatform::present(const FrameUpdate& frame) {
   presenter_.present(window_, frame);
   if (observer_) observer_->framePresented();
+}
+
+// SDL's event queue takes events from any thread; the event itself brings nothing, and
+// only ends the wait.
+void WindowPlatform::wake() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
 }
 
 bool WindowPlatform::touchScreen() { return SDL_GetNumTouchDevices() > 0; }

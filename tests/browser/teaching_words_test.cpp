@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board_words.h"
 #include "browser_console.h"
 #include "headless_console.h"
 #include "key_script.h"
@@ -76,6 +77,49 @@ std::string recordOfWords(const std::vector<std::string>& words) {
   runGuarded([&] { return runRecorded(recording, recording, runLessonResumable); },
              [](const char*) { ADD_FAILURE() << "the lesson met a fault"; });
   return recording.record().text();
+}
+
+// The record a headless run of a key script leaves, with the commands it met told as words
+// (a board sent to a class) when words is given, and a prepared record played first.
+LessonRecord runHeadless(const std::string& text, std::vector<std::string>* words = nullptr,
+                         const LessonRecord* prepared = nullptr) {
+  KeyScript script;
+  std::string error;
+  EXPECT_TRUE(parseKeyScript(text, "script", script, error)) << error;
+  HeadlessConsole headless(script);
+  RecordingConsole recording(headless);
+  recording.keepSnapshots(headless);
+  headless.takeRecordCommands(true);
+  BoardWords told;
+  if (words) {
+    recording.setRecordChanged([&](RecordCommand command, const LessonRecord& record) {
+      for (std::string& input : told.command(command, record)) words->push_back(input);
+    });
+  }
+  if (prepared) recording.play(*prepared);
+  runGuarded([&] { return runRecorded(recording, recording, runLessonResumable); },
+             [](const char*) { ADD_FAILURE() << "the lesson met a fault"; });
+  return recording.record();
+}
+
+// A prepared lesson played on a board sent to a class: what 次へ adds reaches the class as
+// actions and 前へ as undos, so the words rebuild the teacher's record, with 戻す and 進む
+// between steps too.
+TEST(TeachingWords, APlayedLessonReachesTheClassAsItsActions) {
+  const LessonRecord prepared = runHeadless("right right step d\nmove 300 330 press move 330 342 release step a s\n");
+  ASSERT_GE(prepared.steps().size(), 3u);
+  const char* presses[] = {"next\n", "next next previous next\n", "next next next previous previous\n",
+                           "next undo redo next\n", "next next next next previous undo\n"};
+  for (const char* script : presses) {
+    std::vector<std::string> words;
+    const LessonRecord teacher = runHeadless(script, &words, &prepared);
+    // Playing starts with the prepared record's opening passes, sent after "open", on which
+    // a follower starts a fresh board, as a script starts.
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.front(), "open") << script;
+    words.erase(words.begin());
+    EXPECT_EQ(recordOfWords(words), teacher.text()) << script;
+  }
 }
 
 TEST(TeachingWords, PlayedAsAScriptTheyGiveTheTeachersRecord) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "board_picture.h"
 #include "board_words.h"
 #include "class_credentials.h"
+#include "class_lines.h"
 #include "class_messages.h"
 #include "record_actions.h"
 #include "lesson_runner.h"
@@ -171,6 +173,62 @@ TEST(RecordActions, AStrokeTooLongForOneMessageIsCutAndTheRecordStaysTheSame) {
   }
   EXPECT_EQ(joined, scriptWords(script, 0, script.size()));
   EXPECT_EQ(actions.back(), "d");
+}
+
+// A live board's inputs, cut as they come, give the actions the whole record gives; a board
+// at rest sends its passes without a key, but never half a stroke.
+TEST(RecordActions, InputsCutAsTheyComeGiveTheRecordsActions) {
+  struct Case {
+    std::vector<std::string> inputs;
+    size_t maxBytes;
+  };
+  const Case cases[] = {
+      {{"none", "right", "none", "move 10 20 d", "none"}, kMaxActionWordsBytes},
+      {{"move 1 2 press none", "move 3 4 none", "a", "release none", "b"}, kMaxActionWordsBytes},
+      {{"move 1 2 press none", "move 300 4 none", "move 5 6 none", "release none"}, 24},
+      {{"right", "move 1 2 none", "undo", "redo", "d", "none*3"}, kMaxActionWordsBytes},
+  };
+  for (const Case& c : cases) {
+    ActionCutter cutter;
+    std::vector<std::string> actions;
+    std::string record, why;
+    for (const std::string& input : c.inputs) {
+      ASSERT_TRUE(cutter.take(input, actions, why, c.maxBytes)) << why;
+      record += (record.empty() ? "" : " ") + input;
+    }
+    std::string rest;
+    if (cutter.flush(rest)) actions.push_back(rest);
+    KeyScript script;
+    ASSERT_TRUE(parseKeyScript(record, "t", script, why)) << why;
+    EXPECT_EQ(actions, splitActions(script, c.maxBytes)) << record;
+  }
+  ActionCutter cutter;
+  std::vector<std::string> actions;
+  std::string why, rest;
+  ASSERT_TRUE(cutter.take("move 1 2 press none", actions, why));
+  EXPECT_FALSE(cutter.flush(rest));
+  // "open" starts the board again with the button up: a key after it is an action.
+  ASSERT_TRUE(cutter.take("open", actions, why));
+  ASSERT_TRUE(cutter.take("a", actions, why));
+  EXPECT_EQ(actions, (std::vector<std::string>{"move 1 2 press none", "open", "a"}));
+  actions.clear();
+  EXPECT_FALSE(cutter.take("touch 1 2", actions, why));
+  EXPECT_TRUE(actions.empty());
+}
+
+// The window's lines are the teaching page's, character for character.
+TEST(ClassLines, TheWindowSaysWhatThePageSays) {
+  std::ifstream in(std::string(ZUKEI_SOURCE_DIR) + "/web/class/class_link.js");
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::pair<const char*, const char*> lines[] = {
+      {"unreachable", class_lines::kUnreachable}, {"refused", class_lines::kRefused},
+      {"noRoom", class_lines::kNoRoom},           {"lost", class_lines::kLost},
+      {"back", class_lines::kBack},               {"refusedHandIn", class_lines::kRefusedHandIn},
+      {"notOpened", class_lines::kNotOpened},     {"notSent", class_lines::kNotSent},
+      {"unrecordedKey", class_lines::kUnrecordedKey},
+  };
+  for (const auto& [name, line] : lines)
+    EXPECT_NE(page.find("  " + std::string(name) + ": '" + line + "',"), std::string::npos) << name;
 }
 
 TEST(BoardPicture, TheSameRecordGivesTheSamePictureAndAnotherADifferentOne) {

@@ -224,8 +224,14 @@ function faultLine(error) {
 // Follows the room of a join address: feed(tokens) for each action in order; line(text)
 // for the link's state ('' clears it); fault(text) when following has ended and the page
 // goes on alone; note(text) for a refused message. Gives { close } to stop.
-export async function follow(address, { feed, line, fault, note }) {
+export async function follow(address, { feed, line, fault: end, note }) {
   const reader = new BoardReader(feed, note);
+  // Once following has ended its line stays: the link's coming and going no longer shows.
+  let ended = false;
+  const fault = (text) => {
+    ended = true;
+    end(text);
+  };
   let connection;
   try {
     connection = await wsconnect({
@@ -238,8 +244,8 @@ export async function follow(address, { feed, line, fault, note }) {
   }
   (async () => {
     for await (const status of connection.status()) {
-      if (status.type === 'disconnect') line(lines.lost);
-      if (status.type === 'reconnect') line(lines.back);
+      if (status.type === 'disconnect' && !ended) line(lines.lost);
+      if (status.type === 'reconnect' && !ended) line(lines.back);
     }
   })().catch(() => {});
   try {
@@ -373,6 +379,11 @@ function roomStream(room) {
   };
 }
 
+// How long a teaching page waits before sending an action again, and for how long it
+// sends one again that nothing on the broker takes.
+const kRetryMs = 500;
+const kNoRespondersMs = 30000;
+
 // 配信: opens a new room on the broker of a teaching address and sends the board's actions
 // to it in order, each with a de-duplication id (room and number). Gives { room, send(words) }
 // or throws with the line to show.
@@ -393,10 +404,22 @@ export async function openRoom(address, line) {
     await connection.close().catch(() => {});
     throw new Error(lines.notOpened + String((error && error.message) || error));
   }
+  let number = 0;
+  let sending = Promise.resolve();
+  let failed = false;
+  // Settles when the link comes back: an action sent while it was down goes again at once
+  // (the broker's answer to what was sent meanwhile may never come).
+  let reconnected = null;
+  let whenReconnected = new Promise((resolve) => { reconnected = resolve; });
+  // The link's coming and going, unless sending has stopped: that line stays.
   (async () => {
     for await (const status of connection.status()) {
-      if (status.type === 'disconnect') line(lines.lost);
-      if (status.type === 'reconnect') line(lines.back);
+      if (status.type === 'disconnect' && !failed) line(lines.lost);
+      if (status.type === 'reconnect') {
+        if (!failed) line(lines.back);
+        reconnected();
+        whenReconnected = new Promise((resolve) => { reconnected = resolve; });
+      }
     }
   })().catch(() => {});
   const stream = jetstream(connection);
@@ -417,22 +440,39 @@ export async function openRoom(address, line) {
       if (onHandIn) onHandIn(handIn);
     }
   })().catch(() => {});
-  let number = 0;
-  let sending = Promise.resolve();
-  let failed = false;
   return {
     room,
-    // Sends one action after those before it; a fault stops the sending with its line.
+    // Sends one action after those before it. An action the broker did not answer (the
+    // link is down or comes back) is sent again, with the same id, so it is stored once:
+    // for as long as it takes, and up to kNoRespondersMs while nothing on the broker takes
+    // the board (its stored streams starting again). Any other fault stops the sending with
+    // its line.
     send(words) {
       const n = ++number;
       const payload = new TextEncoder().encode(`${n}\n${words}`);
       sending = sending.then(async () => {
-        if (failed) return;
-        try {
-          await stream.publish(subject, payload, { msgID: `${room}-${n}`, timeout: 10000 });
-        } catch (error) {
-          failed = true;
-          line(lines.notSent + String((error && error.message) || error));
+        const started = Date.now();
+        for (let again = false; !failed; again = true) {
+          try {
+            const published = stream.publish(subject, payload, { msgID: `${room}-${n}`, timeout: 10000 });
+            published.catch(() => {});
+            if (await Promise.race([published.then(() => true), whenReconnected.then(() => false)])) {
+              if (again) line(lines.back);
+              return;
+            }
+            continue;  // the link came back while the action was on its way: again
+          } catch (error) {
+            const name = error && error.name;
+            const retry = !connection.isClosed() && (name === 'TimeoutError' ||
+              (name === 'JetStreamNotEnabled' && Date.now() - started < kNoRespondersMs));
+            if (!retry) {
+              failed = true;
+              line(lines.notSent + String((error && error.message) || error));
+              return;
+            }
+            line(lines.lost);
+            await new Promise((resolve) => setTimeout(resolve, kRetryMs));
+          }
         }
       });
       return sending;
