@@ -91,6 +91,7 @@ bool RuntimeConsole::pump() {
     if (std::string line = overlay_->takeLine(); !line.empty())
       bar_.showMessage(std::move(line), platform_.now(), kOverlayLineMs);
   }
+  followOverlay();
   // The bar's repeat, question and message, when one is due.
   const double now = platform_.now();
   if (now < bar_.nextDue()) return came;
@@ -227,8 +228,22 @@ void RuntimeConsole::runBarCommands() {
       case KeyBarCommand::Kind::Record:
         if (recordCommands_) input_.pushCommand(command.command);
         break;
+      case KeyBarCommand::Kind::Broadcast:
+        if (overlay_) overlay_->takePanelKey(PanelKey::Broadcast);
+        break;
+      case KeyBarCommand::Kind::HandIns:
+        if (overlay_) overlay_->takePanelKey(PanelKey::HandIns);
+        break;
+      case KeyBarCommand::Kind::Back:
+        if (overlay_) overlay_->takePanelKey(PanelKey::Close);
+        break;
     }
+    followOverlay();
   }
+}
+
+void RuntimeConsole::followOverlay() {
+  bar_.setClass(overlay_ ? std::optional<KeyBarClass>(overlay_->barClass()) : std::nullopt);
 }
 
 void RuntimeConsole::relayout() {
@@ -292,6 +307,7 @@ void RuntimeConsole::presentNow() {
 }
 
 void RuntimeConsole::present() {
+  followOverlay();
   relayout();
   const FrameLayout& layout = bar_.layout();
   const double scale = layout.picture.scale;

@@ -489,6 +489,7 @@ struct FakePanel : PictureOverlay {
   void takeKey(const std::string& key) override { taken.push_back(key); }
   bool takePress(double, double) override { return false; }
   std::string takeLine() override { return {}; }
+  KeyBarClass barClass() override { return {.boardsShown = holds}; }
   void inputTaken(const std::string& key, int32_t, int32_t, bool) override {
     inputs.push_back(key);
   }
