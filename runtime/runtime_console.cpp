@@ -174,6 +174,7 @@ void RuntimeConsole::handlePointer(const PlatformEvent& event) {
     const bool left = event.button == PlatformEvent::Button::Left;
     bool mine = false;
     if (event.change == Change::Press && left) {
+      followOverlay();  // 提出 goes back over what the panel shows now
       mine = bar_.press(x, y, now, event.touch);
       runBarCommands();
     } else if (event.change == Change::Lift && left) {
