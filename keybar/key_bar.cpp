@@ -83,6 +83,9 @@ void KeyBar::activate(int button, double now) {
     case KeyBarAction::Save:
       commands_.push_back({KeyBarCommand::Kind::Save, {}});
       break;
+    case KeyBarAction::Open:
+      commands_.push_back({KeyBarCommand::Kind::Open, {}});
+      break;
     case KeyBarAction::Undo:
       commands_.push_back({KeyBarCommand::Kind::Record, {}, RecordCommand::Undo});
       break;

@@ -23,7 +23,7 @@ namespace zukei {
 // What the console is to do for the bar.
 struct KeyBarCommand {
   // Broadcast, HandIns, Back: the class panel's 配信, 提出 and its way back (F5, F6, Esc).
-  enum class Kind { Key, FullScreen, Save, Record, Broadcast, HandIns, Back } kind = Kind::Key;
+  enum class Kind { Key, FullScreen, Save, Record, Open, Broadcast, HandIns, Back } kind = Kind::Key;
   std::string key;  // Key: the key's text, as the keyboard gives it
   RecordCommand command = RecordCommand::Undo;  // Record
 

@@ -32,6 +32,7 @@ constexpr KeyBarButton kButtons[] = {
     {"1", "終了", "1", Run, -1, ConfirmedKey, {}, Nothing, "もう一度\nで終了",
      "もう一度押すと終了します"},
     {"", "全画面", "F11", Board, -1, FullScreen},
+    {"", "開く", "Ctrl+O", Board, -1, Open},
     {"", "保存", "Ctrl+S", Board, -1, Save},
     // The teaching window's: only these follow.
     {"", "配信", "F5", Class, -1, Broadcast, {}, Room},
@@ -97,5 +98,8 @@ std::string keyBarWidestClassLine(const KeyBarButton& button) {
 }
 
 std::string_view keyBarNotSavedMessage() { return "保存できませんでした："; }
+std::string_view keyBarDropToOpenMessage() {
+  return "開くには、保存した PNG かキースクリプトをここにドロップします";
+}
 
 }  // namespace zukei

@@ -24,6 +24,7 @@ enum class KeyBarAction {
   Redo,          // puts back what the last undo took
   PreviousStep,  // a prepared lesson being played: back one step (前へ)
   NextStep,      // ... and its next step played (次へ)
+  Open,          // a saved board or a key script, chosen where the platform can choose one
   Broadcast,     // the class panel's 配信: opens the room, then shows and hides its code
   HandIns,       // ... its 提出: the list of boards handed in; while it or 注目 is shown, back
 };
@@ -98,6 +99,7 @@ std::string keyBarWidestClassLine(const KeyBarButton& button);
 std::string_view keyBarNotHereMessage();    // a tap on a button whose key is not read now
 std::string_view keyBarSavedMessage();      // the board was saved; the file's name follows
 std::string_view keyBarNotSavedMessage();   // it could not be; the reason follows
+std::string_view keyBarDropToOpenMessage(); // 開く where no file can be chosen (the window)
 // Playing a prepared lesson: where it stands after 次へ or 前へ ("次へ 3 / 12").
 std::string keyBarStepMessage(bool next, size_t played, size_t count);
 

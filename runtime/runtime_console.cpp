@@ -141,6 +141,9 @@ void RuntimeConsole::handle(const PlatformEvent& event) {
     case Kind::Save:
       saveBoard();
       return;
+    case Kind::ChooseBoard:
+      chooseBoard();
+      return;
     case Kind::Resized:
       relayout();
       presentation_.invalidate();
@@ -228,6 +231,9 @@ void RuntimeConsole::runBarCommands() {
         break;
       case KeyBarCommand::Kind::Record:
         if (recordCommands_) input_.pushCommand(command.command);
+        break;
+      case KeyBarCommand::Kind::Open:
+        chooseBoard();
         break;
       case KeyBarCommand::Kind::Broadcast:
         if (overlay_) overlay_->takePanelKey(PanelKey::Broadcast);
@@ -391,6 +397,17 @@ void RuntimeConsole::saveBoard() {
   screen().compose(nearestComposableScale(bar_.layout().picture.scale), board);
   if (board.width > 0 && board.height > 0)
     platform_.saveImage(board, recordText_ ? recordText_() : std::string());
+}
+
+}  // namespace zukei
+
+namespace zukei {
+
+// A board opens only where the record is kept (opening replays a record); where no file can
+// be chosen, the picture says how to open one.
+void RuntimeConsole::chooseBoard() {
+  if (!recordCommands_) return;
+  if (!platform_.chooseBoard()) showMessage(std::string(keyBarDropToOpenMessage()));
 }
 
 }  // namespace zukei

@@ -107,6 +107,7 @@ class RuntimeConsole : public DrawingConsole, public StepPlayer {
   void presentIfDue();
   void present();
   void saveBoard();
+  void chooseBoard();
 
   Platform& platform_;
   InputQueue input_;

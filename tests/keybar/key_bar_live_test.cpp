@@ -162,8 +162,9 @@ TEST(KeyBarLive, ADimmedButtonGivesANoteAndNoKey) {
 TEST(KeyBarLive, UndoAndRedoAreLiveWhereTheRecordIsKept) {
   for (const KeyBarButton& button : keyBarButtons()) {
     SCOPED_TRACE(std::string(button.label));
-    const bool record =
-        button.action == KeyBarAction::Undo || button.action == KeyBarAction::Redo;
+    // 開く too: opening a board replays a record.
+    const bool record = button.action == KeyBarAction::Undo ||
+                        button.action == KeyBarAction::Redo || button.action == KeyBarAction::Open;
     for (InputSection section : {None, Problem1, Transition, Problem2}) {
       if (record) {
         EXPECT_TRUE(keyBarButtonLive(button, section, true));
