@@ -78,13 +78,13 @@ std::string keyBarStepMessage(bool next, size_t played, size_t count) {
 
 std::string keyBarClassLine(const KeyBarButton& button, const KeyBarClass& panel) {
   const std::string key(button.keyName);
-  using enum KeyBarClass::Room;
+  using State = KeyBarClass::Room;
   if (button.shows == Room) {
-    if (panel.room == Opening) return std::string(kOpening) + " " + key;
-    if (panel.room == Open) return std::string(kOpen) + " " + key;
+    if (panel.room == State::Opening) return std::string(kOpening) + " " + key;
+    if (panel.room == State::Open) return std::string(kOpen) + " " + key;
   } else if (button.shows == HandInCount) {
     if (panel.boardsShown) return std::string(kBack) + " " + std::string(kBackKey);
-    if (panel.room == Open)
+    if (panel.room == State::Open)
       return std::to_string(panel.handIns) + " " + std::string(kBoards) + " " + key;
   }
   return key;
