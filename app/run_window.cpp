@@ -15,6 +15,7 @@ int runWindow(const Options& options, PictureOverlay* panel,
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
   settings.keyBar = options.keyBar;
+  settings.teaching = panel != nullptr;
   settings.keyBarPlace = keyBarPlaceNamed(options.keyBarSide);
   // A board to open is read before the window opens: one that is no zukei record opens
   // nothing.

@@ -91,6 +91,7 @@ bool RuntimeConsole::pump() {
     if (std::string line = overlay_->takeLine(); !line.empty())
       bar_.showMessage(std::move(line), platform_.now(), kOverlayLineMs);
   }
+  followOverlay();
   // The bar's repeat, question and message, when one is due.
   const double now = platform_.now();
   if (now < bar_.nextDue()) return came;
@@ -176,6 +177,7 @@ void RuntimeConsole::handlePointer(const PlatformEvent& event) {
     const bool left = event.button == PlatformEvent::Button::Left;
     bool mine = false;
     if (event.change == Change::Press && left) {
+      followOverlay();  // 提出 goes back over what the panel shows now
       mine = bar_.press(x, y, now, event.touch);
       runBarCommands();
     } else if (event.change == Change::Lift && left) {
@@ -233,8 +235,22 @@ void RuntimeConsole::runBarCommands() {
       case KeyBarCommand::Kind::Open:
         chooseBoard();
         break;
+      case KeyBarCommand::Kind::Broadcast:
+        if (overlay_) overlay_->takePanelKey(PanelKey::Broadcast);
+        break;
+      case KeyBarCommand::Kind::HandIns:
+        if (overlay_) overlay_->takePanelKey(PanelKey::HandIns);
+        break;
+      case KeyBarCommand::Kind::Back:
+        if (overlay_) overlay_->takePanelKey(PanelKey::Close);
+        break;
     }
+    followOverlay();
   }
+}
+
+void RuntimeConsole::followOverlay() {
+  bar_.setClass(overlay_ ? std::optional<KeyBarClass>(overlay_->barClass()) : std::nullopt);
 }
 
 void RuntimeConsole::relayout() {
@@ -298,6 +314,7 @@ void RuntimeConsole::presentNow() {
 }
 
 void RuntimeConsole::present() {
+  followOverlay();
   relayout();
   const FrameLayout& layout = bar_.layout();
   const double scale = layout.picture.scale;
