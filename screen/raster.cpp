@@ -58,7 +58,7 @@ void Canvas::blendsUnderText(int x, int y) {
   blendUnderText_ = blendUnderText_.united({x, y, x + 1, y + 1});
 }
 
-void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
+inline void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
                         bool textInRow) {
   if (textInRow && text_->covers(x, y)) blendsUnderText(x, y);
   uint8_t* pixel = pixels + size_t(x) * 4;
@@ -375,6 +375,8 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
   };
 
   const unsigned alpha = paint.fillAlpha;
+  const FillBlend fill(paint.colour, alpha, target_.format);
+  std::vector<std::pair<int, int>> slow;
 
   int first = 0, last = -1;
   rowRange(top, bottom, first, last);
@@ -423,27 +425,93 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     const bool textInRow = text_ != nullptr && text_->rowHasText(y);
     const int low = clip_.left - 1;
     const int limit = clip_.right;
+    // The pixels near an edge or a shield, each range a pixel wider than its centres need:
+    // only those are weighed one by one; between them every pixel takes the fill alone.
+    slow.clear();
+    const auto addSlow = [&](double from, double to) {
+      slow.push_back({clampToInt(std::floor(from - 0.5) - 1, low, limit + 1),
+                      clampToInt(std::ceil(to - 0.5) + 2, low, limit + 1)});
+    };
+    for (const auto& [left, right] : near) addSlow(left, right);
+    for (const ShieldRow& shield : rowShields) addSlow(shield.low, shield.high);
+    std::sort(slow.begin(), slow.end());
+    const auto weigh = [&](int x) {
+      const double xc = x + 0.5;
+      const double open = rowShields.empty() ? 1.0 : uncovered(xc, yc);
+      if (open == 0) return;
+      const double border = isNear(xc) ? borderCoverage(xc, yc) : 0.0;
+      // The border over the fill: one blend of the colour by both.
+      const double weight = (alpha + border * (255 - alpha)) * open;
+      const unsigned blend = unsigned(weight + 0.5);
+      if (blend == 0) return;
+      if (blend >= 255) {
+        span(y, x, x + 1, paint.colour);
+      } else {
+        blendPixel(pixels, x, y, paint.colour, blend, textInRow);
+      }
+    };
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const int left =
           std::max(clampToInt(firstCentreAtOrAfter(crossings[i]), low, limit), clip_.left);
       const int right =
           std::min(clampToInt(firstCentreAtOrAfter(crossings[i + 1]), low, limit), limit);
-      for (int x = left; x < right; ++x) {
-        const double xc = x + 0.5;
-        const double open = rowShields.empty() ? 1.0 : uncovered(xc, yc);
-        if (open == 0) continue;
-        const double border = isNear(xc) ? borderCoverage(xc, yc) : 0.0;
-        // The border over the fill: one blend of the colour by both.
-        const double weight = (alpha + border * (255 - alpha)) * open;
-        const unsigned blend = unsigned(weight + 0.5);
-        if (blend == 0) continue;
-        if (blend >= 255) {
-          span(y, x, x + 1, paint.colour);
-        } else {
-          blendPixel(pixels, x, y, paint.colour, blend, textInRow);
+      int x = left;
+      for (const auto& [from, to] : slow) {
+        if (to <= x) continue;
+        if (from >= right) break;
+        if (x < from) {
+          fillRun(pixels, y, x, from, textInRow, fill);
+          x = from;
         }
+        for (; x < std::min(to, right); ++x) weigh(x);
       }
+      if (x < right) fillRun(pixels, y, x, right, textInRow, fill);
     }
+  }
+}
+
+Canvas::FillBlend::FillBlend(Rgba colour, unsigned alpha, const PixelFormat& format)
+    : colour(colour), alpha(alpha), opaque(format.opaque) {
+  // The blend of one channel depends on the byte below alone: a table for each, its
+  // entries already at the channel's place in a pixel.
+  for (unsigned under = 0; under < 256; ++under) {
+    const uint8_t u = uint8_t(under);
+    const Rgba mixed = blendColour(colour, alpha, {u, u, u, 0});
+    red[under] = uint32_t(mixed.r) << format.redShift;
+    green[under] = uint32_t(mixed.g) << format.greenShift;
+    blue[under] = uint32_t(mixed.b) << format.blueShift;
+  }
+  redShift = format.redShift;
+  greenShift = format.greenShift;
+  blueShift = format.blueShift;
+}
+
+void Canvas::fillRun(uint8_t* pixels, int y, int left, int right, bool textInRow,
+                     const FillBlend& fill) {
+  if (fill.alpha == 0) return;
+  if (fill.alpha >= 255) {
+    span(y, left, right, fill.colour);
+    return;
+  }
+  if (textInRow) {
+    for (int x = left; x < right; ++x) blendPixel(pixels, x, y, fill.colour, fill.alpha, true);
+    return;
+  }
+  // Runs of one colour below (the background, mostly) take one look-up.
+  uint32_t lastUnder = 0, lastOut = 0;
+  bool known = false;
+  for (int x = left; x < right; ++x) {
+    uint8_t* pixel = pixels + size_t(x) * 4;
+    uint32_t value;
+    std::memcpy(&value, pixel, 4);
+    if (!known || value != lastUnder) {
+      lastUnder = value;
+      lastOut = fill.red[(value >> fill.redShift) & 0xFF] |
+                fill.green[(value >> fill.greenShift) & 0xFF] |
+                fill.blue[(value >> fill.blueShift) & 0xFF] | fill.opaque;
+      known = true;
+    }
+    std::memcpy(pixel, &lastOut, 4);
   }
 }
 

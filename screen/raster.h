@@ -51,9 +51,13 @@ inline void fillPixels(uint8_t* pixels, size_t count, uint32_t value) {
   for (; i + 2 <= count; i += 2) std::memcpy(pixels + i * 4, &pair, 8);
   if (i < count) std::memcpy(pixels + i * 4, &value, 4);
 #else
-  // One pixel, then copies of what is already set, doubling: a few block copies, which the
-  // C library does at the machine's full width.
-  if (count == 0) return;
+  // A short run (a pen mark's row) in plain stores; a longer one as one pixel, then copies
+  // of what is already set, doubling: a few block copies, which the C library does at the
+  // machine's full width.
+  if (count <= 32) {
+    for (size_t i = 0; i < count; ++i) std::memcpy(pixels + i * 4, &value, 4);
+    return;
+  }
   std::memcpy(pixels, &value, 4);
   const size_t bytes = count * 4;
   for (size_t done = 4; done < bytes; done *= 2)
@@ -120,7 +124,21 @@ class Canvas {
   void smoothSpan(int y, double low, double high, Rgba colour, const Coverage& coverage);
   // Blends colour by alpha over pixel x of row y (inside the clip), whose bytes are at
   // pixels; textInRow: text may cover pixels of this row.
-  void blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha, bool textInRow);
+  [[gnu::always_inline]] inline void blendPixel(uint8_t* pixels, int x, int y, Rgba colour,
+                                                unsigned alpha, bool textInRow);
+
+  // The fill of a polygon's inside: its colour blended at one alpha, by tables.
+  struct FillBlend {
+    FillBlend(Rgba colour, unsigned alpha, const PixelFormat& format);
+    Rgba colour;
+    unsigned alpha;
+    uint32_t opaque;
+    int redShift, greenShift, blueShift;
+    uint32_t red[256], green[256], blue[256];
+  };
+  // Blends the fill over pixels left..right-1 of row y (inside the clip), as blendPixel
+  // would one by one.
+  void fillRun(uint8_t* pixels, int y, int left, int right, bool textInRow, const FillBlend& fill);
 
   uint8_t* row(int y) const { return target_.pixels + size_t(y) * target_.pitch; }
 
