@@ -310,24 +310,34 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
   // the same pixels.
   const double from2 = paint.borderFrom * paint.borderFrom;
   const double to2 = paint.borderTo * paint.borderTo;
+  const auto edgeSquared = [&](size_t i, double x, double y) {
+    const DisplayPoint& p = points[i];
+    const DisplayPoint& q = points[(i + 1) % points.size()];
+    const double ex = q.x - p.x, ey = q.y - p.y;
+    const double length2 = ex * ex + ey * ey;
+    double t = length2 > 0 ? ((x - p.x) * ex + (y - p.y) * ey) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double dx = x - (p.x + t * ex), dy = y - (p.y + t * ey);
+    return dx * dx + dy * dy;
+  };
+  // The edges the pixel is near (below) decide: any other lies more than borderTo and a
+  // pixel away, where the border covers nothing, so leaving it out changes no pixel.
+  struct Near {
+    double left, right;  // the centres near the edge on this row
+    size_t edge;
+  };
+  std::vector<Near> near;
   const auto nearestSquared = [&](double x, double y) {
     double nearest = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < points.size(); ++i) {
-      const DisplayPoint& p = points[i];
-      const DisplayPoint& q = points[(i + 1) % points.size()];
-      const double ex = q.x - p.x, ey = q.y - p.y;
-      const double length2 = ex * ex + ey * ey;
-      double t = length2 > 0 ? ((x - p.x) * ex + (y - p.y) * ey) / length2 : 0;
-      t = std::clamp(t, 0.0, 1.0);
-      const double dx = x - (p.x + t * ex), dy = y - (p.y + t * ey);
-      nearest = std::min(nearest, dx * dx + dy * dy);
-    }
+    for (const Near& reach : near)
+      if (x >= reach.left && x <= reach.right) nearest = std::min(nearest, edgeSquared(reach.edge, x, y));
     return nearest;
   };
   const bool smooth = paint.edges == Edges::Smooth;
-  // How much of the pixel the border covers, 0 or 1 when hard.
+  // How much of the pixel the border covers, 0 or 1 when hard; none away from every edge.
   const auto borderCoverage = [&](double x, double y) {
     const double nearest = nearestSquared(x, y);
+    if (nearest == std::numeric_limits<double>::infinity()) return 0.0;
     if (!smooth) return nearest >= from2 && nearest <= to2 ? 1.0 : 0.0;
     const double d = std::sqrt(nearest);
     return std::clamp(0.5 + std::min(d - paint.borderFrom, paint.borderTo - d), 0.0, 1.0);
@@ -354,7 +364,6 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     }
     reaches.push_back(reach);
   }
-  std::vector<std::pair<double, double>> near;
 
   // The shields: on each row, the span each may touch and the span it covers wholly.
   std::vector<CapsuleRows> shieldRows;
@@ -393,7 +402,8 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     }
     std::sort(crossings.begin(), crossings.end());
     near.clear();
-    for (const Reach& reach : reaches) {
+    for (size_t edge = 0; edge < reaches.size(); ++edge) {
+      const Reach& reach = reaches[edge];
       if (yc < reach.top || yc > reach.bottom) continue;
       double left = reach.left, right = reach.right;
       if (std::isfinite(reach.across)) {
@@ -401,13 +411,8 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
         left = std::max(left, x - reach.across);
         right = std::min(right, x + reach.across);
       }
-      if (left <= right) near.push_back({left, right});
+      if (left <= right) near.push_back({left, right, edge});
     }
-    const auto isNear = [&](double x) {
-      for (const auto& [left, right] : near)
-        if (x >= left && x <= right) return true;
-      return false;
-    };
     rowShields.clear();
     for (size_t i = 0; i < shieldRows.size(); ++i) {
       const Capsule& shield = (*paint.shields)[i];
@@ -432,14 +437,14 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
       slow.push_back({clampToInt(std::floor(from - 0.5) - 1, low, limit + 1),
                       clampToInt(std::ceil(to - 0.5) + 2, low, limit + 1)});
     };
-    for (const auto& [left, right] : near) addSlow(left, right);
+    for (const Near& reach : near) addSlow(reach.left, reach.right);
     for (const ShieldRow& shield : rowShields) addSlow(shield.low, shield.high);
     std::sort(slow.begin(), slow.end());
     const auto weigh = [&](int x) {
       const double xc = x + 0.5;
       const double open = rowShields.empty() ? 1.0 : uncovered(xc, yc);
       if (open == 0) return;
-      const double border = isNear(xc) ? borderCoverage(xc, yc) : 0.0;
+      const double border = borderCoverage(xc, yc);
       // The border over the fill: one blend of the colour by both.
       const double weight = (alpha + border * (255 - alpha)) * open;
       const unsigned blend = unsigned(weight + 0.5);
