@@ -82,7 +82,7 @@ std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale,
 constexpr size_t kParallelFrom = 2048;
 constexpr int kParallelTileWidth = 128;
 constexpr int kParallelTileHeight = 64;
-constexpr unsigned kParallelThreads = 8;
+constexpr unsigned kParallelThreads = 16;
 
 // The whole picture from scratch, in tiles shared among threads: each tile is drawn like a
 // region of its own (clipped, the same pixels), from the shapes whose pixels may reach it,
@@ -97,18 +97,30 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
     const Primitive* primitive;
     PixelRect bounds;  // where it may paint; in a tile, then where it must be drawn
   };
-  std::vector<std::vector<Shape>> shapes(tiles.size());
+  std::vector<Shape> shapesInOrder;
+  shapesInOrder.reserve(impl.displayList.size());
   impl.displayList.forEach([&](const Primitive& primitive) {
     if (primitive.kind == Primitive::Kind::Text) {
       for (const TextCharacter& character : splitText(primitive.text))
         impl.glyphs.glyph(character.codePoint, character.cells);
     }
-    const PixelRect bounds = pixelBounds(primitive, scale, frame.width, frame.height);
-    if (bounds.empty()) return;
+    shapesInOrder.push_back({&primitive, {0, 0, 0, 0}});
+  });
+  // The bounds in slices on all threads, then each shape into the tiles it may reach.
+  constexpr size_t kSlice = 4096;
+  std::vector<Shape>& ordered = shapesInOrder;
+  forEachInParallel((ordered.size() + kSlice - 1) / kSlice, threads, [&](size_t slice) {
+    for (size_t i = slice * kSlice; i < std::min(ordered.size(), (slice + 1) * kSlice); ++i)
+      ordered[i].bounds = pixelBounds(*ordered[i].primitive, scale, frame.width, frame.height);
+  });
+  std::vector<std::vector<Shape>> shapes(tiles.size());
+  for (const Shape& shape : ordered) {
+    const PixelRect& bounds = shape.bounds;
+    if (bounds.empty()) continue;
     for (int ty = bounds.top / kParallelTileHeight; ty * kParallelTileHeight < bounds.bottom; ++ty)
       for (int tx = bounds.left / kParallelTileWidth; tx * kParallelTileWidth < bounds.right; ++tx)
-        shapes[size_t(ty) * size_t(columns) + size_t(tx)].push_back({&primitive, bounds});
-  });
+        shapes[size_t(ty) * size_t(columns) + size_t(tx)].push_back(shape);
+  }
   const std::vector<Capsule> shields = shieldsMeeting(impl, scale, nullptr);
   const DrawStyle style{impl.edges, &shields};
   forEachInParallel(tiles.size(), threads, [&](size_t index) {
