@@ -200,6 +200,9 @@ int runHeadless(const Options& options, const RecordedLesson& lesson, std::ostre
   // Without a record the record's words are keys nothing reads.
   headless.takeRecordCommands(!options.noRecord);
   if (!options.play.empty()) recording.play(prepared);
+  // The bar shows where a lesson being played stands, as in the window; without a clock
+  // every step is given at once.
+  recording.setStepPlayer(&headless);
   std::optional<OutputStream> logStream;
   std::optional<LoggingConsole> logging;
   if (outputs.log.wanted) {

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   program.lesson = zukei::runLesson;
   program.recordedLesson = zukei::runLessonResumable;
 #if ZUKEI_HAVE_WINDOW
-  program.window = zukei::runWindow;
+  program.window = [](const zukei::Options& options) { return zukei::runWindow(options); };
 #endif
   program.catchSignals = true;
   try {

@@ -3,14 +3,14 @@
 #include <iostream>
 
 #include "board_file.h"
-#include "key_bar_table.h"
 #include "lesson_runner.h"
 #include "printable_text.h"
 #include "window_session.h"
 
 namespace zukei {
 
-int runWindow(const Options& options) {
+int runWindow(const Options& options, PictureOverlay* panel,
+              const RecordingConsole::RecordChanged& recordChanged) {
   WindowSettings settings;
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
@@ -33,21 +33,28 @@ int runWindow(const Options& options) {
     RecordingConsole recording(runtime);
     recording.keepSnapshots(runtime);
     runtime.takeRecordCommands(true);
+    runtime.setOverlay(panel);
+    // A board opened goes to a class as "open" and its record; a lesson from its start, as
+    // nothing before its first input.
+    if (recordChanged && !opened.runs().empty()) recording.setRecordChanged(recordChanged);
     if (options.play.empty()) {
       recording.replay(opened);
     } else {
       recording.play(opened);
-      recording.setStepShown([&runtime](RecordCommand command, size_t played, size_t count) {
-        runtime.showMessage(keyBarStepMessage(command == RecordCommand::Next, played, count));
-      });
     }
+    // The bar shows where a lesson being played stands; the runtime paces its steps.
+    recording.setStepPlayer(&runtime);
+    if (recordChanged) recording.setRecordChanged(recordChanged);
     runtime.setRecordText([&recording] { return recording.record().text(); });
     recording.setOpener(openBoard, [&runtime](const std::string& error) {
       runtime.showMessage("開けませんでした: " + printableText(error));
     });
     struct Forget {
       RuntimeConsole& runtime;
-      ~Forget() { runtime.setRecordText({}); }
+      ~Forget() {
+        runtime.setRecordText({});
+        runtime.setOverlay(nullptr);
+      }
     } forget{runtime};
     return runRecorded(recording, recording, runLessonResumable);
   });

@@ -29,4 +29,49 @@ std::string BoardWords::take(const std::string& key, int32_t x, int32_t y, bool 
   return words + word;
 }
 
+std::vector<std::string> BoardWords::command(RecordCommand command, const LessonRecord& record) {
+  switch (command) {
+    case RecordCommand::Undo: return {"undo"};
+    case RecordCommand::Redo: return {"redo"};
+    case RecordCommand::Step: return {"step"};
+    case RecordCommand::Open:
+    case RecordCommand::Clear: break;
+    case RecordCommand::Next: return passes(record, {});  // the step's actions
+    case RecordCommand::Previous: return {};  // told as the undos it does
+  }
+  *this = BoardWords{};
+  return passes(record, {"open"});
+}
+
+std::vector<std::string> BoardWords::passes(const LessonRecord& record,
+                                            std::vector<std::string> inputs) {
+  const std::vector<size_t>& starts = record.actionStarts();
+  const std::vector<size_t>& marks = record.stepMarks();
+  size_t action = 0;
+  size_t mark = 0;
+  // A step mark ends the step after the actions done so far, before the next one starts.
+  const auto marked = [&] {
+    if (mark < marks.size() && marks[mark] == action) {
+      inputs.push_back("step");
+      ++mark;
+    }
+  };
+  for (size_t i = 0; i < record.runs().size(); ++i) {
+    if (action < starts.size() && starts[action] == i) {
+      marked();
+      ++action;
+    }
+    const LessonRecord::Run& run = record.runs()[i];
+    const LessonPass& pass = run.pass;
+    std::string words = take(pass.key == 0 ? std::string() : std::string(1, pass.key), pass.x,
+                             pass.y, pass.left);
+    // A key no word names was given as an idle poll, as the record's text writes it.
+    if (words.empty()) words = take("", pass.x, pass.y, pass.left);
+    if (run.count > 1) words += "*" + std::to_string(run.count);
+    inputs.push_back(std::move(words));
+  }
+  marked();
+  return inputs;
+}
+
 }  // namespace zukei

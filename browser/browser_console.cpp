@@ -12,11 +12,11 @@ namespace zukei {
 
 bool PagePlatform::takeEvent(PlatformEvent& event) {
   if (!following_) return takePageEvent(event);
-  // The page's own keys and pointer are dropped while the board is followed; its F2 and
-  // saving still act.
+  // The page's own keys, pointer, undos and redos are dropped while the board is followed;
+  // its F2 and saving still act.
   while (takePageEvent(event)) {
     if (event.kind != PlatformEvent::Kind::Key && event.kind != PlatformEvent::Kind::Text &&
-        event.kind != PlatformEvent::Kind::Pointer)
+        event.kind != PlatformEvent::Kind::Pointer && event.kind != PlatformEvent::Kind::Record)
       return true;
   }
   return followed_.take(event);

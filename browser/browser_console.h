@@ -86,8 +86,9 @@ class Page {
   virtual void storeKeyBarSide(const std::string&) {}
   // Gives the text of a row of the text plane ("" when empty) to the page's text copy.
   virtual void showTextRow(int row, const std::string& text) = 0;
-  // Each input the lesson took, in a key script's words ("" for one that has none), while
-  // the console keeps the board's record.
+  // Each input the lesson took, in a key script's words ("" for one that has none), and
+  // each command of the record ("undo", "redo", "step", "open" and the opened board's
+  // passes), while the console keeps the board's record.
   virtual void tookInput(const std::string&) {}
 };
 
@@ -126,6 +127,12 @@ class PagePlatform : public Platform {
   }
   void inputTaken(const std::string& key, int32_t x, int32_t y, bool left) override {
     if (keepingRecord_) page_.tookInput(record_.take(key, x, y, left));
+  }
+  // What a command of the record did (RecordingConsole::setRecordChanged), told to the page
+  // in its place among the inputs while the console keeps the board's record.
+  void recordChanged(RecordCommand command, const LessonRecord& record) {
+    if (!keepingRecord_) return;
+    for (const std::string& words : record_.command(command, record)) page_.tookInput(words);
   }
 
   // Gives the page every input the lesson takes from now on (from its start: the board's
@@ -182,8 +189,18 @@ class BrowserConsole : private PagePlatform, public RuntimeConsole {
   using PagePlatform::keepRecord;
   using PagePlatform::followedPending;
   using PagePlatform::following;
-  using PagePlatform::startFollowing;
-  using PagePlatform::stopFollowing;
+  using PagePlatform::recordChanged;
+
+  // While the board is followed, its undos and redos come from the board: the bar's 戻す
+  // and 進む are dimmed until the pupil explores on their own.
+  void startFollowing() {
+    PagePlatform::startFollowing();
+    showRecordButtons(false);
+  }
+  void stopFollowing() {
+    PagePlatform::stopFollowing();
+    showRecordButtons(true);
+  }
 };
 
 }  // namespace zukei

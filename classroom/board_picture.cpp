@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "lesson.h"
+#include "lesson_runner.h"
+#include "recording_console.h"
 #include "run_guard.h"
 
 namespace zukei {
@@ -10,8 +12,14 @@ namespace zukei {
 bool renderRecord(const KeyScript& record, const HeadlessOutput& output, Image& picture,
                   std::string& why) {
   HeadlessConsole console(record, output);
+  // The record's undo and redo take actions back and put them back, as on the board that
+  // made it.
+  RecordingConsole recording(console);
+  recording.keepSnapshots(console);
+  console.takeRecordCommands(true);
   bool fault = false;
-  runGuarded([&] { return runLesson(console); }, [&](const char*) { fault = true; });
+  runGuarded([&] { return runRecorded(recording, recording, runLessonResumable); },
+             [&](const char*) { fault = true; });
   if (fault) {
     why = console.fatalErrorText();
     return false;

@@ -1,5 +1,5 @@
 // A board is its record: the picture of a record is the lesson's screen after a fresh run
-// of it, headless. Every device that replays the same record at the same size shows the
+// of it, headless, its undo and redo done as the record does them. Every device that replays the same record at the same size shows the
 // same pixels.
 #pragma once
 

@@ -36,7 +36,9 @@ struct LinkSettings {
   std::vector<std::string> servers;  // nats://host:port, tried in this order
   std::string user;
   std::string password;
-  int64_t connectTimeoutMs = 2000;
+  // Long enough for a class joining at once: the broker checks each password with bcrypt,
+  // about a tenth of a second of its time each, one after another (a page waits as long).
+  int64_t connectTimeoutMs = 20000;
   int64_t reconnectWaitMs = 250;
   int64_t pingIntervalMs = 2000;
   LinkNote note;  // lost, back again, refused; may be empty

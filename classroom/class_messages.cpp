@@ -22,6 +22,13 @@ bool withinLimit(std::string_view payload, size_t limit, const char* what, std::
   return false;
 }
 
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  const size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
 }  // namespace
 
 std::string encodeAction(uint64_t number, std::string_view words) {
@@ -44,6 +51,10 @@ bool checkRecordWords(std::string_view words, KeyScript& script, std::string& wh
       why = "a touch is a place on one screen, not a word of a record";
       return false;
     }
+    if (token.kind == ScriptToken::Kind::Next || token.kind == ScriptToken::Kind::Previous) {
+      why = "next and previous play a prepared record, not a word of a record";
+      return false;
+    }
   }
   script = std::move(parsed);
   return true;
@@ -64,13 +75,29 @@ bool decodeAction(std::string_view payload, BoardAction& action, std::string& wh
     }
     value = value * 10 + uint64_t(c - '0');
   }
-  KeyScript script;
-  if (!checkRecordWords(words, script, why)) return false;
-  if (value == 0 || script.empty()) {
-    why = value == 0 ? "an action numbered 0" : "an action without words";
+  if (value == 0) {
+    why = "an action numbered 0";
     return false;
   }
   action.number = value;
+  action.opens = trimmed(words) == kOpenWord;
+  if (action.opens) {
+    action.words = std::string(kOpenWord);
+    return true;
+  }
+  KeyScript script;
+  if (!checkRecordWords(words, script, why)) return false;
+  if (script.empty()) {
+    why = "an action without words";
+    return false;
+  }
+  for (const ScriptToken& token : script) {
+    if ((token.kind == ScriptToken::Kind::Undo || token.kind == ScriptToken::Kind::Redo) &&
+        script.size() > 1) {
+      why = "undo or redo with other words in one action";
+      return false;
+    }
+  }
   action.words = std::string(words);
   return true;
 }

@@ -18,9 +18,13 @@ ReplayedBoard::Taken ReplayedBoard::take(std::string_view payload, std::string& 
           std::to_string(actions() + 1) + " was due";
     return Taken::Refused;
   }
-  KeyScript words;
-  checkRecordWords(action.words, words, why);  // decodeAction checked them
-  record_.insert(record_.end(), words.begin(), words.end());
+  if (action.opens) {
+    record_.clear();  // the opened board's record comes as the next actions
+  } else {
+    KeyScript words;
+    checkRecordWords(action.words, words, why);  // decodeAction checked them
+    record_.insert(record_.end(), words.begin(), words.end());
+  }
   std::string fault;
   if (!renderRecord(record_, view_, picture_, fault) && fault_.empty()) fault_ = fault;
   digests_.push_back(pictureDigest(picture_));

@@ -1,6 +1,7 @@
 // A board that shows a room's record: it takes the room's messages in order, refuses what
-// is not a valid next action, and after each action replays the whole record into a fresh
-// lesson for its picture. The native follower and the follower page both keep one.
+// is not a valid next action, and after each action replays the record since the last
+// "open" (undos and redos done as the teacher's board did them) into a fresh lesson for
+// its picture. The native follower and the follower page both keep one.
 #pragma once
 
 #include <cstdint>

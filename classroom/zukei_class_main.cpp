@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "board_file.h"
 #include "board_picture.h"
 #include "class_link.h"
 #include "following_board.h"
@@ -25,6 +26,13 @@
 #include "room_address.h"
 #include "scale_text.h"
 #include "stop_signals.h"
+#if ZUKEI_HAVE_WINDOW
+#include "class_panel.h"
+#include "class_teacher.h"
+#include "command_line.h"
+#include "run_window.h"
+#include "window_platform.h"
+#endif
 
 namespace zukei {
 namespace {
@@ -36,12 +44,13 @@ const char kUsage[] =
     "usage: zukei-class room\n"
     "       zukei-class join-address --credentials FILE --room ROOM --page URL\n"
     "       zukei-class teach-address --credentials FILE --page URL\n"
-    "       zukei-class teach --credentials FILE --room ROOM --keys SCRIPT [--replicas N]\n"
-    "                   [--pause-ms N] [VIEW]\n"
+    "       zukei-class teach --credentials FILE --room ROOM [--open BOARD] --keys SCRIPT\n"
+    "                   [--replicas N] [--pause-ms N] [VIEW]\n"
     "       zukei-class follow --credentials FILE --room ROOM [--actions N] [VIEW]\n"
     "       zukei-class hand-in --credentials FILE --room ROOM --name NAME --keys SCRIPT\n"
     "       zukei-class hand-ins --credentials FILE --room ROOM [--count N]\n"
     "                   [--spotlight NAME] [VIEW]\n"
+    "       zukei-class window --credentials FILE --page URL [zukei's window options]\n"
     "VIEW: [--scale N | --size WxH] [--key-bar] [--png FILE]\n";
 
 struct Arguments {
@@ -67,7 +76,7 @@ bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& er
     return false;
   }
   arguments.command = argv[1];
-  static const char* const kValued[] = {"--credentials", "--room", "--page", "--keys",
+  static const char* const kValued[] = {"--credentials", "--room", "--page", "--keys", "--open",
                                         "--replicas", "--pause-ms", "--actions", "--name",
                                         "--count", "--spotlight", "--scale", "--size", "--png"};
   for (int i = 2; i < argc; ++i) {
@@ -190,6 +199,10 @@ bool readRecord(const std::string& path, KeyScript& script, std::string& error) 
       error = path + ": a board's record holds no touch (it is a place on one screen)";
       return false;
     }
+    if (token.kind == ScriptToken::Kind::Next || token.kind == ScriptToken::Kind::Previous) {
+      error = path + ": a board's record holds no next or previous (they play a prepared one)";
+      return false;
+    }
   }
   return true;
 }
@@ -201,8 +214,14 @@ int teach(const Arguments& arguments) {
   std::string error;
   int64_t replicas = 1, pauseMs = 0;
   if (!readRoom(arguments, room, error) || !parseView(arguments, view, error)) return fail(error);
-  if (!arguments.has("--keys")) return fail("--keys SCRIPT is needed");
-  if (!readRecord(arguments.get("--keys"), script, error)) return fail(error);
+  if (!arguments.has("--keys") && !arguments.has("--open"))
+    return fail("--keys SCRIPT or --open BOARD is needed");
+  if (arguments.has("--keys") && !readRecord(arguments.get("--keys"), script, error))
+    return fail(error);
+  // A board to open first, as 開く opens one: a PNG zukei saved or a key script.
+  LessonRecord opened;
+  if (arguments.has("--open") && !openBoard(arguments.get("--open"), opened, error))
+    return fail(error);
   if ((arguments.has("--replicas") &&
        (!parseCount(arguments.get("--replicas"), replicas) || replicas < 1 || replicas > 5)) ||
       (arguments.has("--pause-ms") && !parseCount(arguments.get("--pause-ms"), pauseMs)))
@@ -215,6 +234,10 @@ int teach(const Arguments& arguments) {
 
   const StopFlag stop = catchStopSignals();
   TeachingBoard board(teacher, view);
+  if (arguments.has("--open")) {
+    if (!board.open(opened.text(), error)) return fail(error, kNoLink);
+    say("opened " + std::to_string(board.actions()) + " " + digestText(board.digests().back()));
+  }
   for (const std::string& action : splitActions(script)) {
     if (*stop != 0) break;
     if (!board.act(action, error)) return fail(error, kNoLink);
@@ -349,9 +372,46 @@ int teachAddress(const Arguments& arguments) {
   return 0;
 }
 
+#if ZUKEI_HAVE_WINDOW
+// The teacher's board in a window: the lesson as zukei runs it, with the class panel (F5
+// 配信, F6 提出 and 注目). The room's id and each action sent go to standard output, the
+// link's trouble to standard error; the passwords go nowhere but to the broker.
+int teachInWindow(int argc, char** argv) {
+  std::string credentialsFile, page, error;
+  std::vector<std::string> rest;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--credentials" || option == "--page") {
+      if (i + 1 >= argc) return fail(option + " needs a value");
+      (option == "--page" ? page : credentialsFile) = argv[++i];
+    } else {
+      rest.push_back(option);
+    }
+  }
+  if (credentialsFile.empty() || page.empty())
+    return fail("--credentials FILE (the teacher's) and --page URL of the follower page are needed");
+  Options options;
+  if (!parseCommandLine(rest, options, error)) return fail(error);
+  if (options.headless || options.help) return fail("the teaching window has no --headless or --help");
+  ClassCredentials credentials;
+  if (!loadCredentials(credentialsFile, credentials, error)) return fail(error);
+  if (credentials.pupilPassword.empty() || credentials.websocket.empty())
+    return fail("the teacher's credentials name the pupils' password and the WebSocket");
+  ClassTeacher teacher(credentials, page, WindowPlatform::wake, say, note);
+  ClassPanel panel(teacher);
+  return runWindow(options, &panel, [&teacher](RecordCommand command, const LessonRecord& record) {
+    teacher.recordChanged(command, record);
+  });
+}
+#endif
+
 }  // namespace
 
 int classMain(int argc, char** argv) {
+#if ZUKEI_HAVE_WINDOW
+  // The window's options are zukei's own, read by zukei's command line.
+  if (argc >= 2 && std::string(argv[1]) == "window") return teachInWindow(argc, argv);
+#endif
   Arguments arguments;
   std::string error;
   if (!parseArguments(argc, argv, arguments, error)) {

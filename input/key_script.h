@@ -44,7 +44,8 @@ constexpr size_t kMaxScriptTokens = 10'000'000;
 // Six bytes: a key is one character, a coordinate fits 16 bits.
 struct ScriptToken {
   enum class Kind : uint8_t {
-    Key, None, Move, Press, Release, Touch, Lift, Undo, Redo, Step, Next, Previous
+    Key, None, Move, Press, Release, Touch, Lift, Undo, Redo, Step, Next, Previous,
+    Clear  // no word of a script: a followed class board starts again, empty (its "open")
   };
   Kind kind = Kind::None;
   char key = 0;           // Key: its one character
@@ -58,7 +59,7 @@ struct ScriptToken {
   // undo, redo and step: words for the lesson's record, not input for the lesson.
   bool isRecordWord() const {
     return kind == Kind::Undo || kind == Kind::Redo || kind == Kind::Step ||
-           kind == Kind::Next || kind == Kind::Previous;
+           kind == Kind::Next || kind == Kind::Previous || kind == Kind::Clear;
   }
   // The key as the console gives it: its one-character text, "" for any other token.
   std::string keyText() const { return isKey() ? std::string(1, key) : std::string(); }

@@ -13,8 +13,10 @@ namespace zukei {
 constexpr std::string_view kRecordPngKeyword = "zukei-record";
 
 // Open: a board dropped on the window, to replace the one shown (its path). Next and
-// Previous play a prepared lesson step by step (次へ, 前へ).
-enum class RecordCommand { Undo, Redo, Step, Open, Next, Previous };
+// Previous play a prepared lesson step by step (次へ, 前へ). Clear: the board starts again
+// from an empty record, as a followed class board does where the teacher opened a board
+// (whose record then follows as actions).
+enum class RecordCommand { Undo, Redo, Step, Open, Next, Previous, Clear };
 
 struct RecordWordMet {
   RecordCommand command;

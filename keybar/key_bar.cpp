@@ -84,10 +84,16 @@ void KeyBar::activate(int button, double now) {
       commands_.push_back({KeyBarCommand::Kind::Save, {}});
       break;
     case KeyBarAction::Undo:
+      commands_.push_back({KeyBarCommand::Kind::Record, {}, RecordCommand::Undo});
+      break;
     case KeyBarAction::Redo:
-      commands_.push_back({KeyBarCommand::Kind::Record, {},
-                           row.action == KeyBarAction::Undo ? RecordCommand::Undo
-                                                            : RecordCommand::Redo});
+      commands_.push_back({KeyBarCommand::Kind::Record, {}, RecordCommand::Redo});
+      break;
+    case KeyBarAction::PreviousStep:
+      commands_.push_back({KeyBarCommand::Kind::Record, {}, RecordCommand::Previous});
+      break;
+    case KeyBarAction::NextStep:
+      commands_.push_back({KeyBarCommand::Kind::Record, {}, RecordCommand::Next});
       break;
   }
 }
@@ -127,7 +133,7 @@ void KeyBar::release() {
 }
 
 bool KeyBar::live(int button) const {
-  return keyBarButtonLive(keyBarButtons()[size_t(button)], lesson_.section, recordKept_);
+  return keyBarButtonLive(keyBarButtons()[size_t(button)], lesson_.section, recordKept_, steps_);
 }
 
 void KeyBar::setLesson(const LessonSnapshot& lesson) {
@@ -147,6 +153,16 @@ void KeyBar::setLesson(const LessonSnapshot& lesson) {
 void KeyBar::setRecordKept(bool kept) {
   if (kept == recordKept_) return;
   recordKept_ = kept;
+  changed();
+}
+
+void KeyBar::setSteps(const KeyBarSteps& steps) {
+  if (steps == steps_) return;
+  steps_ = steps;
+  if (hold_ == Hold::Button && !live(held_)) {
+    release();
+    hold_ = Hold::Panel;
+  }
   changed();
 }
 
@@ -194,6 +210,7 @@ KeyBarLook KeyBar::look() const {
   look.asking = asking_;
   look.lesson = lesson_;
   look.recordKept = recordKept_;
+  look.steps = steps_;
   look.message = message_;
   return look;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "key_bar_layout.h"
+#include "key_bar_table.h"
 #include "record_command.h"
 #include "lesson_view.h"
 
@@ -35,6 +36,7 @@ struct KeyBarLook {
   int asking = -1;            // the ConfirmedKey button that asks for its second press
   LessonSnapshot lesson;      // the section (which buttons are live) and what is shown
   bool recordKept = false;    // 戻す and 進む are live
+  KeyBarSteps steps;          // a prepared lesson being played: 前へ and 次へ
   std::string message;        // a short message over the picture; empty: none
 
   bool operator==(const KeyBarLook&) const = default;
@@ -76,6 +78,9 @@ class KeyBar {
   void setLesson(const LessonSnapshot& lesson);
   // Whether the lesson's record is kept, which 戻す and 進む act on: dimmed without it.
   void setRecordKept(bool kept);
+  // Where a prepared lesson being played stands, shown under 次へ.
+  void setSteps(const KeyBarSteps& steps);
+  const KeyBarSteps& steps() const { return steps_; }
   // Shows a message over the picture from now for durationMs, in place of any other.
   void showMessage(std::string text, double now, double durationMs);
 
@@ -110,6 +115,7 @@ class KeyBar {
   int asking_ = -1;
   LessonSnapshot lesson_;
   bool recordKept_ = false;
+  KeyBarSteps steps_;
   std::string message_;
   double messageUntil_ = kNever;
   std::vector<KeyBarCommand> commands_;

@@ -45,6 +45,9 @@ double naturalWidth(const KeyBarButton& button) {
                            textWidth(keyBarSmallLine(button), M::kKeyNameEm) + padding});
   if (button.action == KeyBarAction::ConfirmedKey)
     width = std::max(width, textWidth(button.question, M::kConfirmEm) + padding);
+  // Room for where a lesson of up to 99 steps stands; a longer one's is drawn smaller.
+  if (button.shows == KeyBarShows::StepPosition)
+    width = std::max(width, textWidth(keyBarStepPosition({88, 88}), M::kKeyNameEm) + padding);
   return width;
 }
 

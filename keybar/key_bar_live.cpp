@@ -29,9 +29,12 @@ const SectionKeys* keysOf(InputSection section) {
 
 }  // namespace
 
-bool keyBarButtonLive(const KeyBarButton& button, InputSection section, bool recordKept) {
+bool keyBarButtonLive(const KeyBarButton& button, InputSection section, bool recordKept,
+                      const KeyBarSteps& steps) {
   if (button.action == KeyBarAction::Undo || button.action == KeyBarAction::Redo)
     return recordKept;
+  if (button.action == KeyBarAction::PreviousStep) return recordKept && steps.played > 0;
+  if (button.action == KeyBarAction::NextStep) return recordKept && steps.played < steps.count;
   if (button.key.empty()) return true;
   const SectionKeys* row = keysOf(section);
   return row && button.key.size() == 1 && row->keys.find(button.key[0]) != std::string_view::npos;

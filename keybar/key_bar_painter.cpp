@@ -189,6 +189,7 @@ struct ButtonLook {
   bool lit = false;       // a toggle that is on
   int penColour = -1;     // the pen's swatch or dot; -1: none
   int penRadius = 0;      // the dot's size
+  KeyBarSteps steps;      // where a lesson being played stands, under 次へ
   bool operator==(const ButtonLook&) const = default;
 };
 
@@ -198,7 +199,7 @@ ButtonLook buttonLook(const KeyBarLook& look, size_t index) {
   ButtonLook state;
   state.pressed = look.pressed == int(index);
   state.asking = look.asking == int(index);
-  state.live = keyBarButtonLive(button, lesson.section, look.recordKept);
+  state.live = keyBarButtonLive(button, lesson.section, look.recordKept, look.steps);
   switch (button.shows) {
     case KeyBarShows::Nothing: break;
     case KeyBarShows::Segments: state.lit = state.live && lesson.segments; break;
@@ -206,6 +207,7 @@ ButtonLook buttonLook(const KeyBarLook& look, size_t index) {
     case KeyBarShows::BadOverlay: state.lit = state.live && lesson.badOverlay; break;
     case KeyBarShows::PenSize: state.penRadius = lesson.penRadius; [[fallthrough]];
     case KeyBarShows::PenColour: state.penColour = lesson.penColour; break;
+    case KeyBarShows::StepPosition: state.steps = look.steps; break;
   }
   return state;
 }
@@ -358,8 +360,20 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
     const double cx = labelX + textColumns(std::string(button.label)) * em / 4 + indicator / 2;
     canvas.fillDisc({cx, top + lineHeight(em) / 2}, radius, pen);
   }
-  drawLine(canvas, keyNames_, keyBarSmallLine(button), centreX, top + lineHeight(em),
-           keyNameColour);
+  if (state.steps.count > 0) {
+    // Where the playing stands, in place of the key: as large as the key names, or as
+    // fits the button.
+    const std::string position = keyBarStepPosition(state.steps);
+    const double inner = box.width() - 2 * M::kButtonPadding * unit;
+    const double positionEm = std::max(1.0, fittingEm(position, inner, keyNameEm_));
+    position_.setScale(textScale(positionEm));
+    drawLine(canvas, position_, position, centreX,
+             top + lineHeight(em) + (lineHeight(keyNameEm_) - lineHeight(positionEm)) / 2,
+             keyNameColour);
+  } else {
+    drawLine(canvas, keyNames_, keyBarSmallLine(button), centreX, top + lineHeight(em),
+             keyNameColour);
+  }
   if (marked && !state.lit) {
     const double inset = (kCornerRadius + 2) * unit;
     canvas.fillRect(x0 + inset, y1 - (kMarkInset + kMarkHeight) * unit, x1 - inset,

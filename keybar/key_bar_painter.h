@@ -35,6 +35,7 @@ class KeyBarPainter {
   GlyphCache symbols_;
   GlyphCache keyNames_;
   GlyphCache question_;
+  GlyphCache position_;  // where a lesson being played stands, under 次へ
 };
 
 // The short message over the picture, in the bar's style: where its box lies on the output

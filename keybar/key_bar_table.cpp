@@ -25,6 +25,8 @@ constexpr KeyBarButton kButtons[] = {
     {"-", "－", "-", Step, -1, RepeatingKey, "戻る"},
     {"", "戻す", "Ctrl+Z", Record, -1, Undo},
     {"", "進む", "Ctrl+Y", Record, -1, Redo},
+    {"", "前へ", "PgUp", Play, -1, PreviousStep},
+    {"", "次へ", "PgDn", Play, -1, NextStep, {}, StepPosition},
     {"9", "やり直し", "9", Run, -1, ConfirmedKey, {}, Nothing, "もう一度\nでやり直し",
      "もう一度押すと、はじめからやり直します"},
     {"1", "終了", "1", Run, -1, ConfirmedKey, {}, Nothing, "もう一度\nで終了",
@@ -45,9 +47,11 @@ int keyBarButtonIndex(std::string_view label, std::string_view key) {
 
 std::string_view keyBarNotHereMessage() { return "ここでは使えません"; }
 std::string_view keyBarSavedMessage() { return "保存しました："; }
+std::string keyBarStepPosition(const KeyBarSteps& steps) {
+  return std::to_string(steps.played) + " / " + std::to_string(steps.count);
+}
 std::string keyBarStepMessage(bool next, size_t played, size_t count) {
-  return std::string(next ? "次へ " : "前へ ") + std::to_string(played) + " / " +
-         std::to_string(count);
+  return std::string(next ? "次へ " : "前へ ") + keyBarStepPosition({played, count});
 }
 
 std::string_view keyBarNotSavedMessage() { return "保存できませんでした："; }

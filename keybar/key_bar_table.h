@@ -10,7 +10,7 @@
 namespace zukei {
 
 // Buttons of one group stand together; a gap sets the groups apart.
-enum class KeyBarGroup { Turn, TurnCopy, Show, Pen, Step, Record, Run, Board };
+enum class KeyBarGroup { Turn, TurnCopy, Show, Pen, Step, Record, Play, Run, Board };
 
 enum class KeyBarAction {
   Key,           // sends its key once per press
@@ -20,6 +20,8 @@ enum class KeyBarAction {
   Save,          // the board as a PNG
   Undo,          // takes the lesson's last action back (the record's undo)
   Redo,          // puts back what the last undo took
+  PreviousStep,  // a prepared lesson being played: back one step (前へ)
+  NextStep,      // ... and its next step played (次へ)
 };
 
 // What of the lesson's state a button shows on its face.
@@ -30,6 +32,7 @@ enum class KeyBarShows {
   BadOverlay,  // lit while triangle BAD's overlay is shown
   PenColour,   // a swatch of the pen's colour
   PenSize,     // a dot of the pen's size, in its colour
+  StepPosition,  // where a prepared lesson being played stands ("3 / 12"), as its small line
 };
 
 struct KeyBarButton {
@@ -57,6 +60,16 @@ std::span<const KeyBarButton> keyBarButtons();
 
 // The row of the button with this label (and, where two share it, this key); -1 if none.
 int keyBarButtonIndex(std::string_view label, std::string_view key = {});
+
+// A prepared lesson being played: the steps played, of how many (count 0: none is played).
+struct KeyBarSteps {
+  size_t played = 0;
+  size_t count = 0;
+
+  bool operator==(const KeyBarSteps&) const = default;
+};
+// Where it stands, as the bar shows it under 次へ ("3 / 12").
+std::string keyBarStepPosition(const KeyBarSteps& steps);
 
 // The short messages the output shows over the picture for the bar.
 std::string_view keyBarNotHereMessage();    // a tap on a button whose key is not read now

@@ -23,6 +23,9 @@ class PlacedKeyBar {
   void follow(const LessonView* lesson) { lesson_ = lesson; }
   // Whether the lesson's record is kept (戻す and 進む are live).
   void setRecordKept(bool kept) { bar_.setRecordKept(kept); }
+  // Where a prepared lesson being played stands (前へ, 次へ and the position under it).
+  void setSteps(const KeyBarSteps& steps) { bar_.setSteps(steps); }
+  const KeyBarSteps& steps() const { return bar_.steps(); }
 
   // An output of width x height device pixels, density of them to a CSS pixel.
   void resize(int width, int height, double density);

@@ -68,6 +68,25 @@ void LessonRecord::markStep() {
   if (done > 0 && (stepMarks_.empty() || stepMarks_.back() < done)) stepMarks_.push_back(done);
 }
 
+LessonRecord LessonRecord::leading() const {
+  LessonRecord record;
+  const size_t end = actionStarts_.empty() ? runs_.size() : actionStarts_.front();
+  record.runs_.assign(runs_.begin(), runs_.begin() + std::ptrdiff_t(end));
+  return record;
+}
+
+size_t LessonRecord::addActions(const LessonRecord& from, size_t first, size_t last) {
+  const size_t at = runs_.size();
+  last = std::min(last, from.actionCount());
+  if (first < last) redo_.clear();
+  for (size_t action = first; action < last; ++action) {
+    actionStarts_.push_back(runs_.size());
+    runs_.insert(runs_.end(), from.runs_.begin() + std::ptrdiff_t(from.actionStarts_[action]),
+                 from.runs_.begin() + std::ptrdiff_t(from.actionEnd(action)));
+  }
+  return at;
+}
+
 uint64_t LessonRecord::passCount() const {
   uint64_t passes = 0;
   for (const Run& run : runs_) passes += run.count;
@@ -76,7 +95,7 @@ uint64_t LessonRecord::passCount() const {
 
 char LessonRecord::turnKey(size_t action) const {
   const size_t start = actionStarts_[action];
-  const size_t end = action + 1 < actionStarts_.size() ? actionStarts_[action + 1] : runs_.size();
+  const size_t end = actionEnd(action);
   const char key = runs_[start].pass.key;
   if (!isArrowKey(std::string(1, key))) return 0;
   for (size_t i = start; i < end; ++i) {

@@ -54,10 +54,19 @@ class LessonRecord {
   // Ends a step of a prepared lesson after the actions so far.
   void markStep();
 
+  // The passes before the first action (the lesson polling before anything happened), as a
+  // record of their own: where a prepared record is played from.
+  LessonRecord leading() const;
+  // Adds actions [first, last) of another record after the last one, each an action of its
+  // own as it was there; drops what could have been redone. Gives the run they start at.
+  size_t addActions(const LessonRecord& from, size_t first, size_t last);
+
   const std::vector<Run>& runs() const { return runs_; }
   size_t actionCount() const { return actionStarts_.size(); }
   // Where each action starts in runs().
   const std::vector<size_t>& actionStarts() const { return actionStarts_; }
+  // The action counts after which a step was marked, rising.
+  const std::vector<size_t>& stepMarks() const { return stepMarks_; }
   // Every pass, an idle run counted whole.
   uint64_t passCount() const;
 
@@ -74,6 +83,10 @@ class LessonRecord {
   LessonPass last() const { return runs_.empty() ? LessonPass{} : runs_.back().pass; }
   // The arrow key an action holds alone, or 0.
   char turnKey(size_t action) const;
+  // Where an action's runs end.
+  size_t actionEnd(size_t action) const {
+    return action + 1 < actionStarts_.size() ? actionStarts_[action + 1] : runs_.size();
+  }
 
   std::vector<Run> runs_;
   std::vector<size_t> actionStarts_;

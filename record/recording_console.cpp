@@ -1,6 +1,7 @@
 #include "recording_console.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 
@@ -22,27 +23,86 @@ void RecordingConsole::keepSnapshots(DrawingConsole& drawing, size_t every, size
 
 void RecordingConsole::replay(const LessonRecord& record) {
   record_ = record;
-  steps_.clear();  // a board opened in place of one being played is no longer played
+  // A board opened in place of one being played is no longer played.
+  prepared_ = LessonRecord{};
+  steps_.clear();
+  stepStarts_.clear();
+  pacing_ = false;
   snapshots_.clear();
   resume_.reset();
   pass_ = LessonPass{};
   live_ = false;
   recorded_ = false;
   replayFrom({});
+  changed(RecordCommand::Open);
+  tellSteps(nullptr);
 }
 
 void RecordingConsole::play(const LessonRecord& prepared) {
-  replay(prepared);
+  replay(prepared.leading());
+  prepared_ = prepared;
   steps_ = prepared.steps();
-  // Every action is taken back, to be put back step by step as redo does.
-  while (record_.undo()) {
-  }
-  replayFrom({});
+  tellSteps(nullptr);
 }
 
 size_t RecordingConsole::stepsPlayed() const {
-  const size_t done = record_.actionCount();
-  return size_t(std::upper_bound(steps_.begin(), steps_.end(), done) - steps_.begin());
+  return size_t(std::lower_bound(stepStarts_.begin(), stepStarts_.end(), record_.actionCount()) -
+                stepStarts_.begin());
+}
+
+void RecordingConsole::tellSteps(const RecordCommand* pressed) {
+  const size_t played = stepsPlayed();
+  if (!player_ || (!pressed && played == toldPlayed_ && steps_.size() == toldCount_)) return;
+  toldPlayed_ = played;
+  toldCount_ = steps_.size();
+  player_->showSteps(played, steps_.size(), pressed);
+}
+
+void RecordingConsole::playNext() {
+  const size_t played = stepsPlayed();
+  if (played < steps_.size()) {
+    // Steps taken back and not put back are played anew, after what the board holds now.
+    stepStarts_.resize(played);
+    stepStarts_.push_back(record_.actionCount());
+    const size_t first = played == 0 ? 0 : steps_[played - 1];
+    const size_t from = record_.addActions(prepared_, first, steps_[played]);
+    if (changed_) {
+      // Followers are given the step's actions as actions of their own.
+      LessonRecord step;
+      step.addActions(prepared_, first, steps_[played]);
+      changed_(RecordCommand::Next, step);
+    }
+    replayFrom({from, 0});
+    pacing_ = player_ != nullptr;
+    if (pacing_) player_->startStep();
+  }
+  const RecordCommand pressed = RecordCommand::Next;
+  tellSteps(&pressed);
+}
+
+void RecordingConsole::playPrevious() {
+  // Back to the board as it stood before the last step played began.
+  const size_t played = stepsPlayed();
+  bool undone = false;
+  if (played > 0)
+    while (record_.actionCount() > stepStarts_[played - 1] && record_.undo()) {
+      undone = true;
+      changed(RecordCommand::Undo);
+    }
+  const RecordCommand pressed = RecordCommand::Previous;
+  tellSteps(&pressed);
+  if (undone) restart();
+}
+
+void RecordingConsole::pacePlayed(const LessonPass& before) {
+  if (!pacing_) return;
+  const bool key = pass_.key != 0;
+  // The pen draws from where it was to where it is while the button stays down.
+  const double distance =
+      pass_.left && before.left ? std::hypot(double(pass_.x - before.x), double(pass_.y - before.y))
+                                : 0;
+  if (!key && distance == 0) return;  // nothing new to see
+  if (!player_->pace(key, distance)) pacing_ = false;  // the rest at once
 }
 
 LessonRecord RecordingConsole::record() const {
@@ -65,7 +125,14 @@ RecordingConsole::Position RecordingConsole::position() const {
 }
 
 void RecordingConsole::finishPass() {
-  if (live_) record_.add(pass_);
+  if (live_) {
+    const size_t before = record_.actionCount();
+    record_.add(pass_);
+    // A new action replaces the steps taken back that 進む could have put back.
+    if (record_.actionCount() > before)
+      while (!stepStarts_.empty() && stepStarts_.back() >= before) stepStarts_.pop_back();
+    tellSteps(nullptr);
+  }
   live_ = false;
 }
 
@@ -92,6 +159,8 @@ void RecordingConsole::restart() {
     snapshots_.pop_back();
   }
   recorded_ = false;
+  pacing_ = false;
+  tellSteps(nullptr);
   if (snapshots_.empty()) {
     // The fresh lesson starts from the pointer a record starts from.
     resume_.reset();
@@ -110,43 +179,31 @@ void RecordingConsole::restart() {
 void RecordingConsole::handle(const RecordWordMet& met) {
   switch (met.command) {
     case RecordCommand::Undo:
-      if (record_.undo()) restart();
-      return;  // nothing left to take back
+      if (!record_.undo()) return;  // nothing left to take back
+      changed(RecordCommand::Undo);
+      restart();
+      return;
     case RecordCommand::Redo: {
       size_t from = 0;
-      if (record_.redo(from)) replayFrom({from, 0});
+      if (!record_.redo(from)) return;
+      changed(RecordCommand::Redo);
+      replayFrom({from, 0});
+      tellSteps(nullptr);
       return;
     }
     case RecordCommand::Step:
       record_.markStep();
+      changed(RecordCommand::Step);
       return;
-    case RecordCommand::Next: {
-      // The actions up to the next step's end, put back at once and replayed.
-      const size_t played = stepsPlayed();
-      if (played >= steps_.size()) {
-        if (stepShown_) stepShown_(met.command, played, steps_.size());
-        return;
-      }
-      size_t from = 0;
-      bool first = true;
-      for (size_t at = 0; record_.actionCount() < steps_[played] && record_.redo(at);) {
-        if (first) from = at;
-        first = false;
-      }
-      if (!first) replayFrom({from, 0});
-      if (stepShown_) stepShown_(met.command, stepsPlayed(), steps_.size());
+    case RecordCommand::Clear:
+      replay(LessonRecord{});
+      throw LessonRestart{};
+    case RecordCommand::Next:
+      playNext();
       return;
-    }
-    case RecordCommand::Previous: {
-      // Back to where the step before the last one played ended (the start before the first).
-      const size_t played = stepsPlayed();
-      const size_t target = played >= 2 ? steps_[played - 2] : 0;
-      bool undone = false;
-      while (record_.actionCount() > target && record_.undo()) undone = true;
-      if (stepShown_) stepShown_(met.command, stepsPlayed(), steps_.size());
-      if (undone) restart();
+    case RecordCommand::Previous:
+      playPrevious();
       return;
-    }
     case RecordCommand::Open: {
       // The board shown stays as it is unless the file is a whole record.
       LessonRecord opened;
@@ -171,13 +228,16 @@ std::string RecordingConsole::takePass(Take&& take, bool waits) {
       repeated_ = 0;
     }
     if (next_ < replayEnd_) {
+      const LessonPass before = pass_;
       pass_ = record_.runs()[next_].pass;
       ++repeated_;
       recorded_ = true;
       // A read that waits for a key passes over passes without one, as a script's does.
       if (waits && pass_.key == 0) continue;
+      pacePlayed(before);
       return pass_.key == 0 ? std::string() : std::string(1, pass_.key);
     }
+    pacing_ = false;
     try {
       std::string key = take();
       recorded_ = false;

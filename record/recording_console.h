@@ -7,11 +7,14 @@
 //   asking the console under it for input, so nothing is presented until the lesson wants
 //   input beyond the record, and then the board is shown once;
 // - redo puts the action back and gives its passes to the lesson as it stands;
-// - a new action after an undo drops what could have been redone.
+// - a new action after an undo drops what could have been redone;
+// - next adds the next step of a prepared record to the board and gives its passes, each
+//   paced by the step player (step_player.h) so that the class sees it; previous is an undo
+//   back to where the last step played began.
 //
-// Undo, redo and step come from the console under it (a key script's words, the key bar's
-// buttons, Ctrl+Z) as RecordWordMet, thrown from an input operation: the command is handled
-// and the operation asked again.
+// Undo, redo, step, next and previous come from the console under it (a key script's
+// words, the key bar's buttons, Ctrl+Z, Page Down) as RecordWordMet, thrown from an input
+// operation: the command is handled and the operation asked again.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +28,7 @@
 #include "lesson_program.h"
 #include "lesson_record.h"
 #include "record_command.h"
+#include "step_player.h"
 
 namespace zukei {
 
@@ -82,17 +86,30 @@ class RecordingConsole : public Console {
   // Starts from a record: the lesson is given its passes first.
   void replay(const LessonRecord& record);
   // Starts playing a prepared record: the lesson starts with none of its actions done, and
-  // each RecordCommand::Next plays its next step (LessonRecord::steps()), each Previous takes
-  // the last step played back. An action of the teacher's own between steps is kept like any
-  // other, and ends the playing of the steps after it (as a new action ends what 進む could
-  // put back).
+  // each RecordCommand::Next plays its next step (LessonRecord::steps()) on the board as it
+  // stands, each Previous takes the last step played back, with what was done after it. An
+  // action of the teacher's own between steps is kept like any other; 戻す and 進む take
+  // back and put back played actions as any others (a step is played while its first action
+  // is).
   void play(const LessonRecord& prepared);
   // Where the playing stands: the steps played, of how many (0 of 0 when nothing is played).
   size_t stepsPlayed() const;
   size_t stepCount() const { return steps_.size(); }
-  // Told after each Next and Previous (at either end too) where the playing stands.
-  using StepShown = std::function<void(RecordCommand command, size_t played, size_t count)>;
-  void setStepShown(StepShown shown) { stepShown_ = std::move(shown); }
+  // The console that shows where the playing stands and paces each step's passes (none:
+  // nothing is told, every step is given at once).
+  void setStepPlayer(StepPlayer* player) {
+    player_ = player;
+    tellSteps(nullptr);
+  }
+
+  // Told after each command that changed the record, in the order of the lesson's input:
+  // an undo or a redo done (one call each, also for the undos that 前へ does), a step
+  // marked, and Open for every record replayed from the start (replay, play, a board
+  // opened, the board cleared), with the record as it then stands; Next with a record of
+  // just the actions that 次へ added to the board. A board that a class follows repeats them to its
+  // followers, whose records then stay the teacher's.
+  using RecordChanged = std::function<void(RecordCommand command, const LessonRecord& record)>;
+  void setRecordChanged(RecordChanged changed) { changed_ = std::move(changed); }
 
   // The record so far, the pass under way included.
   LessonRecord record() const;
@@ -124,6 +141,15 @@ class RecordingConsole : public Console {
   Position position() const;
   void takeSnapshot();
   void restart();
+  void changed(RecordCommand command) {
+    if (changed_) changed_(command, record_);
+  }
+  // Tells the step player where the playing stands when it changed, or a press came.
+  void tellSteps(const RecordCommand* pressed);
+  void playNext();
+  void playPrevious();
+  // Paces the recorded pass just taken when it belongs to a step being played.
+  void pacePlayed(const LessonPass& before);
 
   Console& inner_;
   LessonRecord record_;
@@ -144,10 +170,18 @@ class RecordingConsole : public Console {
   size_t snapshotsKept_ = kSnapshotsKept;
   std::vector<Snapshot> snapshots_;  // by position, rising
   std::optional<LessonPoint> resume_;
-  std::vector<size_t> steps_;  // the prepared record's steps, in actions done after each
-  StepShown stepShown_;
+  LessonRecord prepared_;      // the record being played
+  std::vector<size_t> steps_;  // its steps, in its actions done after each
+  // The record's action count where each step played began, rising: a step is played while
+  // the record holds more actions than that (past the steps played, those taken back).
+  std::vector<size_t> stepStarts_;
+  StepPlayer* player_ = nullptr;
+  bool pacing_ = false;  // the passes being replayed are a step being played
+  size_t toldPlayed_ = 0;
+  size_t toldCount_ = 0;
   Opener opener_;
   std::function<void(const std::string&)> refused_;
+  RecordChanged changed_;
 };
 
 // One run of a lesson: on top (the recording console, or a console over it such as the call

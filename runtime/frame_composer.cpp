@@ -65,6 +65,8 @@ void composeFrame(const FrameUpdate& frame, Image& out) {
   frame.screen.compose(frame.layout.picture.scale, picture);
   copyImage(picture, out, frame.layout.picture.area.left, frame.layout.picture.area.top);
   copyImage(frame.bar, out, frame.layout.bar.left, frame.layout.bar.top);
+  if (!frame.overlayPlace.empty())
+    copyImage(frame.overlay, out, frame.overlayPlace.left, frame.overlayPlace.top);
   if (!frame.messagePlace.empty())
     copyImage(frame.message, out, frame.messagePlace.left, frame.messagePlace.top);
 }

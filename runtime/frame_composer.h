@@ -42,7 +42,7 @@ class FrameComposer {
 
 struct FrameUpdate;
 // The whole output of a frame in one image: black, the picture at its place, the bar, the
-// message.
+// panel over the picture, the message.
 void composeFrame(const FrameUpdate& frame, Image& out);
 
 // Copies source into target with its top-left pixel at (x, y), cut to the target.

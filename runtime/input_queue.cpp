@@ -4,10 +4,20 @@
 
 namespace zukei {
 
+bool InputQueue::isAction(const Item& item) {
+  if (std::holds_alternative<std::string>(item) || std::holds_alternative<RecordWordMet>(item))
+    return true;
+  if (const auto* pointer = std::get_if<PointerState>(&item)) return pointer->left || pointer->right;
+  if (const auto* carried = std::get_if<Carried>(&item))
+    return carried->state.left || carried->state.right;
+  return false;
+}
+
 bool InputQueue::pushKey(std::string key) {
   if (keys_ >= kTypeAhead) return false;
   items_.emplace_back(std::move(key));
   ++keys_;
+  ++actions_;
   ++passes_;
   return true;
 }
@@ -26,6 +36,7 @@ void InputQueue::pushPointer(const PointerState& state, bool ownPass) {
       return;
     }
   }
+  if (state.left || state.right) ++actions_;
   if (ownPass) {
     items_.emplace_back(state);
     ++passes_;
@@ -43,6 +54,7 @@ void InputQueue::pushIdlePass() {
 void InputQueue::pushCommand(RecordCommand command, std::string path) {
   items_.emplace_back(RecordWordMet{command, std::move(path)});
   ++passes_;
+  ++actions_;
 }
 
 std::optional<RecordWordMet> InputQueue::takeCommand() {
@@ -54,6 +66,7 @@ std::optional<RecordWordMet> InputQueue::takeCommand() {
     RecordWordMet taken = std::move(*command);
     items_.erase(item);
     --passes_;
+    --actions_;
     return taken;
   }
   return std::nullopt;
@@ -61,6 +74,7 @@ std::optional<RecordWordMet> InputQueue::takeCommand() {
 
 void InputQueue::pop() {
   const Item& front = items_.front();
+  if (isAction(front)) --actions_;
   if (std::holds_alternative<std::string>(front)) --keys_;
   if (std::holds_alternative<PointerState>(front) || std::holds_alternative<Carried>(front))
     --pointers_;

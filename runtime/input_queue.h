@@ -53,6 +53,9 @@ class InputQueue {
   // Nothing waits that a pass would take.
   bool empty() const { return passes_ == 0 && path_.empty(); }
   bool hasKey() const { return keys_ > 0; }
+  // Something waits that the teacher did: a key, a command, or the pointer with a button
+  // held (a pointer that only moves is none).
+  bool hasAction() const { return actions_ > 0; }
 
   // One pass of a polling loop: the next key, or "" after making the next pointer state
   // the current one (or when nothing waits). When the next state holds the left button as
@@ -83,11 +86,13 @@ class InputQueue {
   };
   using Item = std::variant<std::string, PointerState, Idle, Carried, RecordWordMet>;
   void pop();
+  static bool isAction(const Item& item);
 
   std::deque<Item> items_;
   // Positions on the way to the pointer state at the front of items_, still to be taken.
   std::deque<PointerUnits> path_;
   size_t keys_ = 0;
+  size_t actions_ = 0;  // items that hasAction() counts
   size_t pointers_ = 0;
   size_t passes_ = 0;  // items that take a pass: keys, own-pass pointer states, idle passes,
                        // commands

@@ -15,6 +15,9 @@
 
 namespace zukei {
 
+// Keys of a panel over the picture (a class room's): 配信, 提出, 閉じる / back, 注目.
+enum class PanelKey { Broadcast, HandIns, Close, Choose };
+
 struct PlatformEvent {
   enum class Kind {
     Key,           // text: one of the lesson's keys (an arrow's text, a folded character)
@@ -28,9 +31,11 @@ struct PlatformEvent {
     Resized,       // the output changed its size or density
     FocusLost,     // a press may end without its lift
     Quit,          // the close button or a quit request: the run ends with status 0
+    Panel,         // panel: a key of the panel over the picture (none without one)
   } kind = Kind::Key;
   std::string text;
   RecordCommand command = RecordCommand::Undo;  // Record
+  PanelKey panel = PanelKey::Close;              // Panel
   // Key, Text: a held key's repeat, dropped while a key waits for the lesson, so that a held
   // key goes only as fast as the lesson answers and stops when let go.
   bool repeat = false;
@@ -79,6 +84,11 @@ struct FrameUpdate {
   // empty place when there is none. While one shows (and when one went) frames are whole.
   const Image& message;
   PixelRect messagePlace;
+  // What a panel lays over the picture (picture_overlay.h), drawn before the message, its
+  // top-left pixel at overlayPlace; an empty place when there is none. While one lies there
+  // (and when one went) frames are whole.
+  const Image& overlay;
+  PixelRect overlayPlace;
 };
 
 class Platform {

@@ -4,10 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "key_bar_table.h"
 #include "picture_place.h"
 #include "typed_keys.h"
 
 namespace zukei {
+namespace {
+
+// How long a panel's line (a class link's trouble) stays over the picture.
+constexpr double kOverlayLineMs = 8000;
+
+}  // namespace
 
 RuntimeConsole::RuntimeConsole(Platform& platform, KeyBarVisibility keyBar)
     : platform_(platform),
@@ -40,6 +47,7 @@ std::string RuntimeConsole::PfINKEY24(int32_t) {
   std::string key = input_.takePass(lastCircleRadius());
   const PointerState& pointer = input_.pointer();
   platform_.inputTaken(key, pointer.position.x, pointer.position.y, pointer.left);
+  if (overlay_) overlay_->inputTaken(key, pointer.position.x, pointer.position.y, pointer.left);
   passRevision_ = screen().revision();
   passTookKey_ = !key.empty();
   return key;
@@ -52,6 +60,8 @@ std::string RuntimeConsole::PfINPUT241(int32_t, int32_t) {
     if (auto key = input_.takeKey()) {
       const PointerState& pointer = input_.pointer();
       platform_.inputTaken(*key, pointer.position.x, pointer.position.y, pointer.left);
+      if (overlay_)
+        overlay_->inputTaken(*key, pointer.position.x, pointer.position.y, pointer.left);
       return *key;
     }
     takeCommand();
@@ -87,6 +97,10 @@ bool RuntimeConsole::pump() {
   }
   if (std::string message = platform_.takeMessage(); !message.empty())
     bar_.showMessage(std::move(message), platform_.now(), KeyBar::kSavedMessageMs);
+  if (overlay_) {
+    if (std::string line = overlay_->takeLine(); !line.empty())
+      bar_.showMessage(std::move(line), platform_.now(), kOverlayLineMs);
+  }
   // The bar's repeat, question and message, when one is due.
   const double now = platform_.now();
   if (now < bar_.nextDue()) return came;
@@ -99,12 +113,22 @@ bool RuntimeConsole::pump() {
 void RuntimeConsole::handle(const PlatformEvent& event) {
   using Kind = PlatformEvent::Kind;
   if (event.repeat && input_.hasKey()) return;
+  // While a panel holds the input (a list to choose from, another board shown), the lesson's
+  // keys and pointer go to it and the lesson sees none of them.
+  const bool held = overlay_ && overlay_->holdsInput();
   switch (event.kind) {
     case Kind::Key:
-      input_.pushKey(event.text);
+      if (held) overlay_->takeKey(event.text);
+      else input_.pushKey(event.text);
       return;
     case Kind::Text:
-      for (std::string& key : keysFromText(event.text.c_str())) input_.pushKey(std::move(key));
+      for (std::string& key : keysFromText(event.text.c_str())) {
+        if (held) overlay_->takeKey(key);
+        else input_.pushKey(std::move(key));
+      }
+      return;
+    case Kind::Panel:
+      if (overlay_) overlay_->takePanelKey(event.panel);
       return;
     case Kind::Pointer:
       handlePointer(event);
@@ -149,6 +173,10 @@ void RuntimeConsole::handlePointer(const PlatformEvent& event) {
     x *= layout.width;
     y *= layout.height;
   }
+  if (overlay_ && !event.pen) {
+    const bool press = event.change == Change::Press && event.button == PlatformEvent::Button::Left;
+    if (press && overlay_->takePress(x, y)) return;
+  }
   // The left button, a finger or a pen on the output: the bar's when it lands on the bar.
   if (!event.pen) {
     const double now = platform_.now();
@@ -168,6 +196,7 @@ void RuntimeConsole::handlePointer(const PlatformEvent& event) {
     }
     if (mine) return;
   }
+  if (overlay_ && overlay_->holdsInput()) return;
   switch (event.place) {
     case Place::Pixels:
     case Place::Fraction:
@@ -192,7 +221,10 @@ void RuntimeConsole::runBarCommands() {
   for (KeyBarCommand& command : bar_.takeCommands()) {
     switch (command.kind) {
       case KeyBarCommand::Kind::Key:
-        input_.pushKey(std::move(command.key));
+        // A panel that holds the input takes the bar's keys too: under 注目 they would
+        // change a board out of sight.
+        if (overlay_ && overlay_->holdsInput()) overlay_->takeKey(command.key);
+        else input_.pushKey(std::move(command.key));
         break;
       case KeyBarCommand::Kind::FullScreen:
         platform_.toggleFullScreen();
@@ -248,7 +280,8 @@ bool RuntimeConsole::frameDue() const {
   if (!platform_.showsFrames()) return false;
   return presentation_.due(screen(), bar_.layout().picture.scale) ||
          bar_.revision() != shownBar_ || bar_.layoutRevision() != shownLayout_ ||
-         bar_.look().message != shownMessage_;
+         bar_.look().message != shownMessage_ ||
+         (overlay_ && overlay_->revision() != shownOverlay_);
 }
 
 void RuntimeConsole::presentIfDue() {
@@ -273,21 +306,61 @@ void RuntimeConsole::present() {
   const FrameLayout& layout = bar_.layout();
   const double scale = layout.picture.scale;
   const KeyBarLook look = bar_.look();
-  // A message over the picture, or one just gone, has the whole output drawn under it.
+  // A message or a panel over the picture, or one just gone, has the whole output drawn
+  // under it.
+  PixelRect overlayPlace;
+  if (overlay_) {
+    shownOverlay_ = overlay_->revision();
+    overlay_->paint(layout, overlayImage_, overlayPlace);
+  }
+  const bool overlayDue = !overlayPlace.empty() || overlayShown_;
+  overlayShown_ = !overlayPlace.empty();
   const bool messageDue = !look.message.empty() || look.message != shownMessage_;
-  const bool whole =
-      presentation_.wholeOutputDue() || bar_.layoutRevision() != shownLayout_ || messageDue;
+  const bool whole = presentation_.wholeOutputDue() || bar_.layoutRevision() != shownLayout_ ||
+                     messageDue || overlayDue;
   const bool picture = whole || presentation_.due(screen(), scale);
   const Image& panel = composer_.bar(layout, look);
   const PixelRect messagePlace = FrameComposer::messagePlace(layout, look.message);
   const Image& message = composer_.message(layout, look.message);
   platform_.present({screen(), layout, whole, picture, panel,
-                     whole ? layout.bar : composer_.barChange(), message, messagePlace});
+                     whole ? layout.bar : composer_.barChange(), message, messagePlace,
+                     overlayImage_, overlayPlace});
   shownMessage_ = look.message;
   presentation_.shown(screen(), scale);
   shownBar_ = bar_.revision();
   shownLayout_ = bar_.layoutRevision();
   lastPresent_ = platform_.now();
+}
+
+void RuntimeConsole::showSteps(size_t played, size_t count, const RecordCommand* pressed) {
+  const size_t before = bar_.steps().played;
+  bar_.setSteps({played, count});
+  if (pressed && count > 0 &&
+      (bar_.visibility() != KeyBarVisibility::Shown || before == played))
+    showMessage(keyBarStepMessage(*pressed == RecordCommand::Next, played, count));
+}
+
+void RuntimeConsole::startStep() {
+  stepDue_ = platform_.now();
+  stepKeyGiven_ = false;
+}
+
+bool RuntimeConsole::pace(bool key, double penDistance) {
+  if (!platform_.showsFrames()) return false;  // nobody sees it: the step at once
+  if (key && stepKeyGiven_) stepDue_ += KeyBar::kRepeatIntervalMs;
+  stepKeyGiven_ = stepKeyGiven_ || key;
+  stepDue_ += penDistance / kPlayedPenSpeed;
+  for (;;) {
+    pump();
+    if (input_.hasAction()) return false;
+    presentIfDue();
+    if (platform_.now() >= stepDue_) return true;
+    double until = std::min(stepDue_, bar_.nextDue());
+    if (frameDue()) until = std::min(until, lastPresent_ + platform_.frameInterval());
+    platform_.wait(until);
+    lastCheck_ = platform_.now();
+    relayout();
+  }
 }
 
 void RuntimeConsole::showMessage(const std::string& message) {
@@ -296,6 +369,12 @@ void RuntimeConsole::showMessage(const std::string& message) {
 
 void RuntimeConsole::composeOutput(Image& out) {
   composer_.compose(screen(), bar_.layout(), bar_.look(), out);
+  if (overlay_) {
+    Image image;
+    PixelRect place;
+    overlay_->paint(bar_.layout(), image, place);
+    if (!place.empty()) copyImage(image, out, place.left, place.top);
+  }
 }
 
 // The board as it stands, pen marks and all, at the scale it is shown at; on an output too

@@ -10,6 +10,13 @@
 // - Frames: a frame goes out when the picture or the bar changed, or the output was laid
 //   out anew, at the input operations (never in the middle of a statement, where the
 //   picture may be half drawn) and at most once per platform frame interval.
+// - A prepared lesson being played (step_player.h): the bar shows where it stands, and each
+//   step's passes come at a pace the class can follow: a key after the step's first one a
+//   held key's repeat interval after the pass before (so consecutive turns turn the figure
+//   as a held key does), the pen at kPlayedPenSpeed along its path. The record keeps no
+//   clock, only the passes, so a stroke cannot be drawn at the speed of the hand that made
+//   it; this is a steady hand's. Whatever the teacher does meanwhile (a key, a press, 次へ
+//   or 前へ) has the rest of the step given at once, and is then taken as it came.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +27,18 @@
 #include "input_queue.h"
 #include "placed_key_bar.h"
 #include "frame_composer.h"
+#include "picture_overlay.h"
 #include "platform.h"
 #include "presentation.h"
+#include "step_player.h"
 
 namespace zukei {
 
-class RuntimeConsole : public DrawingConsole {
+class RuntimeConsole : public DrawingConsole, public StepPlayer {
  public:
+  // How fast a step being played draws the pen: lesson units per millisecond.
+  static constexpr double kPlayedPenSpeed = 0.3;
+
   RuntimeConsole(Platform& platform, KeyBarVisibility keyBar);
 
   ZUKEI_INPUT_OPERATIONS(ZUKEI_OVERRIDE_OPERATION)
@@ -44,6 +56,17 @@ class RuntimeConsole : public DrawingConsole {
     recordCommands_ = take;
     bar_.setRecordKept(take);
   }
+  // Whether the bar's 戻す and 進む are lit where the record's commands are taken: a page
+  // that follows a class board takes them from the board, not from its own bar.
+  void showRecordButtons(bool shown) { bar_.setRecordKept(shown && recordCommands_); }
+
+  // Playing a prepared lesson: the bar's 前へ and 次へ, and where it stands under 次へ. A
+  // message over the picture says it too after a press where the bar is not shown, and
+  // where the press changed nothing (at either end); else the picture, which the class
+  // watches, stays clear.
+  void showSteps(size_t played, size_t count, const RecordCommand* pressed) override;
+  void startStep() override;
+  bool pace(bool key, double penDistance) override;
 
   // A line for the teacher (where a board could not be opened), shown for a while.
   void showMessage(const std::string& message);
@@ -52,6 +75,9 @@ class RuntimeConsole : public DrawingConsole {
   void setRecordText(std::function<std::string()> recordText) {
     recordText_ = std::move(recordText);
   }
+
+  // A panel over the picture (a class room's), or none; it outlives the run.
+  void setOverlay(PictureOverlay* overlay) { overlay_ = overlay; }
 
   const FrameLayout& layout() const { return bar_.layout(); }
   const PlacedKeyBar& keyBar() const { return bar_; }
@@ -98,6 +124,12 @@ class RuntimeConsole : public DrawingConsole {
   bool settlingPass_ = false;
   std::function<std::string()> recordText_;
   bool recordCommands_ = false;
+  double stepDue_ = 0;         // when the pass of the step being played last paced was due
+  bool stepKeyGiven_ = false;  // the step has given a key
+  PictureOverlay* overlay_ = nullptr;
+  uint64_t shownOverlay_ = 0;       // overlay_->revision() when last presented
+  bool overlayShown_ = false;       // the last frame had something of the overlay's on it
+  Image overlayImage_;
 };
 
 }  // namespace zukei

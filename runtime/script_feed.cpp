@@ -40,6 +40,7 @@ PlatformEvent ScriptFeed::eventOf(const ScriptToken& token) const {
                     : token.kind == Kind::Redo     ? RecordCommand::Redo
                     : token.kind == Kind::Next     ? RecordCommand::Next
                     : token.kind == Kind::Previous ? RecordCommand::Previous
+                    : token.kind == Kind::Clear    ? RecordCommand::Clear
                                                    : RecordCommand::Step;
     return event;
   }
@@ -77,6 +78,7 @@ PlatformEvent ScriptFeed::eventOf(const ScriptToken& token) const {
     case Kind::Step:
     case Kind::Next:
     case Kind::Previous:
+    case Kind::Clear:
       break;
   }
   return event;

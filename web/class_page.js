@@ -83,12 +83,16 @@ var ZukeiClassPage = (function () {
   let classRoom = null;
   let cutter = null;
 
-  // A pupil's own record, for 提出: every input their lesson took, followed or their own.
+  // A pupil's own record, for 提出: every input their lesson took, followed or their own,
+  // and the record's commands among them, since the board last started again (open).
   const ownRecord = [];
 
+  // Each input the lesson took, and each command of the record in its place among them:
+  // undo, redo, step, and open followed by the passes of the board opened.
   function tookInput(words) {
     if (following) {
-      ownRecord.push(words);
+      if (words === 'open') ownRecord.length = 0;
+      else ownRecord.push(words);
       return;
     }
     if (teachStatus.failed) return;
@@ -99,7 +103,9 @@ var ZukeiClassPage = (function () {
     }
     ++teachStatus.inputs;
     if (!classRoom) {
-      taughtInputs.push(words);
+      // A room opened later starts from the board opened last.
+      if (words === 'open') taughtInputs.length = 0;
+      else taughtInputs.push(words);
       return;
     }
     sendActions(cutter.take(words));

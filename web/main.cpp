@@ -5,6 +5,7 @@
 // shows the fatal-error text that zukei_fatal_text() gives.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,21 +37,28 @@ int runOnce() {
   // feeds it); a run started again is the pupil's own.
   static bool firstRun = true;
   // A teaching page keeps the board's record from the start, for 配信 to send; a pupil's,
-  // for 提出.
-  const bool classBoard = firstRun && (zukei_page_teaches() || zukei_page_follows());
-  if (classBoard) console.keepRecord();
+  // for 提出. Undo and redo start the lesson again from a snapshot (runRecorded catches the
+  // unwinding); a fault aborts the module, and page.js reports it.
+  zukei::RecordingConsole recording(console);
+  recording.keepSnapshots(console);
+  console.takeRecordCommands(true);
+  // A prepared lesson being played: the bar's 前へ and 次へ, its steps paced.
+  recording.setStepPlayer(&console);
+  if (firstRun && (zukei_page_teaches() || zukei_page_follows())) {
+    console.keepRecord();
+    // The record's commands go to the class, and into a pupil's own record, in their place
+    // among the inputs: a follower applies them to its own record, which stays the
+    // teacher's.
+    recording.setRecordChanged([&console](zukei::RecordCommand command,
+                                          const zukei::LessonRecord& record) {
+      console.recordChanged(command, record);
+    });
+  }
   if (firstRun && zukei_page_follows()) {
     console.startFollowing();
     zukei_page_follow_ready();
   }
   firstRun = false;
-  // Undo and redo start the lesson again from a snapshot (runRecorded catches the unwinding);
-  // a fault aborts the module, and page.js reports it.
-  zukei::RecordingConsole recording(console);
-  recording.keepSnapshots(console);
-  // A class board goes to the class as the inputs its lesson took, which an undo's replay
-  // does not take again: there 戻す and 進む stay dimmed, so the class sees the board shown.
-  console.takeRecordCommands(!classBoard);
   const int status = zukei::runGuarded(
       [&recording] { return zukei::runRecorded(recording, recording, zukei::runLessonResumable); },
       [](const char*) { std::abort(); });
@@ -83,17 +91,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zukei_picture_y() {
 }
 
 // The class board's tokens as class-link.js checked them: kind is a ScriptToken::Kind (key,
-// none, move, press, release; a touch is never a board's), key its character, x and y a
-// move's units. Ignored when the board is not followed.
+// none, move, press, release, undo, redo, step, and clear for the board's "open"; a touch
+// is never a board's), key its character, x and y a move's units, x of a none the passes it
+// stands for (none*N). Ignored when the board is not followed.
 extern "C" EMSCRIPTEN_KEEPALIVE void zukei_follow_token(int kind, int key, int x, int y) {
   using Kind = zukei::ScriptToken::Kind;
   if (runningConsole == nullptr || !runningConsole->following()) return;
-  if (kind < int(Kind::Key) || kind > int(Kind::Release)) return;
+  static constexpr Kind kBoardKinds[] = {Kind::Key,  Kind::None, Kind::Move, Kind::Press,
+                                         Kind::Release, Kind::Undo, Kind::Redo, Kind::Step,
+                                         Kind::Clear};
+  bool known = false;
+  for (const Kind board : kBoardKinds) known = known || int(board) == kind;
+  if (!known) return;
   zukei::ScriptToken token;
   token.kind = Kind(kind);
   token.key = char(key);
-  token.x = int16_t(x);
-  token.y = int16_t(y);
+  if (token.kind == Kind::None) {
+    for (int i = 1; i < std::min<int>(x, int(zukei::kMaxScriptTokens)); ++i)
+      runningConsole->follow(token);
+  } else {
+    token.x = int16_t(x);
+    token.y = int16_t(y);
+  }
   runningConsole->follow(token);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int zukei_follow_pending() {

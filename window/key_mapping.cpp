@@ -60,6 +60,24 @@ std::optional<RecordCommand> recordShortcut(const SDL_KeyboardEvent& key) {
   return std::nullopt;
 }
 
+std::optional<PanelKey> panelKey(const SDL_KeyboardEvent& key) {
+  if (key.type != SDL_KEYDOWN || key.repeat) return std::nullopt;
+  if ((key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0) return std::nullopt;
+  switch (key.keysym.sym) {
+    case SDLK_F5:
+      return PanelKey::Broadcast;
+    case SDLK_F6:
+      return PanelKey::HandIns;
+    case SDLK_ESCAPE:
+      return PanelKey::Close;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return PanelKey::Choose;
+    default:
+      return std::nullopt;
+  }
+}
+
 std::vector<std::string> lessonKeys(const SDL_Event& event) {
   switch (event.type) {
     case SDL_TEXTINPUT:

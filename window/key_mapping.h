@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lesson_keys.h"
+#include "platform.h"
 #include "record_command.h"
 #include "typed_keys.h"
 
@@ -29,6 +30,11 @@ bool isKeyBarToggle(const SDL_KeyboardEvent& key);
 bool isSaveShortcut(const SDL_KeyboardEvent& key);
 // Ctrl+Z: undo; Ctrl+Y and Ctrl+Shift+Z: redo.
 std::optional<RecordCommand> recordShortcut(const SDL_KeyboardEvent& key);
+
+// The keys of a panel over the picture (a class room's), pressed (not repeated): F5 配信,
+// F6 提出, Escape to close or go back, Enter (without Alt) 注目. Without a panel they do
+// nothing, as before.
+std::optional<PanelKey> panelKey(const SDL_KeyboardEvent& key);
 
 // The lesson keys an event gives: keysFromText for text events, keyFromKeyDown for key
 // presses (held keys repeat), nothing for anything else.

@@ -43,7 +43,8 @@ void SurfacePresenter::present(SDL_Window* window, const FrameUpdate& frame) {
   }
   const PixelRect bar = blitBar(surface, frame, whole);
   if (!bar.empty()) places[changed++] = sdlRect(bar);
-  // A message comes only with a whole frame: it goes over the picture, last.
+  // A panel and a message come only with a whole frame: they go over the picture, last.
+  if (!frame.overlayPlace.empty()) blitImage(surface, frame.overlay, frame.overlayPlace);
   if (!frame.messagePlace.empty()) blitImage(surface, frame.message, frame.messagePlace);
   if (whole) {
     SDL_UpdateWindowSurface(window);

@@ -18,6 +18,7 @@ class WindowConsole : private WindowPlatform, public RuntimeConsole {
   using WindowPlatform::saving;
   using WindowPlatform::setObserver;
   using WindowPlatform::showFatalError;
+  using WindowPlatform::wake;
   using WindowPlatform::window;
 
   const Viewport& viewport() const { return layout().picture; }

@@ -155,6 +155,11 @@ void WindowPlatform::translate(const SDL_Event& event) {
         out.command = *command;
         break;
       }
+      if (const std::optional<PanelKey> panel = panelKey(event.key)) {
+        out.kind = PlatformEvent::Kind::Panel;
+        out.panel = *panel;
+        break;
+      }
       [[fallthrough]];
     case SDL_TEXTINPUT:
       for (std::string& key : lessonKeys(event)) {
@@ -204,6 +209,14 @@ void WindowPlatform::pointer(PlatformEvent event, double x, double y) {
 void WindowPlatform::present(const FrameUpdate& frame) {
   presenter_.present(window_, frame);
   if (observer_) observer_->framePresented();
+}
+
+// SDL's event queue takes events from any thread; the event itself brings nothing, and
+// only ends the wait.
+void WindowPlatform::wake() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
 }
 
 bool WindowPlatform::touchScreen() { return SDL_GetNumTouchDevices() > 0; }

@@ -60,6 +60,8 @@ class WindowPlatform : public Platform {
   void setObserver(WindowObserver* observer) { observer_ = observer; }
   // Whether a 保存 waits for the pictures folder's lookup.
   bool saving() const { return boards_.busy(); }
+  // Ends the window's wait for an event; any thread may call it (a class link's).
+  static void wake();
   // Shows the fatal-error box over the window (standard error when no box can be shown).
   void showFatalError(const std::string& text) const;
 

@@ -2,7 +2,8 @@
 // followers: median and 99th percentile over every follower and action, beside the local
 // key → frame of the same machine in the same run (a headless lesson taking the same
 // actions one after another and composing its picture after each), and the bytes each
-// action costs on the link. Prints the ratio; asserts nothing.
+// action costs on the link; then 戻す and 進む (undo, redo) one after another on the same
+// board, their median and 99th percentile. Prints the ratio; asserts nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,10 +102,16 @@ int main() {
   std::vector<std::string> actions;
   for (int round = 0; round < kRounds; ++round)
     for (const std::string& action : splitActions(lesson)) actions.push_back(action);
+  const std::vector<std::string> lessonActions = actions;
+  constexpr int kUndoRounds = 10;
+  for (int round = 0; round < kUndoRounds; ++round) {
+    actions.push_back("undo");
+    actions.push_back("redo");
+  }
 
   std::mutex mutex;
   std::vector<Clock::time_point> sent(actions.size() + 1);
-  std::vector<double> latencies;
+  std::vector<double> latencies, commandLatencies;
   std::vector<std::unique_ptr<BrokerLink>> links;
   std::vector<std::unique_ptr<FollowingBoard>> boards;
   for (int i = 0; i < kFollowers; ++i) {
@@ -114,7 +121,8 @@ int main() {
     if (!boards.back()->start(error, [&](uint64_t number, uint64_t) {
           const auto now = Clock::now();
           std::lock_guard lock(mutex);
-          latencies.push_back(std::chrono::duration<double, std::milli>(now - sent[number]).count());
+          (number > lessonActions.size() ? commandLatencies : latencies)
+              .push_back(std::chrono::duration<double, std::milli>(now - sent[number]).count());
         }))
       return std::fprintf(stderr, "%s\n", error.c_str()), 1;
   }
@@ -128,6 +136,10 @@ int main() {
     }
     if (!teacher.act(actions[i], error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     const size_t payload = encodeAction(i + 1, actions[i]).size();
+    if (i >= lessonActions.size()) {
+      for (auto& board : boards) board->waitFor(i + 1, 30000);
+      continue;
+    }
     payloadBytes += payload;
     // What the client sends: HPUB SUBJECT REPLY HLEN TLEN, the de-duplication header and
     // the payload; each follower receives about as much again.
@@ -136,18 +148,27 @@ int main() {
     for (auto& board : boards) board->waitFor(i + 1, 30000);
   }
 
-  const double local = localKeyToFrameMs(actions);
-  const double replay = replayMs(actions);
+  const double local = localKeyToFrameMs(lessonActions);
+  const double replay = replayMs(lessonActions);
+  std::vector<std::string> undone = lessonActions;
+  undone.push_back("undo");
+  const double replayUndo = replayMs(undone);
   const double median = percentile(latencies, 0.5), p99 = percentile(latencies, 0.99);
   std::printf("class link, %d followers, %zu actions (%zu pictures):\n", kFollowers,
-              actions.size(), latencies.size());
+              lessonActions.size(), latencies.size());
   std::printf("  teacher action -> follower picture: median %.2f ms, p99 %.2f ms\n", median, p99);
   std::printf("  local key -> frame, same machine, same run: %.3f ms\n", local);
   std::printf("  ratio (median / local): %.1f\n", median / local);
   std::printf("  one replay of the whole record (a follower's picture after the last action): "
               "%.2f ms\n", replay);
   std::printf("  bytes per action: %.1f payload, about %.1f as sent by the teacher\n",
-              double(payloadBytes) / double(actions.size()),
-              double(messageBytes) / double(actions.size()));
+              double(payloadBytes) / double(lessonActions.size()),
+              double(messageBytes) / double(lessonActions.size()));
+  std::printf("  undo and redo (%d each) -> follower picture: median %.2f ms, p99 %.2f ms "
+              "(ratio to an action's median %.2f); one replay ending in an undo %.2f ms; "
+              "an undo is %zu bytes of payload\n",
+              kUndoRounds, percentile(commandLatencies, 0.5), percentile(commandLatencies, 0.99),
+              percentile(commandLatencies, 0.5) / median, replayUndo,
+              encodeAction(lessonActions.size() + 1, "undo").size());
   return 0;
 }

@@ -330,7 +330,8 @@ TEST_F(BoardFixture, ASavedPictureOpensAgainAsTheSameBoard) {
 }
 
 // A prepared lesson played step by step: after each next, and each previous, the picture is
-// that of a run of the prepared script cut where the step played ends.
+// that of a run of the prepared script cut where the step played ends, with the keys of
+// one's own between steps where they came.
 TEST_F(BoardFixture, PlayingAPreparedLessonShowsTheScriptCutAtEachStep) {
   write("prepared.keys",
         "right right step d a step s move 200 300 press none move 220 310 none release 4\n");
@@ -349,7 +350,11 @@ TEST_F(BoardFixture, PlayingAPreparedLessonShowsTheScriptCutAtEachStep) {
       {"next next next previous", "right right d a"},
       // Back at the start the lesson has taken no pass yet: one idle pass, as the cut's.
       {"next next previous previous previous none", "none"},
-      {"next next a previous", "right right d a"},  // a key of one's own, taken back first
+      // A key of one's own: the next step is played after it, and previous takes back the
+      // last step played with what came after it.
+      {"next a next", "right right a d a"},
+      {"next next a previous", "right right"},
+      {"next a next previous", "right right a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.playing);

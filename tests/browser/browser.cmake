@@ -9,3 +9,9 @@ target_include_directories(zukei_pen_trail_tests PRIVATE "${CMAKE_CURRENT_SOURCE
 target_link_libraries(zukei_pen_trail_tests
   PRIVATE zukei_browser zukei_headless zukei_lesson GTest::gtest_main)
 gtest_discover_tests(zukei_pen_trail_tests)
+
+# A teaching page's words (inputs, undos and redos) rebuild the teacher's record.
+add_executable(zukei_teaching_words_tests browser/teaching_words_test.cpp)
+target_link_libraries(zukei_teaching_words_tests
+  PRIVATE zukei_browser zukei_headless zukei_lesson zukei_record GTest::gtest_main)
+gtest_discover_tests(zukei_teaching_words_tests)

@@ -364,6 +364,38 @@ TEST_F(BrowserConsoleTest, AFollowedBoardGivesThePassesAndThePagesOwnKeysWait) {
   EXPECT_EQ(console.PfINKEY24(0), "z");
 }
 
+// A following page's undo comes from the board (its own Ctrl+Z goes nowhere) and its bar's
+// 戻す and 進む are dimmed; once the pupil explores they are the page's own again.
+TEST_F(BrowserConsoleTest, AFollowingPageTakesUndoFromTheBoardAndDimsItsOwn) {
+  using Kind = ScriptToken::Kind;
+  PageEvent ownUndo;
+  ownUndo.kind = PageEvent::Kind::Undo;
+  const auto undoMet = [this] {
+    try {
+      console.PfINKEY24(0);
+    } catch (const RecordWordMet& met) {
+      return met.command == RecordCommand::Undo;
+    }
+    return false;
+  };
+  console.takeRecordCommands(true);
+  EXPECT_TRUE(console.keyBar().look().recordKept);
+  console.startFollowing();
+  EXPECT_FALSE(console.keyBar().look().recordKept);
+  page.queue = {ownUndo};
+  console.follow(boardToken(Kind::Key, 'd'));
+  console.follow(boardToken(Kind::Undo));
+  EXPECT_EQ(console.PfINKEY24(0), "d");
+  EXPECT_TRUE(undoMet());  // the board's
+  page.duringWait = [this] { console.follow(boardToken(Kind::Key, 'a')); };
+  EXPECT_EQ(console.PfINKEY24(0), "a");  // the page's own undo was dropped
+
+  console.stopFollowing();
+  EXPECT_TRUE(console.keyBar().look().recordKept);
+  page.queue = {ownUndo};
+  EXPECT_TRUE(undoMet());
+}
+
 // A teaching page's record: each input the lesson takes, with the pointer's change since
 // the last before its key, in a key script's words; a key no script can write gives "".
 TEST_F(BrowserConsoleTest, ATeachingPageIsGivenEachInputInAKeyScriptsWords) {

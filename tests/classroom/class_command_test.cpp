@@ -85,6 +85,45 @@ TEST(ClassCommand, FollowersWriteTheTeachersPictureAndSpotlightShowsAHandIn) {
   EXPECT_EQ(spotlight.rgba, pupils.rgba);
 }
 
+// teach --open: a board saved as a PNG opened first, then a script with undos and redos
+// that reach back into it; a follower ends on the picture of a headless run of the saved
+// board's script and the teacher's one after the other.
+TEST(ClassCommand, AnOpenedBoardAndTheScriptsUndosReachTheFollower) {
+  TempFolder folder;
+  TestBroker broker(folder.path(), "broker");
+  broker.start();
+  const std::string room = newRoomId();
+  const std::string saved = "right right d move 250 320 press none move 260 330 none release none";
+  const std::string taught = "undo undo redo a undo s redo";
+  std::ofstream(folder.path() + "/saved.keys") << saved << "\n";
+  std::ofstream(folder.path() + "/taught.keys") << taught << "\n";
+  std::ofstream(folder.path() + "/both.keys") << saved << "\n" << taught << "\n";
+  const std::string zukei = ZUKEI_BINARY;
+  const auto headless = [&](const std::string& keys, const std::string& png) {
+    const CommandEnd end = runCommand({zukei, "--headless", "--keys", folder.path() + keys,
+                                       "--scale", "2", "--png", folder.path() + png});
+    EXPECT_EQ(end.status, 0) << end.err;
+  };
+  headless("/saved.keys", "/saved.png");
+  headless("/both.keys", "/both.png");
+
+  const CommandEnd teach = runCommand(
+      {kClass, "teach", "--credentials", broker.teacherFile(), "--room", room, "--open",
+       folder.path() + "/saved.png", "--keys", folder.path() + "/taught.keys", "--scale", "2"});
+  ASSERT_EQ(teach.status, 0) << teach.err;
+  const std::string published = teach.out.substr(teach.out.rfind("published ") + 10);
+  const CommandEnd followed = runCommand(
+      {kClass, "follow", "--credentials", broker.pupilFile(), "--room", room, "--actions",
+       std::to_string(std::stoul(published)), "--scale", "2", "--png", folder.path() + "/pupil.png"});
+  ASSERT_EQ(followed.status, 0) << followed.err;
+  Image pupil, expected;
+  std::string error;
+  ASSERT_TRUE(test::readPng(folder.path() + "/pupil.png", pupil, error)) << error;
+  ASSERT_TRUE(test::readPng(folder.path() + "/both.png", expected, error)) << error;
+  EXPECT_EQ(pupil.width, expected.width);
+  EXPECT_EQ(pupil.rgba, expected.rgba);
+}
+
 TEST(ClassCommand, ABrokerThatIsNotThereIsOneLineAndStatusThree) {
   TempFolder folder;
   TestBroker broker(folder.path(), "never-started");

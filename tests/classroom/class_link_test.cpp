@@ -69,5 +69,45 @@ TEST_F(ClassRoomTest, FollowersAndTheTeacherGoOnAcrossABrokerRestart) {
   expectAllEqual(pupils, *teacher_);
 }
 
+// 戻す, 進む and 開く on the teacher's board reach every follower: undos, redos, a new
+// action after an undo (which drops what could be redone), a board opened in the middle of
+// the lesson; two followers from the start and one who joins after all of it show the
+// teacher's picture after every action, and the last is a fresh run of what is left.
+TEST_F(ClassRoomTest, UndoRedoAndAnOpenedBoardReachEveryFollower) {
+  std::vector<Pupil> pupils;
+  for (int i = 0; i < 2; ++i) pupils.push_back(followRoom(pupilSettings(), room_->room()));
+  const auto shown = [&](const std::string& what) {
+    for (size_t i = 0; i < pupils.size(); ++i) {
+      ASSERT_TRUE(pupils[i].board->waitFor(teacher_->actions(), kShowMs)) << "pupil " << i;
+      ASSERT_EQ(pupils[i].board->digests().back(), teacher_->digests().back())
+          << "pupil " << i << " after action " << teacher_->actions() << ": " << what;
+    }
+  };
+  const char* const before[] = {
+      "right", "right", "d", "move 300 330 press none move 310 335 none release none", "undo",
+      "undo", "redo", "a", "redo", "undo", "undo", "redo", "s", "3"};
+  for (const char* action : before) {
+    act(action);
+    shown(action);
+  }
+  // A board saved elsewhere, opened on the teacher's board: "open" and then its record.
+  std::string error;
+  ASSERT_TRUE(teacher_->open("# a saved board\nleft\nleft\ns\nd\n", error)) << error;
+  shown("the opened board");
+  for (const char* action : {"undo", "up", "redo", "undo", "move 200 300 press none release none"}) {
+    act(action);
+    shown(action);
+  }
+  pupils.push_back(followRoom(pupilSettings(), room_->room()));
+  expectAllEqual(pupils, *teacher_);
+
+  KeyScript left;
+  Image fresh;
+  ASSERT_TRUE(parseKeyScript("left left s move 200 300 press none release none", "left", left,
+                             error));
+  ASSERT_TRUE(renderRecord(left, {}, fresh, error)) << error;
+  EXPECT_EQ(teacher_->picture().rgba, fresh.rgba);
+}
+
 }  // namespace
 }  // namespace zukei::testing

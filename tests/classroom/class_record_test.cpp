@@ -3,14 +3,21 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "board_picture.h"
+#include "board_words.h"
 #include "class_credentials.h"
+#include "class_lines.h"
 #include "class_messages.h"
 #include "record_actions.h"
+#include "lesson_runner.h"
+#include "recording_console.h"
+#include "replayed_board.h"
+#include "run_guard.h"
 #include "room_address.h"
 #include "test_broker.h"
 
@@ -67,6 +74,18 @@ TEST(ClassMessages, ABoardActionIsRefusedUnlessWellFormed) {
       {"1\nright\x01", false},                    // a control byte
       {"1\n" + std::string(kMaxActionBytes, 'a'), false},  // too long
       {"1234567890123456789\nright", false},      // a number too long
+      {"4\nundo", true},                          // the record's commands, alone
+      {"5\nredo", true},
+      {"6\nopen", true},                          // the board starts again
+      {"6\n open\n", true},
+      {"7\nnone*3 d step", true},                 // a record's idle run and step mark
+      {"8\nright undo", false},                   // an undo goes alone
+      {"8\nundo undo", false},
+      {"8\nredo left", false},
+      {"9\nopen right", false},                   // open goes alone
+      {"9\nopen open", false},
+      {"10\nnext", false},                        // playing a prepared record is no board's
+      {"10\nprevious", false},
   };
   for (const Case& c : cases) {
     BoardAction action;
@@ -125,6 +144,8 @@ TEST(RecordActions, AKeyOrAWholeStrokeIsOneAction) {
       {"move 1 2 press move 3 4 a release b", {"move 1 2 press move 3 4 a release", "b"}},
       {"space hash + -", {"space", "hash", "+", "-"}},
       {"a move 5 5", {"a", "move 5 5"}},
+      {"right undo undo redo d", {"right", "undo", "undo", "redo", "d"}},
+      {"move 1 2 press undo none release", {"move 1 2 press", "undo", "none release"}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -154,6 +175,62 @@ TEST(RecordActions, AStrokeTooLongForOneMessageIsCutAndTheRecordStaysTheSame) {
   EXPECT_EQ(actions.back(), "d");
 }
 
+// A live board's inputs, cut as they come, give the actions the whole record gives; a board
+// at rest sends its passes without a key, but never half a stroke.
+TEST(RecordActions, InputsCutAsTheyComeGiveTheRecordsActions) {
+  struct Case {
+    std::vector<std::string> inputs;
+    size_t maxBytes;
+  };
+  const Case cases[] = {
+      {{"none", "right", "none", "move 10 20 d", "none"}, kMaxActionWordsBytes},
+      {{"move 1 2 press none", "move 3 4 none", "a", "release none", "b"}, kMaxActionWordsBytes},
+      {{"move 1 2 press none", "move 300 4 none", "move 5 6 none", "release none"}, 24},
+      {{"right", "move 1 2 none", "undo", "redo", "d", "none*3"}, kMaxActionWordsBytes},
+  };
+  for (const Case& c : cases) {
+    ActionCutter cutter;
+    std::vector<std::string> actions;
+    std::string record, why;
+    for (const std::string& input : c.inputs) {
+      ASSERT_TRUE(cutter.take(input, actions, why, c.maxBytes)) << why;
+      record += (record.empty() ? "" : " ") + input;
+    }
+    std::string rest;
+    if (cutter.flush(rest)) actions.push_back(rest);
+    KeyScript script;
+    ASSERT_TRUE(parseKeyScript(record, "t", script, why)) << why;
+    EXPECT_EQ(actions, splitActions(script, c.maxBytes)) << record;
+  }
+  ActionCutter cutter;
+  std::vector<std::string> actions;
+  std::string why, rest;
+  ASSERT_TRUE(cutter.take("move 1 2 press none", actions, why));
+  EXPECT_FALSE(cutter.flush(rest));
+  // "open" starts the board again with the button up: a key after it is an action.
+  ASSERT_TRUE(cutter.take("open", actions, why));
+  ASSERT_TRUE(cutter.take("a", actions, why));
+  EXPECT_EQ(actions, (std::vector<std::string>{"move 1 2 press none", "open", "a"}));
+  actions.clear();
+  EXPECT_FALSE(cutter.take("touch 1 2", actions, why));
+  EXPECT_TRUE(actions.empty());
+}
+
+// The window's lines are the teaching page's, character for character.
+TEST(ClassLines, TheWindowSaysWhatThePageSays) {
+  std::ifstream in(std::string(ZUKEI_SOURCE_DIR) + "/web/class/class_link.js");
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::pair<const char*, const char*> lines[] = {
+      {"unreachable", class_lines::kUnreachable}, {"refused", class_lines::kRefused},
+      {"noRoom", class_lines::kNoRoom},           {"lost", class_lines::kLost},
+      {"back", class_lines::kBack},               {"refusedHandIn", class_lines::kRefusedHandIn},
+      {"notOpened", class_lines::kNotOpened},     {"notSent", class_lines::kNotSent},
+      {"unrecordedKey", class_lines::kUnrecordedKey},
+  };
+  for (const auto& [name, line] : lines)
+    EXPECT_NE(page.find("  " + std::string(name) + ": '" + line + "',"), std::string::npos) << name;
+}
+
 TEST(BoardPicture, TheSameRecordGivesTheSamePictureAndAnotherADifferentOne) {
   KeyScript a, b;
   std::string error;
@@ -166,6 +243,98 @@ TEST(BoardPicture, TheSameRecordGivesTheSamePictureAndAnotherADifferentOne) {
   EXPECT_EQ(first.rgba, second.rgba);
   EXPECT_EQ(pictureDigest(first), pictureDigest(second));
   EXPECT_NE(pictureDigest(first), pictureDigest(other));
+}
+
+// The record a headless run of script leaves, as a board that opens the script has it.
+bool recordOf(const KeyScript& script, LessonRecord& record, std::string& error) {
+  HeadlessConsole headless(script);
+  RecordingConsole recording(headless);
+  headless.takeRecordCommands(true);
+  bool fault = false;
+  runGuarded([&] { return runRecorded(recording, recording, runLessonResumable); },
+             [&](const char*) { fault = true; });
+  if (fault) error = headless.fatalErrorText();
+  record = recording.record();
+  return !fault;
+}
+
+// A follower applies the teacher's undo, redo and open to its own record: after each
+// message its picture is that of a fresh run of the record left (the plain script beside
+// it). A message out of order is refused and changes nothing.
+TEST(ReplayedBoard, UndoRedoAndOpenLeaveTheBoardOfAFreshRunOfWhatIsLeft) {
+  struct Step {
+    const char* words;
+    const char* left;  // the record left, without undo and redo
+  };
+  const Step steps[] = {
+      {"right", "right"},
+      {"right", "right right"},
+      {"d", "right right d"},
+      {"move 300 330 press none move 310 335 none release none",
+       "right right d move 300 330 press none move 310 335 none release none"},
+      {"undo", "right right d"},
+      {"undo", "right right"},
+      {"redo", "right right d"},
+      {"a", "right right d a"},  // a new action: what could be redone is dropped
+      {"redo", "right right d a"},
+      {"undo", "right right d"},
+      {"open", ""},  // the board starts again: its record follows
+      {"left", "left"},
+      {"s", "left s"},
+      {"undo", "left"},
+      {"undo", ""},
+      {"undo", ""},  // nothing left to take back
+      {"redo", "left"},
+  };
+  ReplayedBoard board{HeadlessOutput{}};
+  for (const Step& step : steps) {
+    std::string why;
+    const uint64_t number = board.actions() + 1;
+    ASSERT_EQ(board.take(encodeAction(number, step.words), why), ReplayedBoard::Taken::Shown)
+        << why;
+    KeyScript left;
+    Image expected;
+    ASSERT_TRUE(parseKeyScript(step.left, "left", left, why));
+    ASSERT_TRUE(renderRecord(left, {}, expected, why));
+    ASSERT_EQ(board.picture().rgba, expected.rgba)
+        << "after action " << number << " (" << step.words << ")";
+  }
+  const std::vector<uint64_t> digests = board.digests();
+  std::string why;
+  EXPECT_EQ(board.take(encodeAction(board.actions() + 2, "undo"), why),
+            ReplayedBoard::Taken::Refused);
+  EXPECT_NE(why.find("was due"), std::string::npos) << why;
+  EXPECT_EQ(board.take(encodeAction(3, "undo"), why), ReplayedBoard::Taken::Again);
+  EXPECT_EQ(board.digests(), digests);
+}
+
+// The passes a teaching page sends for a board it opened, after "open", rebuild the board's
+// record exactly (its idle runs and step marks too), from the pointer at the origin.
+TEST(BoardWords, AnOpenedBoardsPassesRebuildItsRecord) {
+  const char* const scripts[] = {
+      "right none none none d step move 200 300 press none move 210 305 none release a step s",
+      "none move 5 6 press none release none undo up",
+      "",
+  };
+  for (const char* text : scripts) {
+    LessonRecord record;
+    std::string error;
+    KeyScript script;
+    ASSERT_TRUE(parseKeyScript(text, "board", script, error)) << error;
+    ASSERT_TRUE(recordOf(script, record, error)) << error;
+    BoardWords words;
+    words.take("a", 100, 120, true);  // the teacher's pointer before, held down
+    const std::vector<std::string> inputs = words.command(RecordCommand::Open, record);
+    ASSERT_FALSE(inputs.empty());
+    EXPECT_EQ(inputs.front(), "open");
+    std::string joined;
+    for (size_t i = 1; i < inputs.size(); ++i) joined += inputs[i] + " ";
+    KeyScript sent;
+    LessonRecord rebuilt;
+    ASSERT_TRUE(parseKeyScript(joined, "sent", sent, error)) << error;
+    ASSERT_TRUE(recordOf(sent, rebuilt, error)) << error;
+    EXPECT_EQ(rebuilt.text(), record.text()) << text;
+  }
 }
 
 TEST(ClassCredentials, AFileOthersMayReadIsRefused) {

@@ -7,7 +7,9 @@ target_compile_definitions(zukei_class_test_support PRIVATE
 target_link_libraries(zukei_class_test_support PUBLIC zukei_class_record)
 
 add_executable(zukei_class_record_tests classroom/class_record_test.cpp)
-target_link_libraries(zukei_class_record_tests PRIVATE zukei_class_test_support GTest::gtest_main)
+target_compile_definitions(zukei_class_record_tests PRIVATE ZUKEI_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_libraries(zukei_class_record_tests PRIVATE zukei_class_test_support zukei_browser
+                      GTest::gtest_main)
 gtest_discover_tests(zukei_class_record_tests)
 
 add_executable(zukei_class_link_tests
@@ -17,12 +19,14 @@ add_executable(zukei_class_link_tests
   classroom/class_faults_test.cpp
   classroom/class_cluster_test.cpp
   classroom/class_command_test.cpp
+  classroom/class_teacher_test.cpp
 )
 target_compile_definitions(zukei_class_link_tests PRIVATE
   ZUKEI_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   ZUKEI_CLASS_BINARY="$<TARGET_FILE:zukei-class>"
   ZUKEI_BINARY="$<TARGET_FILE:zukei>")
 target_link_libraries(zukei_class_link_tests PRIVATE zukei_class_test_support zukei_class_link
+                      zukei_class_window
                       zukei_test_support
                       PkgConfig::NATS GTest::gtest_main)
 add_dependencies(zukei_class_link_tests zukei-class zukei)

@@ -36,6 +36,7 @@ std::string describe(const ScriptToken& token) {
     case Kind::Step: return "step";
     case Kind::Next: return "next";
     case Kind::Previous: return "previous";
+    case Kind::Clear: return "clear";
   }
   return "?";
 }

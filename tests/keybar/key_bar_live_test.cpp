@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "key_bar.h"
@@ -78,11 +79,12 @@ TEST(LessonView, AModuleWithoutTheVariablesLeavesTheStartingValues) {
 }
 
 // The second problem's start, with its pause, reads no key: every button that sends one
-// is dimmed, the bar's own stay live; the pen draws only in the two polling loops.
+// is dimmed, the bar's own stay live (前へ and 次へ where a lesson being played has a step
+// either way); the pen draws only in the two polling loops.
 TEST(KeyBarLive, NoKeyIsLiveWhereTheLessonReadsNone) {
   for (const KeyBarButton& button : keyBarButtons()) {
     SCOPED_TRACE(std::string(button.label));
-    EXPECT_EQ(keyBarButtonLive(button, None, true), button.key.empty());
+    EXPECT_EQ(keyBarButtonLive(button, None, true, {1, 3}), button.key.empty());
     EXPECT_TRUE(button.key.empty() || keyBarButtonLive(button, Problem1, false) ||
                 keyBarButtonLive(button, Transition, false) ||
                 keyBarButtonLive(button, Problem2, false))
@@ -184,6 +186,58 @@ TEST(KeyBarLive, UndoAndRedoAreLiveWhereTheRecordIsKept) {
   ASSERT_TRUE(bar.press(layout, undo.left + 2, undo.top + 2, 200));
   EXPECT_EQ(bar.takeCommands(), (std::vector<KeyBarCommand>{
                                     {KeyBarCommand::Kind::Record, {}, RecordCommand::Undo}}));
+}
+
+// 前へ and 次へ are live only while a prepared lesson is played, each where there is a step
+// to go back or on to, in every section; a press sends its command, and on a dimmed one
+// the note.
+TEST(KeyBarLive, PreviousAndNextAreLiveWhileALessonIsPlayed) {
+  struct Case {
+    const char* name;
+    bool recordKept;
+    KeyBarSteps steps;
+    bool previous;
+    bool next;
+  };
+  const Case cases[] = {
+      {"nothing played", true, {0, 0}, false, false},
+      {"at the start", true, {0, 3}, false, true},
+      {"between steps", true, {1, 3}, true, true},
+      {"at the end", true, {3, 3}, true, false},
+      {"record not kept", false, {1, 3}, false, false},
+  };
+  const FrameLayout layout = layoutFrame(1280, 720, 1, KeyBarVisibility::Shown);
+  const int previous = buttonOf("前へ");
+  const int next = buttonOf("次へ");
+  ASSERT_GE(previous, 0);
+  ASSERT_GE(next, 0);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    for (InputSection section : {None, Problem1, Transition, Problem2}) {
+      EXPECT_EQ(keyBarButtonLive(keyBarButtons()[size_t(previous)], section, test.recordKept,
+                                 test.steps),
+                test.previous);
+      EXPECT_EQ(keyBarButtonLive(keyBarButtons()[size_t(next)], section, test.recordKept,
+                                 test.steps),
+                test.next);
+    }
+    for (const auto& [button, live, command] :
+         {std::tuple{previous, test.previous, RecordCommand::Previous},
+          std::tuple{next, test.next, RecordCommand::Next}}) {
+      KeyBar bar(KeyBarVisibility::Shown);
+      bar.setRecordKept(test.recordKept);
+      bar.setSteps(test.steps);
+      const PixelRect& box = layout.buttons[size_t(button)];
+      ASSERT_TRUE(bar.press(layout, box.left + 2, box.top + 2, 100));
+      if (live) {
+        EXPECT_EQ(bar.takeCommands(),
+                  (std::vector<KeyBarCommand>{{KeyBarCommand::Kind::Record, {}, command}}));
+      } else {
+        EXPECT_TRUE(bar.takeCommands().empty());
+        EXPECT_EQ(bar.look().message, keyBarNotHereMessage());
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -192,6 +192,33 @@ TEST_P(PainterTest, ARepaintIsAWholePaintOfTheNewLook) {
   EXPECT_TRUE(painter.repaint(layout, before, before, panel).empty());
 }
 
+// A lesson being played: 前へ and 次へ come alive, and under 次へ stands where it is; a new
+// place repaints 次へ alone, as a whole paint of it would draw it.
+TEST_P(PainterTest, WhereALessonBeingPlayedStandsShowsUnderNext) {
+  const int previous = buttonOf("前へ");
+  const int next = buttonOf("次へ");
+  const PixelRect& previousBox = layout.buttons[size_t(previous)];
+  const PixelRect& nextBox = layout.buttons[size_t(next)];
+  KeyBarLook notPlayed = look;
+  notPlayed.recordKept = true;
+  KeyBarLook third = notPlayed;
+  third.steps = {3, 12};
+  KeyBarLook fourth = notPlayed;
+  fourth.steps = {4, 12};
+  painter.paint(layout, notPlayed, panel);
+  const Rgba dim = faceOf(panel, layout, next);
+  EXPECT_EQ(painter.repaint(layout, notPlayed, third, panel), previousBox.united(nextBox));
+  const Rgba live = faceOf(panel, layout, next);
+  EXPECT_GT(live.r + live.g + live.b, dim.r + dim.g + dim.b);
+  EXPECT_EQ(faceOf(panel, layout, previous), live);
+  Image thirdPanel = panel;
+  EXPECT_EQ(painter.repaint(layout, third, fourth, panel), nextBox);
+  Image whole;
+  KeyBarPainter().paint(layout, fourth, whole);
+  EXPECT_EQ(panel.rgba, whole.rgba);
+  EXPECT_NE(panel.rgba, thirdPanel.rgba) << "3 / 12 and 4 / 12 look alike";
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, PainterTest,
                          ::testing::Values(std::pair{1920, 1080}, std::pair{1024, 768},
                                            std::pair{768, 1024}));

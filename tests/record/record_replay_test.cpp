@@ -217,16 +217,126 @@ TEST(RecordReplay, PlayingTellsWhereItStands) {
   headless.takeRecordCommands(true);
   recording.play(record);
   EXPECT_EQ(recording.stepCount(), 3u);
-  std::string told;
-  recording.setStepShown([&](RecordCommand command, size_t played, size_t count) {
-    told += keyBarStepMessage(command == RecordCommand::Next, played, count) + ",";
-  });
+  struct Told : StepPlayer {
+    std::string presses;
+    void showSteps(size_t played, size_t count, const RecordCommand* pressed) override {
+      if (pressed) presses += keyBarStepMessage(*pressed == RecordCommand::Next, played, count) + ",";
+    }
+    void startStep() override {}
+    bool pace(bool, double) override { return false; }
+  } player;
+  recording.setStepPlayer(&player);
+  std::string& told = player.presses;
   try {
     runRecorded(recording, recording, runLessonResumable);
   } catch (const RunEnded&) {
   }
   EXPECT_EQ(told, "前へ 0 / 3,次へ 1 / 3,次へ 2 / 3,次へ 3 / 3,次へ 3 / 3,前へ 2 / 3,");
   EXPECT_EQ(recording.stepsPlayed(), 2u);
+}
+
+// A step player that paces every pass (true) or, from its `cutAt`-th pass on, has the rest of
+// the step given at once, as a key pressed while the step plays does.
+struct PacingPlayer : StepPlayer {
+  size_t cutAt = 0;  // 0: never
+  size_t paced = 0;
+  void showSteps(size_t, size_t, const RecordCommand*) override {}
+  void startStep() override {}
+  bool pace(bool, double) override { return ++paced != cutAt; }
+};
+
+// Plays the prepared record with the script's next, previous, keys and undos, as the board
+// stands after them.
+Board playPrepared(const LessonRecord& prepared, const std::string& script, StepPlayer* player,
+                   size_t& played) {
+  KeyScript tokens;
+  std::string error;
+  EXPECT_TRUE(parseKeyScript(script, "t.keys", tokens, error)) << error;
+  HeadlessConsole headless(std::move(tokens));
+  RecordingConsole recording(headless);
+  headless.takeRecordCommands(true);
+  recording.play(prepared);
+  recording.setStepPlayer(player);
+  StateProbe probe(recording);
+  std::ostringstream log;
+  const RecordedLesson lesson = [&](Console&, RecordingConsole& recorded) {
+    log.str("");
+    LoggingConsole logging(probe, log);
+    return runLessonResumable(logging, recorded);
+  };
+  try {
+    runRecorded(recording, recording, lesson);
+  } catch (const RunEnded&) {
+  }
+  played = recording.stepsPlayed();
+  return {pictureOf(headless), describe(probe.state()), log.str(), recording.record().text()};
+}
+
+// Each 次へ plays the next prepared step on the board as it stands, after the teacher's own
+// actions; 前へ takes back the last step played with what came after it; 戻す and 進む act
+// on played actions as on any. Paced or not, and cut short or not, the board is a fresh run
+// of the actions it holds.
+TEST(RecordReplay, PlayedStepsGiveTheBoardOfTheActionsTheyPutThere) {
+  const std::string stroke = "move 200 300 press none move 230 310 none move 260 330 none release none";
+  // Steps: "d a" (marked), the three turns, the stroke, s.
+  const Board prepared = play("d a step right right right " + stroke + " s", 0);
+  KeyScript preparedTokens;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript(prepared.record, "p.keys", preparedTokens, error)) << error;
+  LessonRecord record;
+  {
+    HeadlessConsole headless(std::move(preparedTokens));
+    RecordingConsole recording(headless);
+    headless.takeRecordCommands(true);
+    try {
+      runRecorded(recording, recording, runLessonResumable);
+    } catch (const RunEnded&) {
+    }
+    record = recording.record();
+  }
+  ASSERT_EQ(record.steps(), (std::vector<size_t>{2, 5, 6, 7}));
+  struct Case {
+    const char* script;
+    std::string board;  // the actions the board then holds
+    size_t played;
+  };
+  const std::string turns = "right right right";
+  const Case cases[] = {
+      {"next", "d a", 1},
+      {"next next", "d a " + turns, 2},
+      {"next next 3 next", "d a " + turns + " 3 " + stroke, 3},
+      {"next next 3 next previous", "d a " + turns + " 3", 2},
+      {"next next 3 next previous next next", "d a " + turns + " 3 " + stroke + " s", 4},
+      {"next next next next next", "d a " + turns + " " + stroke + " s", 4},
+      {"next next 3 previous", "d a", 1},
+      {"next previous previous next", "d a", 1},
+      {"next next undo next", "d a right right " + stroke, 3},
+      {"next next undo undo undo next", "d a " + turns, 2},
+      {"next next previous redo", "d a right", 2},
+      {"next next previous 4 next", "d a 4 " + turns, 2},
+  };
+  for (const Case& test : cases) {
+    const Board fresh = play(test.board, 0);
+    for (const size_t cutAt : {size_t(0), size_t(1), size_t(2)}) {
+      for (const bool paced : {false, true}) {
+        SCOPED_TRACE(std::string(test.script) + (paced ? ", paced" : ", at once") +
+                     ", cut at " + std::to_string(cutAt));
+        PacingPlayer player;
+        player.cutAt = cutAt;
+        size_t played = 0;
+        const Board board = playPrepared(record, test.script, paced ? &player : nullptr, played);
+        EXPECT_EQ(board.record.substr(board.record.find('\n') + 1),
+                  fresh.record.substr(fresh.record.find('\n') + 1));
+        EXPECT_EQ(board.state, fresh.state);
+        EXPECT_TRUE(board.picture == fresh.picture);
+        EXPECT_EQ(board.log, fresh.log);
+        EXPECT_EQ(played, test.played);
+        if (paced && cutAt == 0) {
+          EXPECT_GT(player.paced, 0u);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -29,6 +30,8 @@ struct FakePlatform : Platform {
   int fullScreens = 0;
   std::vector<FrameUpdate> frames;  // each present; only its flags and areas are read
   std::vector<Image> saved;
+  bool clockFollowsWaits = false;  // a wait lasts until the time it was given
+  bool showing = true;             // false: a headless run's, with no frames and no clock
 
   bool takeEvent(PlatformEvent& event) override {
     if (events.empty()) return false;
@@ -39,6 +42,7 @@ struct FakePlatform : Platform {
   void wait(double until) override {
     ++waits;
     lastUntil = until;
+    if (clockFollowsWaits && until != kNever) clock = std::max(clock, until);
     if (duringWait) {
       auto arrive = std::move(duringWait);
       duringWait = nullptr;
@@ -47,6 +51,7 @@ struct FakePlatform : Platform {
   }
   double now() override { return clock; }
   OutputSize outputSize() override { return size; }
+  bool showsFrames() const override { return showing; }
   double frameInterval() const override { return interval; }
   void present(const FrameUpdate& frame) override { frames.push_back(frame); }
   double checkInterval() const override { return 5; }
@@ -346,6 +351,206 @@ TEST_F(RuntimeTest, QuitEndsTheRunWithStatusZero) {
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.status, 0);
   }
+}
+
+// A step of a prepared lesson being played: a key after the step's first one comes a held
+// key's repeat interval after the pass before, the pen at the played pen's speed, passes
+// that bring nothing new at once; each pass's picture goes out as the step goes, and a run
+// with no frames gives the step at once.
+TEST_F(RuntimeTest, AStepBeingPlayedIsPacedAsTheClassCanFollowIt) {
+  struct Pass {
+    bool key;
+    double pen;
+  };
+  struct Case {
+    const char* name;
+    bool frames;
+    std::vector<Pass> passes;
+    std::vector<double> due;  // the clock when each pass is given, from the step's start
+  };
+  constexpr double repeat = KeyBar::kRepeatIntervalMs;
+  constexpr double unitMs = 1 / RuntimeConsole::kPlayedPenSpeed;  // one unit of the pen
+  const Case cases[] = {
+      {"turns at the repeat rate", true,
+       {{true, 0}, {true, 0}, {true, 0}}, {0, repeat, 2 * repeat}},
+      {"a stroke along its path", true,
+       {{false, 0}, {false, 3}, {false, 4}, {false, 0}}, {0, 3 * unitMs, 7 * unitMs, 7 * unitMs}},
+      {"a key after a stroke", true,
+       {{false, 6}, {true, 0}, {true, 0}}, {6 * unitMs, 6 * unitMs, 6 * unitMs + repeat}},
+      {"no frames: at once", false, {{true, 0}, {true, 0}, {false, 50}}, {}},
+  };
+  platform.clockFollowsWaits = true;
+  start();
+  c().PfINKEY24(0);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    platform.showing = test.frames;
+    platform.clock += 1000;
+    const double start = platform.clock;
+    const size_t frames = platform.frames.size();
+    c().startStep();
+    std::vector<double> due;
+    for (size_t i = 0; i < test.passes.size(); ++i) {
+      c().screen().box(10, 100, 20 + int(i), 120, 15);  // what the lesson draws in a pass
+      if (!c().pace(test.passes[i].key, test.passes[i].pen)) break;
+      due.push_back(platform.clock - start);
+    }
+    ASSERT_EQ(due.size(), test.due.size());
+    for (size_t i = 0; i < due.size(); ++i) EXPECT_NEAR(due[i], test.due[i], 1e-6) << i;
+    // Each pass given after the first shows the picture the pass before drew.
+    if (test.frames) {
+      EXPECT_GE(platform.frames.size(), frames + test.passes.size() - 1);
+    }
+  }
+}
+
+// Whatever the teacher does while a step plays (a key, a press on the picture, 次へ, a bar
+// button) has the rest of the step given at once, and is then taken as it came; a pointer
+// that only moves is no such thing.
+TEST_F(RuntimeTest, WhatTheTeacherDoesWhileAStepPlaysEndsThePacing) {
+  PlatformEvent next = of(PlatformEvent::Kind::Record);
+  next.command = RecordCommand::Next;
+  struct Case {
+    const char* name;
+    std::function<PlatformEvent(RuntimeTest&)> event;
+    bool ends;
+    std::string then;  // the next pass: its key, "down" for the pen, "next" for the command
+  };
+  const Case cases[] = {
+      {"a key", [](RuntimeTest&) { return key("d"); }, true, "d"},
+      {"a press on the picture",
+       [](RuntimeTest& t) { return pointer(Change::Press, t.px(300), t.py(200), true); }, true,
+       "down"},
+      {"次へ", [&](RuntimeTest&) { return next; }, true, "next"},
+      {"a bar button",
+       [](RuntimeTest& t) {
+         const PixelRect b = t.button("ヒント");
+         return pointer(Change::Press, b.left + 3, b.top + 3, true);
+       },
+       true, "3"},
+      {"a move", [](RuntimeTest& t) { return pointer(Change::Move, t.px(300), t.py(200), false); },
+       false, ""},
+  };
+  platform.clockFollowsWaits = true;
+  start();
+  c().takeRecordCommands(true);
+  c().PfINKEY24(0);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    c().startStep();
+    ASSERT_TRUE(c().pace(true, 0));
+    const PlatformEvent event = test.event(*this);
+    platform.duringWait = [&] { platform.events.push_back(event); };
+    EXPECT_EQ(c().pace(true, 0), !test.ends);
+    EXPECT_EQ(c().pace(false, 30), !test.ends) << "the rest, at once";
+    std::string then;
+    try {
+      then = c().PfINKEY24(0);
+      if (then.empty() && c().PfMOUSE2(0, 0, 0)) then = "down";
+    } catch (const RecordWordMet& met) {
+      then = met.command == RecordCommand::Next ? "next" : "other";
+    }
+    EXPECT_EQ(then, test.then);
+    platform.events = {pointer(Change::Lift, px(300), py(200), false),
+                       pointer(Change::Lift, 0, 0, false)};
+    c().PfINKEY24(0);
+    c().PfINKEY24(0);
+  }
+}
+
+// The bar shows where a lesson being played stands; a message on the picture says it only
+// where the bar does not show it, or where a press changed nothing.
+TEST_F(RuntimeTest, WhereAPlayedLessonStandsIsTheBarsAndAMessageOnlyWhereNeeded) {
+  const RecordCommand next = RecordCommand::Next;
+  const RecordCommand previous = RecordCommand::Previous;
+  struct Case {
+    const char* name;
+    KeyBarVisibility bar;
+    KeyBarSteps before;
+    KeyBarSteps after;
+    const RecordCommand* pressed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a step on, the bar shown", KeyBarVisibility::Shown, {2, 12}, {3, 12}, &next, ""},
+      {"a step back, the bar shown", KeyBarVisibility::Shown, {3, 12}, {2, 12}, &previous, ""},
+      {"at the end", KeyBarVisibility::Shown, {12, 12}, {12, 12}, &next, "次へ 12 / 12"},
+      {"the bar put away", KeyBarVisibility::Hidden, {2, 12}, {3, 12}, &next, "次へ 3 / 12"},
+      {"no bar", KeyBarVisibility::Absent, {3, 12}, {2, 12}, &previous, "前へ 2 / 12"},
+      {"told, not pressed", KeyBarVisibility::Absent, {3, 12}, {2, 12}, nullptr, ""},
+      {"nothing played", KeyBarVisibility::Absent, {0, 0}, {0, 0}, &next, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    start(test.bar);
+    c().showSteps(test.before.played, test.before.count, nullptr);
+    c().showSteps(test.after.played, test.after.count, test.pressed);
+    EXPECT_EQ(c().keyBar().steps(), test.after);
+    EXPECT_EQ(c().keyBar().look().message, test.message);
+  }
+}
+
+// A panel over the picture: its keys go to it, and while it holds the input the lesson's
+// keys and pen do too; the lesson's inputs are told to it; frames are whole while it shows
+// and once after.
+struct FakePanel : PictureOverlay {
+  uint64_t changes = 0;
+  bool shown = false;
+  bool holds = false;
+  std::vector<std::string> taken;   // panel keys and held keys, as the panel got them
+  std::vector<std::string> inputs;  // the lesson's inputs
+
+  uint64_t revision() override { return changes; }
+  void paint(const FrameLayout& layout, Image& image, PixelRect& place) override {
+    place = shown ? PixelRect::sized(layout.picture.area.left, layout.picture.area.top, 8, 8)
+                  : PixelRect{};
+    image.width = image.height = 8;
+    image.rgba.assign(8 * 8 * 4, 0xFF);
+  }
+  bool takePanelKey(PanelKey key) override {
+    taken.push_back("panel " + std::to_string(int(key)));
+    return true;
+  }
+  bool holdsInput() override { return holds; }
+  void takeKey(const std::string& key) override { taken.push_back(key); }
+  bool takePress(double, double) override { return false; }
+  std::string takeLine() override { return {}; }
+  void inputTaken(const std::string& key, int32_t, int32_t, bool) override {
+    inputs.push_back(key);
+  }
+};
+
+TEST_F(RuntimeTest, APanelTakesItsKeysAndHoldsTheLessonsWhileItSaysSo) {
+  start(KeyBarVisibility::Absent);
+  FakePanel panel;
+  c().setOverlay(&panel);
+  PlatformEvent broadcast = of(PlatformEvent::Kind::Panel);
+  broadcast.panel = PanelKey::Broadcast;
+  platform.events = {broadcast, key("d")};
+  EXPECT_EQ(c().PfINKEY24(0), "d");
+  panel.holds = true;
+  platform.events = {key(kKeyDown), pointer(Change::Press, px(100), py(100), true)};
+  EXPECT_EQ(c().PfINKEY24(0), "");
+  EXPECT_EQ(mouse(), "0,0 up");
+  EXPECT_EQ(panel.taken, (std::vector<std::string>{"panel 0", kKeyDown}));
+  EXPECT_EQ(panel.inputs, (std::vector<std::string>{"d", ""}));
+
+  const size_t before = platform.frames.size();
+  panel.shown = true;
+  ++panel.changes;
+  c().PfINKEY24(0);
+  panel.shown = false;
+  ++panel.changes;
+  c().PfINKEY24(0);
+  c().screen().box(10, 100, 50, 120, 15);
+  c().PfINKEY24(0);
+  ASSERT_EQ(platform.frames.size(), before + 3);
+  EXPECT_TRUE(platform.frames[before].whole);
+  EXPECT_FALSE(platform.frames[before].overlayPlace.empty());
+  EXPECT_TRUE(platform.frames[before + 1].whole) << "the panel went: all of it drawn again";
+  EXPECT_TRUE(platform.frames[before + 1].overlayPlace.empty());
+  EXPECT_FALSE(platform.frames[before + 2].whole);
+  c().setOverlay(nullptr);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ export function credential(file, key) {
   return line.slice(key.length + 1);
 }
 
-// Resolves to { dir, ws, teacher, pupil (the credentials files), restart(), stop() }:
+// Resolves to { dir, port, ws, wsPort, teacher, pupil (the credentials files), restart(),
+// stop() }:
 // restart stops the broker as an administrator does (SIGTERM) and starts it again on its
 // ports, its stored rooms kept.
 export async function startClassBroker(script) {
@@ -70,7 +71,7 @@ export async function startClassBroker(script) {
     throw error;
   }
   return {
-    dir, ws: `ws://127.0.0.1:${wsPort}`, restart, stop,
+    dir, port, ws: `ws://127.0.0.1:${wsPort}`, wsPort, restart, stop,
     teacher: path.join(dir, 'teacher.credentials'), pupil: path.join(dir, 'pupil.credentials'),
   };
 }

@@ -4,10 +4,13 @@
 // joins late catches up; a pupil's
 // publish to the board is refused by the broker; messages that are not a record are
 // refused with a note and change nothing; wrong credentials, no broker and no room give
-// one line and leave the page to go on alone.
+// one line and leave the page to go on alone. A teaching page's 配信 reaches two pages
+// after each of its actions, and so do its 戻す and 進む, by its bar and by Ctrl+Z and
+// Ctrl+Y (0 pixels).
 //
 // node class_follow_test.mjs --site SITE_DIR --zukei ZUKEI --pointer-path BINARY --work DIR
 //                            --zukei-class ZUKEI_CLASS --class-broker SCRIPT
+//                            --places ZUKEI_KEY_BAR_PLACES
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -25,6 +28,7 @@ function option(name) {
 }
 const zukeiClass = option('--zukei-class');
 const classBroker = option('--class-broker');
+const placesTool = option('--places');
 
 // The teacher's actions, one a line: keys, and a pen stroke from press to release.
 const actions = [
@@ -138,6 +142,10 @@ test('pages follow the teacher action by action and across a restart; a late pag
     ['a gap', `${actions.length + 5}\nd`, ['gap', [actions.length + 5, actions.length]]],
     ['a touch', `${actions.length + 1}\ntouch 10 10`, ['touch']],
     ['an unknown word', `${actions.length + 1}\nrm -rf`, ['unknownToken', ['rm']]],
+    ['an undo out of order', `${actions.length + 2}\nundo`, ['gap', [actions.length + 2, actions.length]]],
+    ['an undo with a key', `${actions.length + 1}\nundo d`, ['alone', ['undo']]],
+    ['an open with a key', `${actions.length + 1}\nd open`, ['alone', ['open']]],
+    ['a step played', `${actions.length + 1}\nnext`, ['unknownToken', ['next']]],
   ];
   const refusedLine = await sender.evaluate(classText, ['lines', 'refusedMessage']);
   for (const [index, [label, text, [reason, args]]] of bad.entries()) {
@@ -291,6 +299,176 @@ test('配信 on a teaching page: its QR code reads as the join address, pages fo
   assert.equal(await tp.locator('#class-spotlight').isVisible(), false);
   const own = await tp.evaluate(compareCanvas, { reference: teacherBoard, tolerance: 0 });
   assert.equal(own.different, 0, "back on the teacher's own board");
+
+  for (const { context, errors } of [teacher, ...pupils]) {
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
+test('open on the board: a page starts again from the board opened, its pen up at the origin, and applies undo and redo', async () => {
+  const room = execFileSync(zukeiClass, ['room'], { encoding: 'utf8' }).trim();
+  const keys = path.join(work, 'before-open.keys');
+  // The teacher's pen is down on the picture when the other board is opened.
+  fs.writeFileSync(keys, 'd\nmove 300 330 press none\n');
+  execFileSync(zukeiClass, ['teach', '--credentials', state.teacher, '--room', room, '--keys', keys],
+    { stdio: 'pipe' });
+  const { server } = await chromiumSession();
+  const address = execFileSync(zukeiClass, ['join-address', '--credentials', state.teacher,
+    '--room', room, '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
+  const pupil = await openAt(address);
+  const { page } = pupil;
+  await page.waitForFunction(followed, 2);
+  await assertCanvasIs(page, headlessPicture('before-open', ['d', 'move 300 330 press none']),
+    'before open');
+
+  const { browser } = await chromiumSession();
+  const senderContext = await browser.newContext();
+  const sender = await senderContext.newPage();
+  await sender.goto(`${server.url}/index.html`);
+  await sender.addScriptTag({ url: 'class-link.js' });
+  const password = credential(state.teacher, 'password');
+  const subject = `zukei.room.${room}.board`;
+  // "open", then the opened board's record as actions, then the teacher's undo and redo.
+  const sent = [
+    ['open', []],
+    ['none none a', ['none none a']],
+    ['none press none move 250 320 none release none',
+      ['none none a', 'none press none move 250 320 none release none']],
+    ['undo', ['none none a']],
+    ['redo', ['none none a', 'none press none move 250 320 none release none']],
+  ];
+  for (const [index, [words, left]] of sent.entries()) {
+    const number = index + 3;
+    assert.equal(await sender.evaluate(publishFromPage,
+      { ws: state.broker.ws, user: 'teacher', password, subject, text: `${number}\n${words}` }), '');
+    await page.waitForFunction(followed, number);
+    await assertCanvasIs(page, headlessPicture(`opened-${number}`, left), `after ${words}`);
+  }
+  assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.refused), 0);
+  await senderContext.close();
+  assert.deepEqual(pupil.errors, []);
+  await pupil.context.close();
+});
+
+// Where the bar puts the picture and its buttons on a page of this size (CSS pixels, one
+// device pixel to each).
+function places(width, height) {
+  const layout = { buttons: [] };
+  for (const line of execFileSync(placesTool, [String(width), String(height), '1'],
+    { encoding: 'utf8' }).trim().split('\n')) {
+    const words = line.split(' ');
+    if (words[0] === 'picture') {
+      const [x, y, w, h, scale] = words.slice(1).map(Number);
+      layout.picture = { x, y, width: w, height: h, scale };
+    }
+    if (words[0] === 'button') layout.buttons.push({ label: words[2], x: Number(words[4]), y: Number(words[5]) });
+  }
+  return layout;
+}
+
+// Runs in a page: the picture's part of the canvas (the bars differ: a following page's 戻す
+// is dimmed), as a PNG data: URL, or compared with one.
+function pictureOf({ x, y, width, height }) {
+  const copy = document.createElement('canvas');
+  copy.width = width;
+  copy.height = height;
+  copy.getContext('2d').drawImage(document.getElementById('screen'), x, y, width, height, 0, 0,
+    width, height);
+  return copy.toDataURL('image/png');
+}
+async function pictureDiffers({ area, reference }) {
+  const image = new Image();
+  image.src = reference;
+  await image.decode();
+  const expected = document.createElement('canvas');
+  expected.width = image.width;
+  expected.height = image.height;
+  expected.getContext('2d').drawImage(image, 0, 0);
+  const want = expected.getContext('2d').getImageData(0, 0, image.width, image.height).data;
+  const have = document.getElementById('screen').getContext('2d')
+    .getImageData(area.x, area.y, area.width, area.height).data;
+  let different = want.length === have.length ? 0 : -1;
+  for (let i = 0; different >= 0 && i < want.length; i += 4) {
+    if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++different;
+  }
+  return different;
+}
+
+test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y, reach two following pages: 0 pixels', async () => {
+  const { server } = await chromiumSession();
+  const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', state.teacher,
+    '--page', `${server.url}/index.html`], { encoding: 'utf8' }).trim();
+  const teacher = await openAt(teachAddress);
+  const tp = teacher.page;
+  const settled = (page) => page.waitForFunction(() => Zukei.status.waiting &&
+    Zukei.queueLength() === 0 && Zukei.status.taken === Zukei.status.received);
+  await tp.locator('#class-broadcast').click();
+  await tp.waitForFunction(() => ZukeiClassPage.teachStatus.joinAddress !== '');
+  const joinAddress = await tp.evaluate(() => ZukeiClassPage.teachStatus.joinAddress);
+  await tp.locator('#class-join-close').click();
+  const pupils = [await openAt(joinAddress), await openAt(joinAddress)];
+
+  // Every page shows its bar (F2), so that its picture lies where the teacher's does.
+  for (const page of [tp, ...pupils.map((pupil) => pupil.page)]) {
+    await page.keyboard.press('F2');
+    await settled(page);
+  }
+  const size = await tp.evaluate(() => [document.getElementById('screen').width,
+    document.getElementById('screen').height]);
+  const layout = places(...size);
+  const area = layout.picture;
+  for (const page of [tp, ...pupils.map((pupil) => pupil.page)]) {
+    assert.deepEqual(await page.evaluate(() => [Module._zukei_picture_x(), Module._zukei_picture_y(),
+      Module._zukei_picture_scale()]), [area.x, area.y, area.scale], 'the picture lies where the bar leaves it');
+  }
+  const box = await tp.locator('#screen').boundingBox();
+  const bar = (label) => async () => {
+    const found = layout.buttons.find((b) => b.label === label);
+    await tp.mouse.click(box.x + found.x + 0.5, box.y + found.y + 0.5);
+  };
+  const at = (x, y) => [box.x + area.x + (x + 0.5) * area.scale, box.y + area.y + (y + 0.5) * area.scale];
+  const steps = [
+    ['d', () => tp.keyboard.press('d')],
+    ['a stroke', async () => {
+      await tp.mouse.move(...at(200, 250));
+      await tp.mouse.down();
+      for (const [x, y] of [[240, 262], [280, 274]]) await tp.mouse.move(...at(x, y));
+      await tp.mouse.up();
+    }],
+    ['a', () => tp.keyboard.press('a')],
+    ['戻す on the bar', bar('戻す')],
+    ['戻す on the bar again', bar('戻す')],
+    ['進む on the bar', bar('進む')],
+    ['Ctrl+Z', () => tp.keyboard.press('Control+z')],
+    ['Ctrl+Y', () => tp.keyboard.press('Control+y')],
+    ['Ctrl+Z once more', () => tp.keyboard.press('Control+z')],
+    ['a new action after 戻す', () => tp.keyboard.press('ArrowRight')],
+    ['Ctrl+Shift+Z with nothing to put back', () => tp.keyboard.press('Control+Shift+Z')],
+  ];
+  let before = await tp.evaluate(pictureOf, area);
+  for (const [label, step] of steps) {
+    await step();
+    await settled(tp);
+    await tp.evaluate(() => ZukeiClassPage.sent());
+    const actions = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
+    const reference = await tp.evaluate(pictureOf, area);
+    if (label.startsWith('戻す') || label.startsWith('Ctrl+Z')) {
+      assert.notEqual(reference, before, `${label} takes something back`);
+    }
+    before = reference;
+    for (const [index, { page }] of pupils.entries()) {
+      await page.waitForFunction(followed, actions);
+      assert.equal(await page.evaluate(pictureDiffers, { area, reference }), 0,
+        `page ${index + 1} after ${label}: pixels differ`);
+    }
+  }
+  // A following page's own Ctrl+Z goes nowhere: its board stays the teacher's.
+  const follower = pupils[1].page;
+  await follower.keyboard.press('Control+z');
+  await settled(follower);
+  assert.equal(await follower.evaluate(pictureDiffers, { area, reference: before }), 0,
+    "a following page's own undo");
 
   for (const { context, errors } of [teacher, ...pupils]) {
     assert.deepEqual(errors, []);

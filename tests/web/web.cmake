@@ -28,16 +28,25 @@ foreach(row IN ITEMS "browser_page_matches_headless|browser_test.mjs"
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS browser)
 endforeach()
 
-# Pupils' pages following a scripted teacher on a class broker of their own (loopback).
+# Pupils' pages following a scripted teacher on a class broker of their own (loopback);
+# across a 10 s cut of their link (a relay of the test's own); a class of 40: 10 pages and
+# 30 native followers.
 if(TARGET zukei-class)
-  zukei_web_test_command(command class_follow_test.mjs)
-  add_test(NAME browser_pages_follow_class_board
-    COMMAND ${command}
-            --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
-            --pointer-path "$<TARGET_FILE:zukei_pointer_path>"
-            --work "${CMAKE_CURRENT_BINARY_DIR}/browser_pages_follow_class_board"
-            --zukei-class "$<TARGET_FILE:zukei-class>"
-            --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker")
-  set_tests_properties(browser_pages_follow_class_board PROPERTIES TIMEOUT 180
-                       LABELS "browser;class")
+  foreach(row IN ITEMS "browser_pages_follow_class_board|class_follow_test.mjs"
+                       "browser_pages_follow_across_a_link_cut|class_link_cut_test.mjs"
+                       "browser_pages_in_a_class_of_forty|class_crowd_test.mjs")
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 name)
+    list(GET row 1 script)
+    zukei_web_test_command(command ${script})
+    add_test(NAME ${name}
+      COMMAND ${command}
+              --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
+              --pointer-path "$<TARGET_FILE:zukei_pointer_path>"
+              --work "${CMAKE_CURRENT_BINARY_DIR}/${name}"
+              --zukei-class "$<TARGET_FILE:zukei-class>"
+              --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker"
+              --places "$<TARGET_FILE:zukei_key_bar_places>")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS "browser;class")
+  endforeach()
 endif()

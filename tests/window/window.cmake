@@ -42,3 +42,19 @@ add_test(NAME window.board
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/e2e/board.sh
           $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_imgdiff> ${CMAKE_CURRENT_BINARY_DIR}/window_board)
 set_tests_properties(window.board PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# A prepared lesson played in the window by Page Down, 次へ and Page Up, against headless
+# runs of the actions the board holds after each and of the same presses.
+add_test(NAME window.play
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/e2e/play.sh
+          $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_key_bar_places> ${CMAKE_CURRENT_BINARY_DIR}/window_play)
+set_tests_properties(window.play PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# The teacher's window on a class broker of its own: 配信's QR code read back, a follower
+# equal to the window after each action, 注目 of a board handed in, no broker and wrong
+# credentials.
+add_test(NAME window.class
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/e2e/class.sh
+          $<TARGET_FILE:zukei-class> $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_imgdiff>
+          ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/window_class)
+set_tests_properties(window.class PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS network)

@@ -165,5 +165,29 @@ TEST(KeyMapping, CtrlZTakesBackAndCtrlYOrCtrlShiftZPutsBack) {
   for (const Case& c : cases) EXPECT_EQ(recordShortcut(c.event.key), c.command) << c.name;
 }
 
+// The class panel's keys, pressed once; Alt+Enter stays full screen's.
+TEST(KeyMapping, F5F6EscapeAndEnterAreThePanelsKeys) {
+  using Panel = std::optional<PanelKey>;
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    Panel panel;
+  };
+  const Case cases[] = {
+      {"F5", keyEvent(SDLK_F5), PanelKey::Broadcast},
+      {"F6", keyEvent(SDLK_F6), PanelKey::HandIns},
+      {"Escape", keyEvent(SDLK_ESCAPE), PanelKey::Close},
+      {"Enter", keyEvent(SDLK_RETURN), PanelKey::Choose},
+      {"keypad Enter", keyEvent(SDLK_KP_ENTER), PanelKey::Choose},
+      {"Shift+F5", keyEvent(SDLK_F5, KMOD_LSHIFT), PanelKey::Broadcast},
+      {"Alt+Enter", keyEvent(SDLK_RETURN, KMOD_LALT), std::nullopt},
+      {"Ctrl+F5", keyEvent(SDLK_F5, KMOD_LCTRL), std::nullopt},
+      {"F5 held", keyEvent(SDLK_F5, KMOD_NONE, SDL_KEYDOWN, 1), std::nullopt},
+      {"F5 released", keyEvent(SDLK_F5, KMOD_NONE, SDL_KEYUP), std::nullopt},
+      {"F7", keyEvent(SDLK_F7), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(panelKey(c.event.key), c.panel) << c.name;
+}
+
 }  // namespace
 }  // namespace zukei

@@ -49,17 +49,30 @@ export const reasons = {
   numberZero: '操作の番号が0です',
   noWords: '操作の中身がありません',
   gap: (number, taken) => `操作${taken}の次に操作${number}が来ました（間がぬけています）`,
+  alone: (word) => `「${word}」はほかの語と一緒には来ません`,
   badName: '名前が正しくありません',
 };
 
-// ScriptToken::Kind's numbers, as zukei_follow_token takes them.
-const Kind = { Key: 0, None: 1, Move: 2, Press: 3, Release: 4 };
+// ScriptToken::Kind's numbers, as zukei_follow_token takes them (Clear: a board's "open").
+const Kind = {
+  Key: 0, None: 1, Move: 2, Press: 3, Release: 4, Undo: 7, Redo: 8, Step: 9, Clear: 12,
+};
 
 const namedWords = {
   right: [Kind.Key, 0x1c], left: [Kind.Key, 0x1d], up: [Kind.Key, 0x1e],
   down: [Kind.Key, 0x1f], space: [Kind.Key, 0x20], hash: [Kind.Key, 0x23],
   none: [Kind.None, 0], press: [Kind.Press, 0], release: [Kind.Release, 0],
+  undo: [Kind.Undo, 0], redo: [Kind.Redo, 0], step: [Kind.Step, 0],
 };
+
+// The words a board action holds alone: the record's undo and redo, and open, which starts
+// the board again (an empty record, the pointer at the origin with the button up) before
+// the opened board's record comes as the next actions.
+const aloneWords = ['undo', 'redo', 'open'];
+const openTokens = [[Kind.Release, 0, 0, 0], [Kind.Move, 0, 0, 0], [Kind.Clear, 0, 0, 0]];
+
+// The most passes one none*N stands for, as a key script has it.
+const kMaxRepeat = 10000000;
 
 // An address's fragment as its fields, percent-decoded; null for a broken %-escape.
 function fragmentFields(hash) {
@@ -96,8 +109,9 @@ function coordinate(text) {
   return value >= -32768 && value <= 32767 ? value : null;
 }
 
-// The record's words as tokens [kind, key, x, y]; { why } for a word that is not a
-// record's (a touch is a place on one screen, comments have no place in a record).
+// The record's words as tokens [kind, key, x, y] (none*N: a none whose x is N); { why } for
+// a word that is not a record's (a touch is a place on one screen, next and previous play a
+// prepared record, comments have no place in a record).
 export function parseWords(words) {
   const tokens = [];
   const list = words.split(/[ \t\r\n]+/).filter((word) => word !== '');
@@ -112,6 +126,11 @@ export function parseWords(words) {
       if (x === null || y === null) return { why: reasons.moveNumbers };
       tokens.push([Kind.Move, 0, x, y]);
       i += 2;
+      continue;
+    }
+    const repeat = /^none\*([0-9]{1,8})$/.exec(word);
+    if (repeat && Number(repeat[1]) >= 1 && Number(repeat[1]) <= kMaxRepeat) {
+      tokens.push([Kind.None, 0, Number(repeat[1]), 0]);
       continue;
     }
     if (Object.hasOwn(namedWords, word)) {
@@ -151,6 +170,12 @@ export function decodeAction(bytes) {
   const number = message.head;
   if (!/^[0-9]{1,15}$/.test(number)) return { why: reasons.noNumber };
   if (Number(number) === 0) return { why: reasons.numberZero };
+  const words = message.rest.split(/[ \t\r\n]+/).filter((word) => word !== '');
+  if (words.length === 1 && words[0] === 'open') {
+    return { number: Number(number), tokens: openTokens };
+  }
+  const alone = words.find((word) => aloneWords.includes(word));
+  if (alone && words.length > 1) return { why: reasons.alone(alone) };
   const parsed = parseWords(message.rest);
   if (parsed.why) return parsed;
   if (parsed.tokens.length === 0) return { why: reasons.noWords };
@@ -199,8 +224,14 @@ function faultLine(error) {
 // Follows the room of a join address: feed(tokens) for each action in order; line(text)
 // for the link's state ('' clears it); fault(text) when following has ended and the page
 // goes on alone; note(text) for a refused message. Gives { close } to stop.
-export async function follow(address, { feed, line, fault, note }) {
+export async function follow(address, { feed, line, fault: end, note }) {
   const reader = new BoardReader(feed, note);
+  // Once following has ended its line stays: the link's coming and going no longer shows.
+  let ended = false;
+  const fault = (text) => {
+    ended = true;
+    end(text);
+  };
   let connection;
   try {
     connection = await wsconnect({
@@ -213,8 +244,8 @@ export async function follow(address, { feed, line, fault, note }) {
   }
   (async () => {
     for await (const status of connection.status()) {
-      if (status.type === 'disconnect') line(lines.lost);
-      if (status.type === 'reconnect') line(lines.back);
+      if (status.type === 'disconnect' && !ended) line(lines.lost);
+      if (status.type === 'reconnect' && !ended) line(lines.back);
     }
   })().catch(() => {});
   try {
@@ -295,8 +326,8 @@ export function joinAddress(page, room, ws, pupilPassword) {
 
 // The board's inputs (each a pass's words, as the page's console gives them) cut into
 // actions as the native teacher cuts a record: an action ends after a key taken with the
-// button up, or at the release that ends a pen stroke; an action that would grow past a
-// message's room is cut between two inputs.
+// button up, or at the release that ends a pen stroke; undo, redo and open are actions
+// alone; an action that would grow past a message's room is cut between two inputs.
 export class ActionCutter {
   constructor() {
     this.words = [];
@@ -305,6 +336,12 @@ export class ActionCutter {
 
   // Gives the actions this input ends (none, one, or two when the action was full).
   take(input) {
+    if (aloneWords.includes(input)) {
+      const before = this.words.length > 0 ? [this.words.join(' ')] : [];
+      this.words = [];
+      if (input === 'open') this.left = false;
+      return before.concat([input]);
+    }
     const words = input.split(' ');
     let released = false;
     for (const word of words) {
@@ -342,6 +379,11 @@ function roomStream(room) {
   };
 }
 
+// How long a teaching page waits before sending an action again, and for how long it
+// sends one again that nothing on the broker takes.
+const kRetryMs = 500;
+const kNoRespondersMs = 30000;
+
 // 配信: opens a new room on the broker of a teaching address and sends the board's actions
 // to it in order, each with a de-duplication id (room and number). Gives { room, send(words) }
 // or throws with the line to show.
@@ -362,10 +404,22 @@ export async function openRoom(address, line) {
     await connection.close().catch(() => {});
     throw new Error(lines.notOpened + String((error && error.message) || error));
   }
+  let number = 0;
+  let sending = Promise.resolve();
+  let failed = false;
+  // Settles when the link comes back: an action sent while it was down goes again at once
+  // (the broker's answer to what was sent meanwhile may never come).
+  let reconnected = null;
+  let whenReconnected = new Promise((resolve) => { reconnected = resolve; });
+  // The link's coming and going, unless sending has stopped: that line stays.
   (async () => {
     for await (const status of connection.status()) {
-      if (status.type === 'disconnect') line(lines.lost);
-      if (status.type === 'reconnect') line(lines.back);
+      if (status.type === 'disconnect' && !failed) line(lines.lost);
+      if (status.type === 'reconnect') {
+        if (!failed) line(lines.back);
+        reconnected();
+        whenReconnected = new Promise((resolve) => { reconnected = resolve; });
+      }
     }
   })().catch(() => {});
   const stream = jetstream(connection);
@@ -386,22 +440,39 @@ export async function openRoom(address, line) {
       if (onHandIn) onHandIn(handIn);
     }
   })().catch(() => {});
-  let number = 0;
-  let sending = Promise.resolve();
-  let failed = false;
   return {
     room,
-    // Sends one action after those before it; a fault stops the sending with its line.
+    // Sends one action after those before it. An action the broker did not answer (the
+    // link is down or comes back) is sent again, with the same id, so it is stored once:
+    // for as long as it takes, and up to kNoRespondersMs while nothing on the broker takes
+    // the board (its stored streams starting again). Any other fault stops the sending with
+    // its line.
     send(words) {
       const n = ++number;
       const payload = new TextEncoder().encode(`${n}\n${words}`);
       sending = sending.then(async () => {
-        if (failed) return;
-        try {
-          await stream.publish(subject, payload, { msgID: `${room}-${n}`, timeout: 10000 });
-        } catch (error) {
-          failed = true;
-          line(lines.notSent + String((error && error.message) || error));
+        const started = Date.now();
+        for (let again = false; !failed; again = true) {
+          try {
+            const published = stream.publish(subject, payload, { msgID: `${room}-${n}`, timeout: 10000 });
+            published.catch(() => {});
+            if (await Promise.race([published.then(() => true), whenReconnected.then(() => false)])) {
+              if (again) line(lines.back);
+              return;
+            }
+            continue;  // the link came back while the action was on its way: again
+          } catch (error) {
+            const name = error && error.name;
+            const retry = !connection.isClosed() && (name === 'TimeoutError' ||
+              (name === 'JetStreamNotEnabled' && Date.now() - started < kNoRespondersMs));
+            if (!retry) {
+              failed = true;
+              line(lines.notSent + String((error && error.message) || error));
+              return;
+            }
+            line(lines.lost);
+            await new Promise((resolve) => setTimeout(resolve, kRetryMs));
+          }
         }
       });
       return sending;
