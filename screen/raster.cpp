@@ -37,6 +37,43 @@ double firstCentreAfter(double x) { return std::floor(x - 0.5) + 1; }
 
 }  // namespace
 
+const PolygonMask* PolygonMasks::find(const std::vector<DisplayPoint>& points, double borderFrom,
+                                      double borderTo, bool smooth, unsigned alpha) const {
+  for (const PolygonMask& mask : masks_) {
+    if (mask.borderFrom != borderFrom || mask.borderTo != borderTo || mask.smooth != smooth ||
+        mask.alpha != alpha || mask.points.size() != points.size())
+      continue;
+    const auto same = [](const DisplayPoint& a, const DisplayPoint& b) {
+      return a.x == b.x && a.y == b.y;
+    };
+    if (std::equal(points.begin(), points.end(), mask.points.begin(), same)) return &mask;
+  }
+  return nullptr;
+}
+
+bool PolygonMasks::seenAgain(const std::vector<DisplayPoint>& points, double borderFrom,
+                             double borderTo, bool smooth, unsigned alpha) {
+  for (const PolygonMask& seen : seen_) {
+    if (seen.borderFrom != borderFrom || seen.borderTo != borderTo || seen.smooth != smooth ||
+        seen.alpha != alpha || seen.points.size() != points.size())
+      continue;
+    const auto same = [](const DisplayPoint& a, const DisplayPoint& b) {
+      return a.x == b.x && a.y == b.y;
+    };
+    if (std::equal(points.begin(), points.end(), seen.points.begin(), same))
+      return seen.frame < frame_;
+  }
+  if (seen_.size() >= kKept) seen_.erase(seen_.begin());
+  seen_.push_back({points, borderFrom, borderTo, smooth, alpha, 0, 0, 0, 0, {}, frame_});
+  return false;
+}
+
+const PolygonMask& PolygonMasks::keep(PolygonMask mask) {
+  if (masks_.size() >= kKept) masks_.erase(masks_.begin());
+  masks_.push_back(std::move(mask));
+  return masks_.back();
+}
+
 PixelFormat PixelFormat::rgbaBytes() {
   if constexpr (std::endian::native == std::endian::little) return {0, 8, 16, 0xFF000000u};
   return {24, 16, 8, 0xFFu};
@@ -330,7 +367,8 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
   const auto nearestSquared = [&](double x, double y) {
     double nearest = std::numeric_limits<double>::infinity();
     for (const Near& reach : near)
-      if (x >= reach.left && x <= reach.right) nearest = std::min(nearest, edgeSquared(reach.edge, x, y));
+      if (x >= reach.left && x <= reach.right)
+        nearest = std::min(nearest, edgeSquared(reach.edge, x, y));
     return nearest;
   };
   const bool smooth = paint.edges == Edges::Smooth;
@@ -387,11 +425,9 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
   const FillBlend fill(paint.colour, alpha, target_.format);
   std::vector<std::pair<int, int>> slow;
 
-  int first = 0, last = -1;
-  rowRange(top, bottom, first, last);
   std::vector<double> crossings;
-  for (int y = first; y <= last; ++y) {
-    const double yc = y + 0.5;
+  // A row's crossings with the edges, in order, and the edges its pixels may be near.
+  const auto layRow = [&](double yc) {
     crossings.clear();
     for (size_t i = 0; i < points.size(); ++i) {
       const DisplayPoint& p = points[i];
@@ -413,6 +449,56 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
       }
       if (left <= right) near.push_back({left, right, edge});
     }
+  };
+  // The border over the fill, cut by the shields: one blend of the colour by both.
+  const auto blendOf = [&](double border, double open) {
+    const double weight = (alpha + border * (255 - alpha)) * open;
+    return unsigned(weight + 0.5);
+  };
+
+  // The mask of this polygon, made whole (all its rows in the image, unclipped) when it is
+  // painted again and none is kept yet.
+  const PolygonMask* mask = nullptr;
+  if (paint.masks != nullptr) {
+    mask = paint.masks->find(points, paint.borderFrom, paint.borderTo, smooth, alpha);
+    if (mask == nullptr &&
+        paint.masks->seenAgain(points, paint.borderFrom, paint.borderTo, smooth, alpha)) {
+      PolygonMask made{points, paint.borderFrom, paint.borderTo, smooth, alpha, 0, 0, 0, 0, {}, 0};
+      double leftmost = points[0].x, rightmost = points[0].x;
+      for (const DisplayPoint& p : points) {
+        leftmost = std::min(leftmost, p.x);
+        rightmost = std::max(rightmost, p.x);
+      }
+      made.left = clampToInt(std::floor(leftmost) - 1, 0, target_.width);
+      made.width = clampToInt(std::ceil(rightmost) + 2, 0, target_.width) - made.left;
+      made.top = clampToInt(std::floor(top - 0.5), 0, target_.height);
+      made.height = clampToInt(std::ceil(bottom - 0.5) + 1, 0, target_.height) - made.top;
+      made.blend.assign(size_t(std::max(made.width, 0)) * size_t(std::max(made.height, 0)), 0);
+      for (int y = made.top; y < made.top + made.height; ++y) {
+        const double yc = y + 0.5;
+        layRow(yc);
+        uint8_t* out = made.blend.data() + size_t(y - made.top) * size_t(made.width);
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+          const int left = std::max(clampToInt(firstCentreAtOrAfter(crossings[i]), made.left - 1,
+                                               made.left + made.width), made.left);
+          const int right = std::min(clampToInt(firstCentreAtOrAfter(crossings[i + 1]),
+                                                made.left - 1, made.left + made.width),
+                                     made.left + made.width);
+          for (int x = left; x < right; ++x) {
+            const unsigned blend = blendOf(borderCoverage(x + 0.5, yc), 1.0);
+            out[x - made.left] = uint8_t(std::min(blend, 255u));
+          }
+        }
+      }
+      mask = &paint.masks->keep(std::move(made));
+    }
+  }
+
+  int first = 0, last = -1;
+  rowRange(top, bottom, first, last);
+  for (int y = first; y <= last; ++y) {
+    const double yc = y + 0.5;
+    layRow(yc);
     rowShields.clear();
     for (size_t i = 0; i < shieldRows.size(); ++i) {
       const Capsule& shield = (*paint.shields)[i];
@@ -437,22 +523,47 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
       slow.push_back({clampToInt(std::floor(from - 0.5) - 1, low, limit + 1),
                       clampToInt(std::ceil(to - 0.5) + 2, low, limit + 1)});
     };
-    for (const Near& reach : near) addSlow(reach.left, reach.right);
+    // With a mask, the pixels near an edge only look their weight up.
+    if (mask == nullptr)
+      for (const Near& reach : near) addSlow(reach.left, reach.right);
     for (const ShieldRow& shield : rowShields) addSlow(shield.low, shield.high);
     std::sort(slow.begin(), slow.end());
-    const auto weigh = [&](int x) {
-      const double xc = x + 0.5;
-      const double open = rowShields.empty() ? 1.0 : uncovered(xc, yc);
-      if (open == 0) return;
-      const double border = borderCoverage(xc, yc);
-      // The border over the fill: one blend of the colour by both.
-      const double weight = (alpha + border * (255 - alpha)) * open;
-      const unsigned blend = unsigned(weight + 0.5);
+    const auto put = [&](int x, unsigned blend) {
       if (blend == 0) return;
       if (blend >= 255) {
         span(y, x, x + 1, paint.colour);
       } else {
         blendPixel(pixels, x, y, paint.colour, blend, textInRow);
+      }
+    };
+    const auto weigh = [&](int x) {
+      const double xc = x + 0.5;
+      const double open = rowShields.empty() ? 1.0 : uncovered(xc, yc);
+      if (open == 0) return;
+      put(x, blendOf(borderCoverage(xc, yc), open));
+    };
+    // Pixels from..to-1 clear of every shield: the fill alone, or the mask's weights, the
+    // runs of the fill's own through its tables.
+    const auto clear = [&](int from, int to) {
+      if (mask != nullptr && (y < mask->top || y >= mask->top + mask->height ||
+                              from < mask->left || to > mask->left + mask->width)) {
+        for (int x = from; x < to; ++x) weigh(x);  // not in the mask: never so, but safe
+        return;
+      }
+      if (mask == nullptr) {
+        fillRun(pixels, y, from, to, textInRow, fill);
+        return;
+      }
+      for (int x = from; x < to;) {
+        if (mask->at(x, y) != alpha) {
+          put(x, mask->at(x, y));
+          ++x;
+          continue;
+        }
+        int end = x + 1;
+        while (end < to && mask->at(end, y) == alpha) ++end;
+        fillRun(pixels, y, x, end, textInRow, fill);
+        x = end;
       }
     };
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
@@ -465,12 +576,12 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
         if (to <= x) continue;
         if (from >= right) break;
         if (x < from) {
-          fillRun(pixels, y, x, from, textInRow, fill);
+          clear(x, from);
           x = from;
         }
         for (; x < std::min(to, right); ++x) weigh(x);
       }
-      if (x < right) fillRun(pixels, y, x, right, textInRow, fill);
+      if (x < right) clear(x, right);
     }
   }
 }

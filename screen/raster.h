@@ -65,6 +65,49 @@ inline void fillPixels(uint8_t* pixels, size_t count, uint32_t value) {
 #endif
 }
 
+// What a polygon's pixels take with no shield over them, kept for the polygons drawn
+// lately: the overlays stay where they are while other keys redraw the figure, so their
+// borders are not weighed again pixel by pixel. A mask belongs to the pixels of one image
+// (its key is the polygon in display pixels and how it is painted).
+struct PolygonMask {
+  std::vector<DisplayPoint> points;
+  double borderFrom, borderTo;
+  bool smooth;
+  unsigned alpha;
+  int left, top, width, height;  // in image pixels
+  std::vector<uint8_t> blend;    // row by row: the blend weight, 0 (none) to 255
+  uint64_t frame = 0;            // when it was made (or, without a mask, painted)
+  uint8_t at(int x, int y) const {
+    return blend[size_t(y - top) * size_t(width) + size_t(x - left)];
+  }
+};
+
+class PolygonMasks {
+ public:
+  // The mask of a polygon painted so, or null.
+  const PolygonMask* find(const std::vector<DisplayPoint>& points, double borderFrom,
+                          double borderTo, bool smooth, unsigned alpha) const;
+  // Whether a mask is worth making: the polygon was painted so in an earlier frame, without
+  // one (a polygon that moves at every redraw, the turned triangle's overlay, never gets
+  // one, nor one painted twice within a frame).
+  bool seenAgain(const std::vector<DisplayPoint>& points, double borderFrom, double borderTo,
+                 bool smooth, unsigned alpha);
+  // Keeps a mask, the oldest going when more than kKept are kept.
+  const PolygonMask& keep(PolygonMask mask);
+  void clear() {
+    masks_.clear();
+    seen_.clear();
+  }
+  // A new frame (or picture) is being drawn.
+  void nextFrame() { ++frame_; }
+
+ private:
+  static constexpr size_t kKept = 4;
+  uint64_t frame_ = 1;
+  std::vector<PolygonMask> masks_;  // the newest last
+  std::vector<PolygonMask> seen_;   // polygons painted without a mask, their masks empty
+};
+
 // How a polygon's inside is painted: the colour blended over what lies below at fillAlpha
 // (0 to 255), except for a solid border: the pixels whose centres lie from borderFrom to
 // borderTo pixels from the nearest edge (smooth: by how much of the pixel the band covers).
@@ -77,6 +120,7 @@ struct PolygonPaint {
   double borderTo;
   Edges edges = Edges::Hard;
   const std::vector<Capsule>* shields = nullptr;
+  PolygonMasks* masks = nullptr;  // where masks are kept, or none
 };
 
 class Canvas {

@@ -155,7 +155,7 @@ void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, Pixe
   canvas.fillRect(region.left, region.top, region.right, region.bottom, palette()[0]);
   const Rect<double> reach = around(region, scale);
   const std::vector<Capsule> shields = shieldsMeeting(impl, scale, whole ? nullptr : &reach);
-  const DrawStyle style{impl.edges, &shields};
+  const DrawStyle style{impl.edges, &shields, &impl.polygonMasks};
   const auto draw = [&](const Primitive& primitive) {
     drawPrimitive(primitive, scale, canvas, impl.glyphs, style);
   };
@@ -300,6 +300,7 @@ void Screen::compose(double scale, Image& out) const {
   }
   Impl& impl = *impl_;
   prepare(impl, scale);
+  impl.polygonMasks.nextFrame();
   out.width = imageWidth(scale);
   out.height = imageHeight(scale);
   out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
@@ -341,6 +342,7 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
   }
   Impl& impl = *impl_;
   prepare(impl, scale);
+  impl.polygonMasks.nextFrame();
   const PixelRect all{0, 0, frame.width, frame.height};
   PixelRect changed{0, 0, 0, 0};
   Frame& last = impl.frame;
@@ -371,7 +373,8 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
         const Rect<double> reach = around(bounds, scale);
         shields = shieldsMeeting(impl, scale, &reach);
       }
-      drawPrimitive(primitive, scale, canvas, impl.glyphs, {impl.edges, &shields});
+      drawPrimitive(primitive, scale, canvas, impl.glyphs,
+                    {impl.edges, &shields, &impl.polygonMasks});
       changed = changed.united(bounds);
       if (primitive.proofLine() && overDrawnPolygon(impl, bounds, scale)) redraw.push_back(bounds);
       // A blend under text is drawn again from scratch where text lies over it: the pixels

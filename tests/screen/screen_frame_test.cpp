@@ -215,7 +215,8 @@ TEST_P(LongTrail, APictureDrawnWholeIsTheFrameDrawnMarkByMark) {
       } else if (pick < 94) {  // a dense trail over the text, piling up
         screen.circle(x, y, 2.5f, drawing.uniform(1, 15));
       } else if (pick < 96) {
-        screen.segment(x, y, drawing.real(-10, 650), drawing.real(-10, 410), drawing.uniform(8, 15));
+        screen.segment(x, y, drawing.real(-10, 650), drawing.real(-10, 410),
+                       drawing.uniform(8, 15));
       } else if (pick < 97) {
         screen.polygon({{x, y}, {x + 40, y + 5}, {x + 10, y + 50}}, drawing.uniform(1, 15));
       } else if (pick < 98) {
@@ -254,6 +255,33 @@ INSTANTIATE_TEST_SUITE_P(ScalesFormatsEdges, LongTrail,
                                   (info.param.format == kBgrx ? "_bgrx" : "_rgba") +
                                   (info.param.smooth ? "_smooth" : "_hard");
                          });
+
+// The overlays stay where they are while the copy's proof lines turn (↑ ↓): from the
+// second redraw on they are painted from their kept masks, and the frame must still be the
+// picture a screen that never drew them before composes.
+TEST(FrameUpdateWithOverlays, OverlaysFromTheirMasksAreThePictureComposedAfresh) {
+  for (const double scale : {1.0, 2.43, 4.86}) {
+    Screen screen;
+    Image frame;
+    screen.text(1, 1, "　△ＡＢＣと△ＡＤＥは、", 7);
+    for (int step = 0; step < 5; ++step) {
+      screen.box(0, 70, 639, 399, 0);
+      screen.segment(150, 280, 350, 280, 15);
+      screen.segment(350, 280, 250, 124, 15);
+      screen.polygon({{150, 280}, {350, 280}, {395, 210}, {150, 280}}, 13);
+      screen.polygon({{250, 124}, {350, 280}, {305, 350}, {250, 124}}, 11);
+      const float turn = float(step) * 9;
+      screen.segment(150, 280, 395 - turn, 210 + turn, 9);  // the copy, turned a step
+      screen.segment(250, 124, 305 + turn, 350 - turn, 9);
+      screen.graphicText(345, 285, "Ａ", 15);
+      screen.update(scale, frame);
+      Screen afresh;
+      afresh.restore(*screen.content());
+      EXPECT_EQ(frame.rgba, test::composed(afresh, scale).rgba) << "scale " << scale << ", step "
+                                                                << step;
+    }
+  }
+}
 
 // The lesson's redraw after a key clears the whole figure area and draws the figure again:
 // only the tiles where the frame held something are painted, and only they are shown anew.
