@@ -15,6 +15,7 @@ int runWindow(const Options& options, PictureOverlay* panel,
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
   settings.keyBar = options.keyBar;
+  settings.teaching = panel != nullptr;
   settings.keyBarPlace = keyBarPlaceNamed(options.keyBarSide);
   // A board to open is read before the window opens: one that is no zukei record opens
   // nothing.
@@ -46,9 +47,13 @@ int runWindow(const Options& options, PictureOverlay* panel,
     recording.setStepPlayer(&runtime);
     if (recordChanged) recording.setRecordChanged(recordChanged);
     runtime.setRecordText([&recording] { return recording.record().text(); });
-    recording.setOpener(openBoard, [&runtime](const std::string& error) {
-      runtime.showMessage("開けませんでした: " + printableText(error));
-    });
+    // The picture says in one line why a dropped file does not open.
+    recording.setOpener(
+        [](const std::string& path, LessonRecord& record, std::string& line) {
+          std::string error;
+          return openBoardShowing(path, record, error, &line);
+        },
+        [&runtime](const std::string& line) { runtime.showMessage(line); });
     struct Forget {
       RuntimeConsole& runtime;
       ~Forget() {

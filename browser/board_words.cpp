@@ -37,7 +37,8 @@ std::vector<std::string> BoardWords::command(RecordCommand command, const Lesson
     case RecordCommand::Open:
     case RecordCommand::Clear: break;
     case RecordCommand::Next: return passes(record, {});  // the step's actions
-    case RecordCommand::Previous: return {};  // told as the undos it does
+    case RecordCommand::Previous:
+    case RecordCommand::Play: return {};  // told as the undos, or the replay, it does
   }
   *this = BoardWords{};
   return passes(record, {"open"});

@@ -6,17 +6,40 @@
 
 #include "key_bar_table.h"
 #include "lesson_keys.h"
+#include "png_writer.h"
+#include "record_command.h"
 #include "text_rows.h"
 
 namespace zukei {
+namespace {
+
+RecordCommand recordCommandOf(PageEvent::Kind kind) {
+  switch (kind) {
+    case PageEvent::Kind::Redo:
+      return RecordCommand::Redo;
+    case PageEvent::Kind::Open:
+      return RecordCommand::Open;
+    case PageEvent::Kind::Play:
+      return RecordCommand::Play;
+    case PageEvent::Kind::Next:
+      return RecordCommand::Next;
+    case PageEvent::Kind::Previous:
+      return RecordCommand::Previous;
+    default:
+      return RecordCommand::Undo;
+  }
+}
+
+}  // namespace
 
 bool PagePlatform::takeEvent(PlatformEvent& event) {
   if (!following_) return takePageEvent(event);
-  // The page's own keys, pointer, undos and redos are dropped while the board is followed;
-  // its F2 and saving still act.
+  // The page's own keys, pointer, undos and redos, and a board to open, are dropped while
+  // the board is followed; its F2 and saving still act.
   while (takePageEvent(event)) {
     if (event.kind != PlatformEvent::Kind::Key && event.kind != PlatformEvent::Kind::Text &&
-        event.kind != PlatformEvent::Kind::Pointer && event.kind != PlatformEvent::Kind::Record)
+        event.kind != PlatformEvent::Kind::Pointer && event.kind != PlatformEvent::Kind::Record &&
+        event.kind != PlatformEvent::Kind::ChooseBoard)
       return true;
   }
   return followed_.take(event);
@@ -39,10 +62,18 @@ bool PagePlatform::takePageEvent(PlatformEvent& event) {
     case PageEvent::Kind::Save:
       event.kind = PlatformEvent::Kind::Save;
       return true;
+    case PageEvent::Kind::ChooseBoard:
+      event.kind = PlatformEvent::Kind::ChooseBoard;
+      return true;
     case PageEvent::Kind::Undo:
     case PageEvent::Kind::Redo:
+    case PageEvent::Kind::Open:
+    case PageEvent::Kind::Play:
+    case PageEvent::Kind::Next:
+    case PageEvent::Kind::Previous:
       event.kind = PlatformEvent::Kind::Record;
-      event.command = page.kind == PageEvent::Kind::Undo ? RecordCommand::Undo : RecordCommand::Redo;
+      event.command = recordCommandOf(page.kind);
+      event.text = std::move(page.text);
       return true;
     case PageEvent::Kind::Pointer:
       break;
@@ -114,9 +145,17 @@ KeyBarVisibility startingBar(Page& page) {
   return width > 0 && height > 0 ? KeyBarVisibility::Hidden : KeyBarVisibility::Absent;
 }
 
-// The download is the browser's from here: it says where it went, the picture says it is done.
-void PagePlatform::saveImage(const Image& image, const std::string&) {
-  const std::string name = page_.saveImage(image);
+// The board as the PNG every zukei writes, its record in it; the download is the browser's
+// from here: it says where it went, the picture says it is done.
+void PagePlatform::saveImage(const Image& image, const std::string& record) {
+  std::vector<PngText> texts;
+  if (!record.empty()) texts.push_back({std::string(kRecordPngKeyword), record});
+  std::vector<unsigned char> png;
+  if (!encodePng(image, png, texts)) {
+    message_ = std::string(keyBarNotSavedMessage()) + "PNG";
+    return;
+  }
+  const std::string name = page_.saveImage(image, png);
   if (!name.empty()) message_ = std::string(keyBarSavedMessage()) + name;
 }
 

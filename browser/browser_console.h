@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "board_words.h"
 #include "platform.h"
@@ -31,8 +32,15 @@ struct PageEvent {
     Save,          // Ctrl+S
     Undo,          // Ctrl+Z
     Redo,          // Ctrl+Y, Ctrl+Shift+Z
+    ChooseBoard,   // Ctrl+O
+    Open,          // a file chosen or dropped, to open as a board (text: its name)
+    Play,          // the same, to play step by step from its start
+    Next,          // Page Down: the next step of a board played
+    Previous,      // Page Up: back one step
   } kind = Kind::Key;
-  std::string text;  // Key: the arrow's text or the character typed, unfolded
+  // Key: the arrow's text or the character typed, unfolded; Open, Play: the name under which
+  // the page holds the file.
+  std::string text;
   bool repeat = false;  // Key: a held key's repeat
   // Pointer: position as a fraction of the canvas's width and height (0 to 1 inside it),
   // so an event keeps its meaning if the canvas is resized before the lesson reads it.
@@ -77,9 +85,14 @@ class Page {
   virtual bool showPart(const Image&, int, int, const PixelRect&) { return false; }
   // Full screen on and off.
   virtual void toggleFullScreen() {}
-  // Offers the board as a picture to download; gives the file's name, empty when the page
-  // could not offer it.
-  virtual std::string saveImage(const Image&) { return {}; }
+  // Offers the board as a picture to download, the PNG file's bytes (with its record); gives
+  // the file's name, empty when the page could not offer it.
+  virtual std::string saveImage(const Image&, const std::vector<unsigned char>& /*png*/) {
+    return {};
+  }
+  // Lets the teacher choose a file to open (the page's file picker); it comes back as an
+  // Open event. False where the page cannot.
+  virtual bool chooseBoard() { return false; }
   // The key bar's edge ("left", "right", "bottom") as the page keeps it between visits
   // (its local storage); "" when it keeps none or cannot.
   virtual std::string storedKeyBarSide() { return {}; }
@@ -117,6 +130,7 @@ class PagePlatform : public Platform {
   }
   void toggleFullScreen() override { page_.toggleFullScreen(); }
   void saveImage(const Image& image, const std::string& record) override;
+  bool chooseBoard() override { return page_.chooseBoard(); }
   std::string takeMessage() override { return std::exchange(message_, {}); }
   bool touchScreen() override { return page_.coarsePointer(); }
   KeyBarPlace keptKeyBarPlace() override {

@@ -171,6 +171,19 @@ std::string ClassPanel::takeLine() {
   return teacher_.takeLine();
 }
 
+KeyBarClass ClassPanel::barClass() {
+  KeyBarClass panel;
+  switch (teacher_.state()) {
+    case ClassTeacher::State::Alone: panel.room = KeyBarClass::Room::Alone; break;
+    case ClassTeacher::State::Opening: panel.room = KeyBarClass::Room::Opening; break;
+    case ClassTeacher::State::Open: panel.room = KeyBarClass::Room::Open; break;
+  }
+  panel.handIns = teacher_.handInCount();
+  panel.codeShown = shown_ == Shown::JoinCode && panel.room != KeyBarClass::Room::Alone;
+  panel.boardsShown = holdsInput();
+  return panel;
+}
+
 void ClassPanel::paint(const FrameLayout& layout, Image& image, PixelRect& place) {
   place = {};
   rows_.clear();

@@ -3,7 +3,8 @@
 // again); F6 lists
 // the boards handed in (提出), each with its small picture, ↑↓ and Enter or a click choose
 // one for 注目: that board full size in place of the teacher's own, replayed from its record,
-// until Esc goes back. The teacher's own board stays as it was underneath.
+// until Esc goes back. The teacher's own board stays as it was underneath. The bar's 配信 and
+// 提出 do what F5 and F6 do; over the list or 注目, 提出 goes back as Esc does.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class ClassPanel : public PictureOverlay {
   void takeKey(const std::string& key) override;
   bool takePress(double x, double y) override;
   std::string takeLine() override;
+  KeyBarClass barClass() override;
   void inputTaken(const std::string& key, int32_t x, int32_t y, bool left) override {
     teacher_.took(key, x, y, left);
   }

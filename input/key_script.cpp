@@ -232,7 +232,8 @@ bool parseKeyScript(std::string_view text, std::string_view name, KeyScript& scr
 }
 
 bool loadKeyScript(const std::string& path, KeyScript& script, std::string& error,
-                   const volatile std::sig_atomic_t* stop) {
+                   const volatile std::sig_atomic_t* stop, BoardRefusal* why, long long* line) {
+  if (line) *line = 0;
   script = KeyScript();
   std::string content;
   // Not blocking: a FIFO without a writer is waited for in readAll, where a stop request
@@ -252,23 +253,53 @@ bool loadKeyScript(const std::string& path, KeyScript& script, std::string& erro
     return false;
   }
   if (result == IoResult::Failed) {
+    if (why) *why = failure == EFBIG ? BoardRefusal::TooLarge : BoardRefusal::Unreadable;
     error = "cannot read key script " + path + ": " +
             (failure == EFBIG ? "larger than " + std::to_string(kMaxScriptBytes >> 20) +
                                     " MiB, the most a script may hold"
                               : std::string(std::strerror(failure)));
     return false;
   }
-  if (!looksLikePng(content)) return parseKeyScript(content, path, script, error);
-  // A saved board: the picture carries its record.
-  std::string record;
-  std::string problem;
-  if (readPngText(content, kRecordPngKeyword, kMaxScriptBytes, record, problem) !=
-      PngTextFound::Found) {
-    error = "cannot open " + path + ": " + problem;
+  return parseBoardFile(content, path, script, error, why, line);
+}
+
+bool parseBoardFile(std::string_view content, std::string_view name, KeyScript& script,
+                    std::string& error, BoardRefusal* why, long long* line) {
+  script = KeyScript();
+  if (line) *line = 0;
+  const auto refuse = [&](BoardRefusal kind) {
+    if (why) *why = kind;
     return false;
+  };
+  if (content.size() > kMaxScriptBytes) {
+    error = "cannot read key script " + std::string(name) + ": larger than " +
+            std::to_string(kMaxScriptBytes >> 20) + " MiB, the most a script may hold";
+    return refuse(BoardRefusal::TooLarge);
   }
-  content = std::string();
-  return parseKeyScript(record, path + " (record)", script, error);
+  std::string record;
+  std::string recordName(name);
+  if (looksLikePng(content)) {
+    // A saved board: the picture carries its record.
+    std::string problem;
+    const PngTextFound found =
+        readPngText(content, kRecordPngKeyword, kMaxScriptBytes, record, problem);
+    if (found != PngTextFound::Found) {
+      error = "cannot open " + std::string(name) + ": " + problem;
+      return refuse(found == PngTextFound::Missing ? BoardRefusal::NoRecord
+                                                   : BoardRefusal::Damaged);
+    }
+    content = record;
+    recordName += " (record)";
+  }
+  if (parseKeyScript(content, recordName, script, error)) return true;
+  // A file of another kind (a JPEG, any binary) is no script that went wrong on a line.
+  if (content.find('\0') != std::string_view::npos) return refuse(BoardRefusal::NotRecord);
+  // The error names the place as NAME:LINE:.
+  if (line && error.size() > recordName.size() + 1 && error.starts_with(recordName + ":")) {
+    const char* digits = error.data() + recordName.size() + 1;
+    std::from_chars(digits, error.data() + error.size(), *line);
+  }
+  return refuse(record.empty() ? BoardRefusal::BadScript : BoardRefusal::Damaged);
 }
 
 }  // namespace zukei

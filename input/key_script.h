@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board_refusal.h"
 #include "record_command.h"
 
 namespace zukei {
@@ -87,6 +88,13 @@ std::string scriptWord(const ScriptToken& token);
 // (kRecordPngKeyword): a PNG without one, or with a damaged one, is an error. Waiting for the file (a FIFO without a writer, a slow
 // device) ends when *stop becomes non-zero: then it gives false with error "stopped".
 bool loadKeyScript(const std::string& path, KeyScript& script, std::string& error,
-                   const volatile std::sig_atomic_t* stop = nullptr);
+                   const volatile std::sig_atomic_t* stop = nullptr, BoardRefusal* why = nullptr,
+                   long long* line = nullptr);
+
+// A file's bytes as loadKeyScript takes them once read: a PNG's record or a key script, name
+// standing for the file in error. On false, *why (when given) says what kind of fault it is
+// and *line the script's line with the error (0 for none).
+bool parseBoardFile(std::string_view content, std::string_view name, KeyScript& script,
+                    std::string& error, BoardRefusal* why = nullptr, long long* line = nullptr);
 
 }  // namespace zukei

@@ -15,12 +15,13 @@ constexpr std::string_view kRecordPngKeyword = "zukei-record";
 // Open: a board dropped on the window, to replace the one shown (its path). Next and
 // Previous play a prepared lesson step by step (次へ, 前へ). Clear: the board starts again
 // from an empty record, as a followed class board does where the teacher opened a board
-// (whose record then follows as actions).
-enum class RecordCommand { Undo, Redo, Step, Open, Next, Previous, Clear };
+// (whose record then follows as actions). Play: a board chosen on the page, to be played
+// step by step from its start (as Open, then as --play).
+enum class RecordCommand { Undo, Redo, Step, Open, Next, Previous, Clear, Play };
 
 struct RecordWordMet {
   RecordCommand command;
-  std::string path;  // Open
+  std::string path;  // Open, Play: the file's path, or the page's name for a file it holds
 };
 
 }  // namespace zukei

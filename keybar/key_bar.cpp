@@ -56,7 +56,7 @@ bool KeyBar::press(const FrameLayout& layout, double x, double y, double now) {
 }
 
 void KeyBar::activate(int button, double now) {
-  const KeyBarButton& row = keyBarButtons()[size_t(button)];
+  const KeyBarButton& row = keyBarButtons(true)[size_t(button)];
   // Any other press takes back a question: it is asked again next time.
   const bool answers = asking_ == button && now < confirmUntil_;
   asking_ = -1;
@@ -83,6 +83,9 @@ void KeyBar::activate(int button, double now) {
     case KeyBarAction::Save:
       commands_.push_back({KeyBarCommand::Kind::Save, {}});
       break;
+    case KeyBarAction::Open:
+      commands_.push_back({KeyBarCommand::Kind::Open, {}});
+      break;
     case KeyBarAction::Undo:
       commands_.push_back({KeyBarCommand::Kind::Record, {}, RecordCommand::Undo});
       break;
@@ -94,6 +97,15 @@ void KeyBar::activate(int button, double now) {
       break;
     case KeyBarAction::NextStep:
       commands_.push_back({KeyBarCommand::Kind::Record, {}, RecordCommand::Next});
+      break;
+    case KeyBarAction::Broadcast:
+      commands_.push_back({KeyBarCommand::Kind::Broadcast, {}});
+      break;
+    case KeyBarAction::HandIns:
+      // Over the list or 注目 the same button takes the teacher back to their own board.
+      commands_.push_back({class_ && class_->boardsShown ? KeyBarCommand::Kind::Back
+                                                         : KeyBarCommand::Kind::HandIns,
+                           {}});
       break;
   }
 }
@@ -133,7 +145,8 @@ void KeyBar::release() {
 }
 
 bool KeyBar::live(int button) const {
-  return keyBarButtonLive(keyBarButtons()[size_t(button)], lesson_.section, recordKept_, steps_);
+  return keyBarButtonLive(keyBarButtons(true)[size_t(button)], lesson_.section, recordKept_,
+                          steps_);
 }
 
 void KeyBar::setLesson(const LessonSnapshot& lesson) {
@@ -166,6 +179,12 @@ void KeyBar::setSteps(const KeyBarSteps& steps) {
   changed();
 }
 
+void KeyBar::setClass(const std::optional<KeyBarClass>& panel) {
+  if (panel == class_) return;
+  class_ = panel;
+  changed();
+}
+
 void KeyBar::showMessage(std::string text, double now, double durationMs) {
   message_ = std::move(text);
   messageUntil_ = now + durationMs;
@@ -186,7 +205,8 @@ void KeyBar::tick(double now, bool keysWaiting) {
   }
   if (!message_.empty() && now >= messageUntil_) clearMessage();
   if (hold_ != Hold::Button || now < nextRepeat_ || keysWaiting) return;
-  commands_.push_back({KeyBarCommand::Kind::Key, std::string(keyBarButtons()[size_t(held_)].key)});
+  commands_.push_back(
+      {KeyBarCommand::Kind::Key, std::string(keyBarButtons(true)[size_t(held_)].key)});
   // On time, the repeats keep their pace; after a wait for the lesson, the next one is a
   // whole interval away, so no burst follows.
   nextRepeat_ += kRepeatIntervalMs;
@@ -211,6 +231,7 @@ KeyBarLook KeyBar::look() const {
   look.lesson = lesson_;
   look.recordKept = recordKept_;
   look.steps = steps_;
+  look.teaching = class_;
   look.message = message_;
   return look;
 }

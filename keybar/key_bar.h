@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ namespace zukei {
 
 // What the console is to do for the bar.
 struct KeyBarCommand {
-  enum class Kind { Key, FullScreen, Save, Record } kind = Kind::Key;
+  // Broadcast, HandIns, Back: the class panel's 配信, 提出 and its way back (F5, F6, Esc).
+  enum class Kind { Key, FullScreen, Save, Record, Open, Broadcast, HandIns, Back } kind = Kind::Key;
   std::string key;  // Key: the key's text, as the keyboard gives it
   RecordCommand command = RecordCommand::Undo;  // Record
 
@@ -37,6 +39,7 @@ struct KeyBarLook {
   LessonSnapshot lesson;      // the section (which buttons are live) and what is shown
   bool recordKept = false;    // 戻す and 進む are live
   KeyBarSteps steps;          // a prepared lesson being played: 前へ and 次へ
+  std::optional<KeyBarClass> teaching;  // a teaching window's class panel: 配信 and 提出
   std::string message;        // a short message over the picture; empty: none
 
   bool operator==(const KeyBarLook&) const = default;
@@ -81,6 +84,9 @@ class KeyBar {
   // Where a prepared lesson being played stands, shown under 次へ.
   void setSteps(const KeyBarSteps& steps);
   const KeyBarSteps& steps() const { return steps_; }
+  // A teaching window's class panel as it stands, which 配信 and 提出 show and act on;
+  // nullopt: none.
+  void setClass(const std::optional<KeyBarClass>& panel);
   // Shows a message over the picture from now for durationMs, in place of any other.
   void showMessage(std::string text, double now, double durationMs);
 
@@ -116,6 +122,7 @@ class KeyBar {
   LessonSnapshot lesson_;
   bool recordKept_ = false;
   KeyBarSteps steps_;
+  std::optional<KeyBarClass> class_;
   std::string message_;
   double messageUntil_ = kNever;
   std::vector<KeyBarCommand> commands_;

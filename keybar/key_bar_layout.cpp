@@ -48,12 +48,15 @@ double naturalWidth(const KeyBarButton& button) {
   // Room for where a lesson of up to 99 steps stands; a longer one's is drawn smaller.
   if (button.shows == KeyBarShows::StepPosition)
     width = std::max(width, textWidth(keyBarStepPosition({88, 88}), M::kKeyNameEm) + padding);
+  // ... and for the class room's state, up to 99 boards handed in.
+  if (button.shows == KeyBarShows::Room || button.shows == KeyBarShows::HandInCount)
+    width = std::max(width, textWidth(keyBarWidestClassLine(button), M::kKeyNameEm) + padding);
   return width;
 }
 
-std::vector<double> naturalWidths() {
+std::vector<double> naturalWidths(bool teaching) {
   std::vector<double> widths;
-  for (const KeyBarButton& button : keyBarButtons()) widths.push_back(naturalWidth(button));
+  for (const KeyBarButton& button : keyBarButtons(teaching)) widths.push_back(naturalWidth(button));
   return widths;
 }
 
@@ -63,8 +66,8 @@ struct GroupRun {
   size_t last;
 };
 
-std::vector<GroupRun> groupRuns() {
-  const auto buttons = keyBarButtons();
+std::vector<GroupRun> groupRuns(bool teaching) {
+  const auto buttons = keyBarButtons(teaching);
   std::vector<GroupRun> runs;
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (runs.empty() || buttons[i].group != buttons[runs.back().first].group) {
@@ -95,8 +98,8 @@ void stretchLine(const std::vector<size_t>& line, const std::vector<double>& gap
 
 // A column: the handle alone on the first line, at the outer corner; then each group on
 // lines of its own, as many buttons to a line as fit `perLine` of the widest.
-BarPlan columnPlan(int perLine) {
-  const std::vector<double> natural = naturalWidths();
+BarPlan columnPlan(int perLine, bool teaching) {
+  const std::vector<double> natural = naturalWidths(teaching);
   const double widest = *std::max_element(natural.begin(), natural.end());
   const double inner = perLine * widest + (perLine - 1) * M::kGap;
   BarPlan plan;
@@ -105,7 +108,7 @@ BarPlan columnPlan(int perLine) {
   plan.handle =
       Rect<double>::sized(M::kEdge + inner - M::kTarget, M::kEdge, M::kTarget, M::kTarget);
   double y = M::kEdge + M::kTarget + M::kGroupGap;
-  const std::vector<GroupRun> runs = groupRuns();
+  const std::vector<GroupRun> runs = groupRuns(teaching);
   for (size_t g = 0; g < runs.size(); ++g) {
     std::vector<size_t> line;
     std::vector<double> gaps;
@@ -167,11 +170,11 @@ std::vector<size_t> balancedBreaks(const std::vector<double>& groupWidths, size_
 // A row `length` units long: the handle at the left, at the outer corner; the groups after
 // it on as few lines as hold them, each group kept on one line when it fits one and the
 // lines as alike in width as the groups allow.
-BarPlan rowPlan(double length) {
-  const std::vector<double> natural = naturalWidths();
+BarPlan rowPlan(double length, bool teaching) {
+  const std::vector<double> natural = naturalWidths(teaching);
   const double left = M::kEdge + M::kTarget + M::kGroupGap;
   const double inner = std::max(M::kTarget, length - left - M::kEdge);
-  const std::vector<GroupRun> runs = groupRuns();
+  const std::vector<GroupRun> runs = groupRuns(teaching);
   std::vector<double> groupWidths;
   for (const GroupRun& run : runs) {
     double width = 0;
@@ -270,12 +273,12 @@ bool onOutput(const BarPlan& plan, KeyBarSide side, int width, int height, doubl
   return true;
 }
 
-SidePlan fitColumn(int width, int height, double startUnit, double density) {
+SidePlan fitColumn(int width, int height, double startUnit, double density, bool teaching) {
   SidePlan fitted;
   for (double unit = startUnit;; unit *= 0.9) {
     const bool smallest = unit * 0.9 < M::kSmallestUnit * density;
     for (int perLine = 2; perLine <= 3; ++perLine) {
-      BarPlan plan = columnPlan(perLine);
+      BarPlan plan = columnPlan(perLine, teaching);
       const bool last = smallest && perLine == 3;
       if (pixels(plan.length, unit) <= height ||
           (last && (onOutput(plan, KeyBarSide::Right, width, height, unit) || tooSmall(unit)))) {
@@ -287,11 +290,11 @@ SidePlan fitColumn(int width, int height, double startUnit, double density) {
   }
 }
 
-SidePlan fitRow(int width, int height, double startUnit, double density) {
+SidePlan fitRow(int width, int height, double startUnit, double density, bool teaching) {
   SidePlan fitted;
   for (double unit = startUnit;; unit *= 0.9) {
     const bool smallest = unit * 0.9 < M::kSmallestUnit * density;
-    BarPlan plan = rowPlan(width / unit);
+    BarPlan plan = rowPlan(width / unit, teaching);
     if (pixels(plan.thickness, unit) * 2 <= height ||
         (smallest && (onOutput(plan, KeyBarSide::Bottom, width, height, unit) || tooSmall(unit)))) {
       fitted.plan = std::move(plan);
@@ -304,11 +307,11 @@ SidePlan fitRow(int width, int height, double startUnit, double density) {
 // A row below a picture that the output's width bounds (a portrait screen) grows, up to
 // twice its size, into the room the picture leaves, so that no wide black band is left
 // and the buttons grow larger for the fingers.
-SidePlan growRow(const SidePlan& row, int width, int height) {
+SidePlan growRow(const SidePlan& row, int width, int height, bool teaching) {
   const double pictureHeight = Screen::imageHeight(largestScale(width, height));
   SidePlan grown = row;
   for (double unit = row.unit * 1.1; unit <= row.unit * 2 + 1e-9; unit *= 1.1) {
-    BarPlan plan = rowPlan(width / unit);
+    BarPlan plan = rowPlan(width / unit, teaching);
     if (pixels(plan.thickness, unit) + pictureHeight > height) break;
     grown.plan = std::move(plan);
     grown.unit = unit;
@@ -413,7 +416,7 @@ double keyBarLabelEm(std::string_view label) {
 }
 
 FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility,
-                        KeyBarPlace where) {
+                        KeyBarPlace where, bool teaching) {
   width = std::max(1, width);
   height = std::max(1, height);
   density = density > 0 ? density : 1;
@@ -426,8 +429,8 @@ FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility 
     return layout;
   }
   const double unit = startingUnit(width, height, density);
-  const SidePlan column = fitColumn(width, height, unit, density);
-  const SidePlan row = fitRow(width, height, unit, density);
+  const SidePlan column = fitColumn(width, height, unit, density, teaching);
+  const SidePlan row = fitRow(width, height, unit, density, teaching);
   // The side that costs the picture least; on a tie the one the output's shape has to spare.
   const double columnScale =
       largestScale(std::max(1, width - pixels(column.plan.thickness, column.unit)), height);
@@ -438,12 +441,14 @@ FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility 
     case KeyBarPlace::Left: return place(width, height, density, visibility, KeyBarSide::Left, column);
     case KeyBarPlace::Right: return place(width, height, density, visibility, KeyBarSide::Right, column);
     case KeyBarPlace::Bottom:
-      return place(width, height, density, visibility, KeyBarSide::Bottom, growRow(row, width, height));
+      return place(width, height, density, visibility, KeyBarSide::Bottom,
+                   growRow(row, width, height, teaching));
     case KeyBarPlace::Auto: break;
   }
   const bool right = columnScale > rowScale || (columnScale == rowScale && wide);
   if (right) return place(width, height, density, visibility, KeyBarSide::Right, column);
-  return place(width, height, density, visibility, KeyBarSide::Bottom, growRow(row, width, height));
+  return place(width, height, density, visibility, KeyBarSide::Bottom,
+               growRow(row, width, height, teaching));
 }
 
 KeyBarPlace defaultKeyBarPlace(bool touch, int width, double density) {
@@ -487,7 +492,8 @@ KeyBarPlace keyBarPlaceAt(const FrameLayout& layout, double x, double y) {
   return toLeft < toRight ? KeyBarPlace::Left : KeyBarPlace::Right;
 }
 
-FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility visibility) {
+FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility visibility,
+                               bool teaching) {
   density = density > 0 ? density : 1;
   const int pictureWidth = Screen::imageWidth(scale);
   const int height = Screen::imageHeight(scale);
@@ -501,7 +507,7 @@ FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility vi
   // The output is wider than high, so its height alone sets the unit.
   // (Its width is the picture's and the bar's together: only its height limits the bar.)
   const SidePlan column = fitColumn(std::numeric_limits<int>::max(), height,
-                                    startingUnit(height, height, density), density);
+                                    startingUnit(height, height, density), density, teaching);
   const BarPlan plan = visibility == KeyBarVisibility::Shown ? column.plan : hiddenPlan();
   layout.unit = column.unit;
   layout.side = KeyBarSide::Right;

@@ -73,15 +73,16 @@ struct FrameLayout {
   double unit = 1;  // device pixels per bar unit
   PixelRect bar;     // the bar's panel, holding its handle and buttons; empty when absent
   PixelRect handle;  // hides and shows the bar; empty when absent
-  std::vector<PixelRect> buttons;  // one per row of keyBarButtons(); empty unless shown
+  std::vector<PixelRect> buttons;  // one per row of keyBarButtons(teaching); empty unless shown
 
   bool operator==(const FrameLayout&) const = default;
 };
 
 // The layout of an output of width x height device pixels with density device pixels per
-// CSS pixel. An absent bar leaves the picture as fitPicture places it.
+// CSS pixel. An absent bar leaves the picture as fitPicture places it. teaching: the bar of
+// a teaching window, with 配信 and 提出 (keyBarButtons(true)).
 FrameLayout layoutFrame(int width, int height, double density, KeyBarVisibility visibility,
-                        KeyBarPlace place = KeyBarPlace::Auto);
+                        KeyBarPlace place = KeyBarPlace::Auto, bool teaching = false);
 
 // The edge a bar's handle dragged to (x, y) and let go there goes to: the nearest of the
 // left, right and bottom edges.
@@ -89,7 +90,8 @@ KeyBarPlace keyBarPlaceAt(const FrameLayout& layout, double x, double y);
 
 // The smallest output that shows the picture at exactly this scale, at its top-left corner,
 // with the bar in a column at its right: what a headless run shows without a size of its own.
-FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility visibility);
+FrameLayout layoutFrameAtScale(double scale, double density, KeyBarVisibility visibility,
+                               bool teaching = false);
 
 // What lies under a point of the output.
 struct FrameTarget {

@@ -31,7 +31,9 @@ const SectionKeys* keysOf(InputSection section) {
 
 bool keyBarButtonLive(const KeyBarButton& button, InputSection section, bool recordKept,
                       const KeyBarSteps& steps) {
-  if (button.action == KeyBarAction::Undo || button.action == KeyBarAction::Redo)
+  // Opening a board replays a record, as undo does.
+  if (button.action == KeyBarAction::Undo || button.action == KeyBarAction::Redo ||
+      button.action == KeyBarAction::Open)
     return recordKept;
   if (button.action == KeyBarAction::PreviousStep) return recordKept && steps.played > 0;
   if (button.action == KeyBarAction::NextStep) return recordKept && steps.played < steps.count;

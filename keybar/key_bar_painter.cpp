@@ -175,7 +175,7 @@ void KeyBarPainter::paint(const FrameLayout& layout, const KeyBarLook& look, Ima
   Canvas canvas(image);
   fitText(layout);
   paintHandle(canvas, layout, look);
-  for (size_t i = 0; i < layout.buttons.size() && i < keyBarButtons().size(); ++i)
+  for (size_t i = 0; i < layout.buttons.size() && i < keyBarButtons(true).size(); ++i)
     paintButton(canvas, layout, look, i);
 }
 
@@ -190,11 +190,12 @@ struct ButtonLook {
   int penColour = -1;     // the pen's swatch or dot; -1: none
   int penRadius = 0;      // the dot's size
   KeyBarSteps steps;      // where a lesson being played stands, under 次へ
+  std::string classLine;  // the class room's state, under 配信 or 提出
   bool operator==(const ButtonLook&) const = default;
 };
 
 ButtonLook buttonLook(const KeyBarLook& look, size_t index) {
-  const KeyBarButton& button = keyBarButtons()[index];
+  const KeyBarButton& button = keyBarButtons(true)[index];
   const LessonSnapshot& lesson = look.lesson;
   ButtonLook state;
   state.pressed = look.pressed == int(index);
@@ -208,6 +209,13 @@ ButtonLook buttonLook(const KeyBarLook& look, size_t index) {
     case KeyBarShows::PenSize: state.penRadius = lesson.penRadius; [[fallthrough]];
     case KeyBarShows::PenColour: state.penColour = lesson.penColour; break;
     case KeyBarShows::StepPosition: state.steps = look.steps; break;
+    case KeyBarShows::Room:
+    case KeyBarShows::HandInCount: {
+      const KeyBarClass panel = look.teaching.value_or(KeyBarClass{});
+      state.classLine = keyBarClassLine(button, panel);
+      state.lit = button.shows == KeyBarShows::Room ? panel.codeShown : panel.boardsShown;
+      break;
+    }
   }
   return state;
 }
@@ -237,7 +245,7 @@ PixelRect KeyBarPainter::repaint(const FrameLayout& layout, const KeyBarLook& be
     clear(layout.handle);
     paintHandle(canvas, layout, after);
   }
-  for (size_t i = 0; i < layout.buttons.size() && i < keyBarButtons().size(); ++i) {
+  for (size_t i = 0; i < layout.buttons.size() && i < keyBarButtons(true).size(); ++i) {
     if (buttonLook(before, i) == buttonLook(after, i)) continue;
     clear(layout.buttons[i]);
     paintButton(canvas, layout, after, i);
@@ -248,7 +256,7 @@ PixelRect KeyBarPainter::repaint(const FrameLayout& layout, const KeyBarLook& be
 // One size for the labels of words, one for those of one character and one for the key
 // names, each the largest that every button holds across and that fits a button's height.
 void KeyBarPainter::fitText(const FrameLayout& layout) {
-  const auto buttons = keyBarButtons();
+  const auto buttons = keyBarButtons(true);
   const size_t count = std::min(buttons.size(), layout.buttons.size());
   const double unit = layout.unit;
   double wordEm = M::kLabelEm * unit;
@@ -293,7 +301,7 @@ void KeyBarPainter::paintHandle(Canvas& canvas, const FrameLayout& layout,
 
 void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
                                 const KeyBarLook& look, size_t index) {
-  const KeyBarButton& button = keyBarButtons()[index];
+  const KeyBarButton& button = keyBarButtons(true)[index];
   const PixelRect& box = layout.buttons[index];
   const double unit = layout.unit;
   const double x0 = box.left - layout.bar.left, y0 = box.top - layout.bar.top;
@@ -360,10 +368,11 @@ void KeyBarPainter::paintButton(Canvas& canvas, const FrameLayout& layout,
     const double cx = labelX + textColumns(std::string(button.label)) * em / 4 + indicator / 2;
     canvas.fillDisc({cx, top + lineHeight(em) / 2}, radius, pen);
   }
-  if (state.steps.count > 0) {
-    // Where the playing stands, in place of the key: as large as the key names, or as
-    // fits the button.
-    const std::string position = keyBarStepPosition(state.steps);
+  if (state.steps.count > 0 || !state.classLine.empty()) {
+    // Where the playing stands or the class room's state, in place of the key: as large as
+    // the key names, or as fits the button.
+    const std::string position =
+        state.steps.count > 0 ? keyBarStepPosition(state.steps) : state.classLine;
     const double inner = box.width() - 2 * M::kButtonPadding * unit;
     const double positionEm = std::max(1.0, fittingEm(position, inner, keyNameEm_));
     position_.setScale(textScale(positionEm));

@@ -25,8 +25,9 @@ void PlacedKeyBar::fixScale(double scale, double density) {
 }
 
 void PlacedKeyBar::relayout() {
-  FrameLayout layout = fixedScale_ ? layoutFrameAtScale(scale_, density_, bar_.visibility())
-                                   : layoutFrame(width_, height_, density_, bar_.visibility(), place_);
+  FrameLayout layout =
+      fixedScale_ ? layoutFrameAtScale(scale_, density_, bar_.visibility(), teaching_)
+                  : layoutFrame(width_, height_, density_, bar_.visibility(), place_, teaching_);
   if (layout == layout_) return;
   layout_ = std::move(layout);
   ++layoutRevision_;
@@ -38,6 +39,13 @@ void PlacedKeyBar::followVisibility() {
 
 void PlacedKeyBar::followLesson() const {
   if (lesson_) bar_.setLesson(lesson_->now());
+}
+
+void PlacedKeyBar::setClass(const std::optional<KeyBarClass>& panel) {
+  bar_.setClass(panel);
+  if (panel.has_value() == teaching_) return;
+  teaching_ = panel.has_value();
+  relayout();
 }
 
 void PlacedKeyBar::setPlace(KeyBarPlace place) {

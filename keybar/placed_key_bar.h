@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,9 @@ class PlacedKeyBar {
   // Where a prepared lesson being played stands (前へ, 次へ and the position under it).
   void setSteps(const KeyBarSteps& steps) { bar_.setSteps(steps); }
   const KeyBarSteps& steps() const { return bar_.steps(); }
+  // A teaching window's class panel as it stands (nullopt: none): with one, the bar has
+  // 配信 and 提出 too, laid out anew when it comes or goes.
+  void setClass(const std::optional<KeyBarClass>& panel);
 
   // An output of width x height device pixels, density of them to a CSS pixel.
   void resize(int width, int height, double density);
@@ -93,6 +97,7 @@ class PlacedKeyBar {
   double dragX_ = 0, dragY_ = 0;  // where the handle went down, then where it is
   mutable KeyBar bar_;
   FrameLayout layout_;
+  bool teaching_ = false;  // 配信 and 提出 are on the bar
   bool fixedScale_ = false;
   double scale_ = 1;
   int width_ = 0;

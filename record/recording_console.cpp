@@ -204,7 +204,8 @@ void RecordingConsole::handle(const RecordWordMet& met) {
     case RecordCommand::Previous:
       playPrevious();
       return;
-    case RecordCommand::Open: {
+    case RecordCommand::Open:
+    case RecordCommand::Play: {
       // The board shown stays as it is unless the file is a whole record.
       LessonRecord opened;
       std::string error = "cannot open " + met.path;
@@ -212,7 +213,11 @@ void RecordingConsole::handle(const RecordWordMet& met) {
         if (refused_) refused_(error);
         return;
       }
-      replay(opened);
+      if (met.command == RecordCommand::Play) {
+        play(opened);
+      } else {
+        replay(opened);
+      }
       throw LessonRestart{};
     }
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "key_bar_layout.h"
+#include "key_bar_table.h"
 #include "platform.h"
 #include "screen_types.h"
 
@@ -32,6 +33,8 @@ class PictureOverlay {
   virtual bool takePress(double x, double y) = 0;
   // A line for the picture that came since the last call, or "".
   virtual std::string takeLine() = 0;
+  // What the bar's 配信 and 提出 show of it now.
+  virtual KeyBarClass barClass() = 0;
   // Each input the lesson took, as Platform::inputTaken tells it.
   virtual void inputTaken(const std::string& key, int32_t x, int32_t y, bool left) = 0;
 };

@@ -28,6 +28,7 @@ struct PlatformEvent {
     ToggleKeyBar,  // F2
     FullScreen,    // F11, Alt+Enter
     Save,          // Ctrl+S
+    ChooseBoard,   // Ctrl+O: choose a board to open
     Resized,       // the output changed its size or density
     FocusLost,     // a press may end without its lift
     Quit,          // the close button or a quit request: the run ends with status 0
@@ -127,6 +128,10 @@ class Platform {
     (void)board;
     (void)record;
   }
+  // Lets the teacher choose a board to open (a saved PNG or a key script), which comes back
+  // later as a Record event (RecordCommand::Open); false where no file can be chosen, only
+  // dropped.
+  virtual bool chooseBoard() { return false; }
   // A message for the picture that came since the last call (where the board was saved),
   // or "".
   virtual std::string takeMessage() { return {}; }

@@ -101,6 +101,7 @@ bool RuntimeConsole::pump() {
     if (std::string line = overlay_->takeLine(); !line.empty())
       bar_.showMessage(std::move(line), platform_.now(), kOverlayLineMs);
   }
+  followOverlay();
   // The bar's repeat, question and message, when one is due.
   const double now = platform_.now();
   if (now < bar_.nextDue()) return came;
@@ -150,6 +151,9 @@ void RuntimeConsole::handle(const PlatformEvent& event) {
     case Kind::Save:
       saveBoard();
       return;
+    case Kind::ChooseBoard:
+      chooseBoard();
+      return;
     case Kind::Resized:
       relayout();
       presentation_.invalidate();
@@ -183,6 +187,7 @@ void RuntimeConsole::handlePointer(const PlatformEvent& event) {
     const bool left = event.button == PlatformEvent::Button::Left;
     bool mine = false;
     if (event.change == Change::Press && left) {
+      followOverlay();  // 提出 goes back over what the panel shows now
       mine = bar_.press(x, y, now, event.touch);
       runBarCommands();
     } else if (event.change == Change::Lift && left) {
@@ -237,8 +242,25 @@ void RuntimeConsole::runBarCommands() {
       case KeyBarCommand::Kind::Record:
         if (recordCommands_) input_.pushCommand(command.command);
         break;
+      case KeyBarCommand::Kind::Open:
+        chooseBoard();
+        break;
+      case KeyBarCommand::Kind::Broadcast:
+        if (overlay_) overlay_->takePanelKey(PanelKey::Broadcast);
+        break;
+      case KeyBarCommand::Kind::HandIns:
+        if (overlay_) overlay_->takePanelKey(PanelKey::HandIns);
+        break;
+      case KeyBarCommand::Kind::Back:
+        if (overlay_) overlay_->takePanelKey(PanelKey::Close);
+        break;
     }
+    followOverlay();
   }
+}
+
+void RuntimeConsole::followOverlay() {
+  bar_.setClass(overlay_ ? std::optional<KeyBarClass>(overlay_->barClass()) : std::nullopt);
 }
 
 void RuntimeConsole::relayout() {
@@ -302,6 +324,7 @@ void RuntimeConsole::presentNow() {
 }
 
 void RuntimeConsole::present() {
+  followOverlay();
   relayout();
   const FrameLayout& layout = bar_.layout();
   const double scale = layout.picture.scale;
@@ -384,6 +407,17 @@ void RuntimeConsole::saveBoard() {
   screen().compose(nearestComposableScale(bar_.layout().picture.scale), board);
   if (board.width > 0 && board.height > 0)
     platform_.saveImage(board, recordText_ ? recordText_() : std::string());
+}
+
+}  // namespace zukei
+
+namespace zukei {
+
+// A board opens only where the record is kept (opening replays a record); where no file can
+// be chosen, the picture says how to open one.
+void RuntimeConsole::chooseBoard() {
+  if (!recordCommands_) return;
+  if (!platform_.chooseBoard()) showMessage(std::string(keyBarDropToOpenMessage()));
 }
 
 }  // namespace zukei

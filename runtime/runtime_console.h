@@ -76,8 +76,12 @@ class RuntimeConsole : public DrawingConsole, public StepPlayer {
     recordText_ = std::move(recordText);
   }
 
-  // A panel over the picture (a class room's), or none; it outlives the run.
-  void setOverlay(PictureOverlay* overlay) { overlay_ = overlay; }
+  // A panel over the picture (a class room's), or none; it outlives the run. With one, the
+  // bar has its 配信 and 提出 too.
+  void setOverlay(PictureOverlay* overlay) {
+    overlay_ = overlay;
+    followOverlay();
+  }
 
   const FrameLayout& layout() const { return bar_.layout(); }
   const PlacedKeyBar& keyBar() const { return bar_; }
@@ -86,6 +90,8 @@ class RuntimeConsole : public DrawingConsole, public StepPlayer {
   // Takes every event that has come and brings the bar's timers up to now; true when
   // anything came (an event, a repeated key). Throws RunEnded{0} on Quit.
   bool pump();
+  // Brings the bar's 配信 and 提出 up to the panel as it stands.
+  void followOverlay();
   // Throws RecordWordMet when a command of the record comes next.
   void takeCommand();
   void handle(const PlatformEvent& event);
@@ -101,6 +107,7 @@ class RuntimeConsole : public DrawingConsole, public StepPlayer {
   void presentIfDue();
   void present();
   void saveBoard();
+  void chooseBoard();
 
   Platform& platform_;
   InputQueue input_;

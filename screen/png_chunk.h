@@ -1,11 +1,11 @@
 // The framing of a PNG chunk (length, type, data, CRC), for the writer and the text chunks.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "png_zlib.h"
 
 namespace zukei {
 
@@ -19,7 +19,7 @@ inline void appendChunk(std::vector<unsigned char>& out, const char* type,
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   if (size > 0) out.insert(out.end(), data, data + size);
-  appendBigEndian(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+  appendBigEndian(out, pngCrc(out.data() + start, out.size() - start));
 }
 
 }  // namespace zukei

@@ -1,7 +1,5 @@
 #include "png_text.h"
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -28,37 +26,21 @@ uint32_t bigEndian(const unsigned char* bytes) {
          uint32_t(bytes[3]);
 }
 
-// Inflates a zlib stream, refusing one that would give more than maxText bytes.
+// Unpacks the chunk's zlib stream, refusing one that would give more than maxText bytes.
 bool inflateText(std::string_view packed, size_t maxText, std::string& text,
                  std::string& problem) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) {
-    problem = "its record cannot be unpacked";
-    return false;
-  }
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-  stream.avail_in = uInt(packed.size());
-  text.clear();
-  char buffer[1 << 16];
-  int result = Z_OK;
-  while (result == Z_OK) {
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = sizeof buffer;
-    result = inflate(&stream, Z_NO_FLUSH);
-    const size_t produced = sizeof buffer - stream.avail_out;
-    if (text.size() + produced > maxText) {
-      inflateEnd(&stream);
+  switch (unpackText(packed, maxText, text)) {
+    case Unpacked::Whole:
+      return true;
+    case Unpacked::TooLarge:
       problem = "its record is larger than " + std::to_string(maxText >> 20) +
                 " MiB, the most a script may hold";
       return false;
-    }
-    text.append(buffer, produced);
-    if (result == Z_BUF_ERROR && stream.avail_in > 0) result = Z_OK;  // more room needed
+    case Unpacked::Damaged:
+      break;
   }
-  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
-  inflateEnd(&stream);
-  if (!whole) problem = "its record is damaged (the packed text does not unpack)";
-  return whole;
+  problem = "its record is damaged (the packed text does not unpack)";
+  return false;
 }
 
 // The text of an iTXt chunk's data when its keyword is the one wanted: Found, Missing (another
@@ -111,14 +93,7 @@ bool appendPngText(const PngText& text, std::vector<unsigned char>& out) {
   std::vector<unsigned char> data(text.keyword.begin(), text.keyword.end());
   // Keyword, compressed (1) with deflate (0), no language tag, no translated keyword.
   data.insert(data.end(), {0, 1, 0, 0, 0});
-  const size_t start = data.size();
-  uLongf packedSize = compressBound(uLong(text.text.size()));
-  data.resize(start + packedSize);
-  if (compress2(data.data() + start, &packedSize,
-                reinterpret_cast<const Bytef*>(text.text.data()), uLong(text.text.size()),
-                Z_BEST_COMPRESSION) != Z_OK)
-    return false;
-  data.resize(start + packedSize);
+  if (!packText(text.text, data)) return false;
   appendChunk(out, "iTXt", data.data(), data.size());
   return true;
 }
@@ -146,8 +121,7 @@ PngTextFound readPngText(std::string_view bytes, std::string_view keyword, size_
     const std::string_view type = bytes.substr(at + 4, 4);
     const std::string_view data = bytes.substr(at + 8, length);
     const uint32_t stored = bigEndian(head + 8 + length);
-    const uint32_t computed =
-        uint32_t(crc32(0, head + 4, uInt(length + 4)));  // the type and the data
+    const uint32_t computed = pngCrc(head + 4, size_t(length) + 4);  // the type and the data
     if (stored != computed) {
       problem = "the PNG is damaged (a chunk's checksum does not match)";
       return PngTextFound::Damaged;

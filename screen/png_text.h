@@ -1,5 +1,5 @@
-// Text chunks of a PNG file: an international text chunk (iTXt), compressed with zlib, that
-// zukei writes into every picture it saves, and a careful reader for it. Native only.
+// Text chunks of a PNG file: an international text chunk (iTXt), compressed, that zukei
+// writes into every picture it saves (the page's too), and a careful reader for it.
 #pragma once
 
 #include <cstddef>

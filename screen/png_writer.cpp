@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <array>
 #include <atomic>
@@ -74,41 +73,6 @@ unsigned paethFilter(const uint8_t* row, const uint8_t* above, size_t size, uint
   return sum;
 }
 
-// Deflates the filtered rows as they come into the IDAT chunks of out.
-class Compressor {
- public:
-  explicit Compressor(std::vector<unsigned char>& out) : out_(out) {
-    // The fastest level: a screen's filtered rows are mostly zeros, which it packs nearly as
-    // well as the best level and many times faster.
-    ok_ = deflateInit2(&stream_, 1, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK;
-  }
-  ~Compressor() { deflateEnd(&stream_); }
-  Compressor(const Compressor&) = delete;
-  Compressor& operator=(const Compressor&) = delete;
-
-  bool add(const uint8_t* data, size_t size, bool last) {
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = uInt(size);
-    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
-    do {
-      stream_.next_out = buffer_.data();
-      stream_.avail_out = uInt(buffer_.size());
-      const int result = deflate(&stream_, flush);
-      if (result == Z_STREAM_ERROR) ok_ = false;
-      const size_t produced = buffer_.size() - stream_.avail_out;
-      if (produced > 0) appendChunk(out_, "IDAT", buffer_.data(), produced);
-    } while (ok_ && (stream_.avail_out == 0 || (last && stream_.avail_in > 0)));
-    return ok_;
-  }
-  bool ok() const { return ok_; }
-
- private:
-  std::vector<unsigned char>& out_;
-  z_stream stream_{};
-  std::array<unsigned char, 1 << 18> buffer_{};
-  bool ok_ = false;
-};
-
 // An 8-bit RGBA PNG. A screen is large areas of one colour and rows that repeat the one
 // above: each row is filtered with Up, or with Paeth (for the edges of shapes and glyphs)
 // when that leaves less to compress.
@@ -124,7 +88,7 @@ bool encodeRgbaPng(const Image& image, const std::vector<PngText>& texts,
   for (const PngText& text : texts)
     if (!appendPngText(text, out)) return false;
 
-  auto compressor = std::make_unique<Compressor>(out);
+  auto compressor = std::make_unique<ImageDeflater>(out);
   if (!compressor->ok()) return false;
   const size_t stride = size_t(image.width) * 4;
   const std::vector<uint8_t> blank(stride, 0);  // what lies above the first row

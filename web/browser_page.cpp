@@ -23,7 +23,8 @@ EM_JS(void, zukei_page_yield, (), {
 // 2: a pointer event, its position in position[0..1] and its buttons (bit 0 left, bit 1
 // right, bit 2 a finger, bit 3 the left one pressed, bit 4 the left one lifted) in
 // buttons[0]; 3: F2, the key bar's toggle; 4: Ctrl+S, save the board; 5: Ctrl+Z, undo;
-// 6: Ctrl+Y or Ctrl+Shift+Z, redo.
+// 6: Ctrl+Y or Ctrl+Shift+Z, redo; 7: Ctrl+O, choose a board; 8: open the file the page
+// holds, its name in text; 9: play it; 10: Page Down, the next step; 11: Page Up, back one.
 EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* text, int size), {
   var event = Zukei.takeEvent();
   if (!event) return 0;
@@ -31,6 +32,13 @@ EM_JS(int, zukei_page_take_event, (double* position, int32_t* buttons, char* tex
   if (event.command === 'save') return 4;
   if (event.command === 'undo') return 5;
   if (event.command === 'redo') return 6;
+  if (event.command === 'choose') return 7;
+  if (event.command === 'open' || event.command === 'play') {
+    stringToUTF8(event.name, text, size);
+    return event.command === 'open' ? 8 : 9;
+  }
+  if (event.command === 'next') return 10;
+  if (event.command === 'previous') return 11;
   if (event.key !== undefined) {
     stringToUTF8(event.key, text, size);
     HEAP32[buttons >> 2] = event.repeat ? 1 : 0;
@@ -53,12 +61,23 @@ EM_JS(int, zukei_page_height, (), { return Zukei.availableHeight(); });
 EM_JS(double, zukei_page_density, (), { return window.devicePixelRatio || 1; });
 EM_JS(int, zukei_page_coarse_pointer, (), { return Zukei.coarsePointer() ? 1 : 0; });
 EM_JS(void, zukei_page_toggle_full_screen, (), { Zukei.toggleFullScreen(); });
-// Offers the board as a download; its file's name goes into name.
-EM_JS(void, zukei_page_save, (const uint8_t* rgba, int width, int height, char* name, int size), {
-  var saved = Zukei.save(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width,
-                         height);
+// Offers the PNG file as a download; its file's name goes into name.
+EM_JS(void, zukei_page_save, (const uint8_t* png, int length, char* name, int size), {
+  var saved = Zukei.save(new Uint8Array(HEAPU8.buffer, png, length));
   stringToUTF8(saved || '', name, size);
 });
+EM_JS(int, zukei_page_choose_board, (), { return Zukei.chooseBoard() ? 1 : 0; });
+// The size of the file the page holds under name: -1 when it holds none, -2 when it could
+// not read it, -3 when it is too large to take in.
+EM_JS(double, zukei_page_file_size, (const char* name), {
+  return Zukei.heldFileSize(UTF8ToString(name));
+});
+// Copies the file into bytes and lets the page forget it.
+EM_JS(void, zukei_page_file_bytes, (const char* name, uint8_t* bytes), {
+  Zukei.takeHeldFile(UTF8ToString(name), function(file) { HEAPU8.set(file, bytes); });
+});
+EM_JS(void, zukei_page_opened, (int opened), { Zukei.opened(!!opened); });
+EM_JS(void, zukei_page_note, (const char* line), { Zukei.note(UTF8ToString(line)); });
 
 // The key bar's edge kept in the page's local storage; page.js reads it defensively.
 EM_JS(void, zukei_page_stored_bar_side, (char* text, int size), {
@@ -106,7 +125,7 @@ BrowserPage::BrowserPage() : fixedScale_(fixedScaleFromQuery(pageQuery())) {}
 bool BrowserPage::takeEvent(PageEvent& event) {
   double position[2] = {0, 0};
   int32_t buttons = 0;
-  char text[8] = {};
+  char text[256] = {};  // a key's character, or the name of a file the page holds
   const int code = zukei_page_take_event(position, &buttons, text, int(sizeof text));
   switch (code) {
     case 1:
@@ -137,9 +156,19 @@ bool BrowserPage::takeEvent(PageEvent& event) {
       return true;
     case 5:
     case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
+      using Kind = PageEvent::Kind;
+      static constexpr Kind kKinds[] = {Kind::Undo, Kind::Redo,     Kind::ChooseBoard, Kind::Open,
+                                        Kind::Play, Kind::Next, Kind::Previous};
       event = PageEvent{};
-      event.kind = code == 5 ? PageEvent::Kind::Undo : PageEvent::Kind::Redo;
+      event.kind = kKinds[code - 5];
+      if (event.kind == Kind::Open || event.kind == Kind::Play) event.text = text;
       return true;
+    }
     default:
       return false;
   }
@@ -178,11 +207,26 @@ bool BrowserPage::coarsePointer() { return zukei_page_coarse_pointer() != 0; }
 
 void BrowserPage::toggleFullScreen() { zukei_page_toggle_full_screen(); }
 
-std::string BrowserPage::saveImage(const Image& image) {
+std::string BrowserPage::saveImage(const Image&, const std::vector<unsigned char>& png) {
   char name[128] = {};
-  zukei_page_save(image.rgba.data(), image.width, image.height, name, int(sizeof name));
+  zukei_page_save(png.data(), int(png.size()), name, int(sizeof name));
   return name;
 }
+
+bool BrowserPage::chooseBoard() { return zukei_page_choose_board() != 0; }
+
+bool BrowserPage::takeFile(const std::string& name, std::string& bytes, bool& tooLarge) {
+  const double size = zukei_page_file_size(name.c_str());
+  tooLarge = size == -3;
+  if (!(size >= 0)) return false;
+  bytes.assign(size_t(size), '\0');
+  zukei_page_file_bytes(name.c_str(), reinterpret_cast<uint8_t*>(bytes.data()));
+  return true;
+}
+
+void BrowserPage::showOpened(bool opened) { zukei_page_opened(opened ? 1 : 0); }
+
+void BrowserPage::showNote(const std::string& line) { zukei_page_note(line.c_str()); }
 
 std::string BrowserPage::storedKeyBarSide() {
   char side[16] = {};

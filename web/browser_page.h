@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "browser_console.h"
 
@@ -24,7 +25,11 @@ class BrowserPage : public Page {
   void show(const Image& image) override;
   bool showPart(const Image& image, int x, int y, const PixelRect& area) override;
   void toggleFullScreen() override;
-  std::string saveImage(const Image& image) override;
+  std::string saveImage(const Image& image, const std::vector<unsigned char>& png) override;
+  bool chooseBoard() override;
+  // The bytes of the file the page holds under the name an Open or Play event gave; false
+  // when it holds none by that name, could not read it, or (tooLarge) would not take it in.
+  bool takeFile(const std::string& name, std::string& bytes, bool& tooLarge);
   std::string storedKeyBarSide() override;
   void storeKeyBarSide(const std::string& side) override;
   void showTextRow(int row, const std::string& text) override;
@@ -32,6 +37,11 @@ class BrowserPage : public Page {
 
   // Replaces the picture with the end-of-run page.
   void showEnded(int status);
+  // Tells the page whether the board it gave opened.
+  void showOpened(bool opened);
+  // A line shown over the picture (a file refused, where playing stands), for the page's
+  // text copy.
+  void showNote(const std::string& line);
 
  private:
   double fixedScale_ = 0;

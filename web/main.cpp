@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "board_file.h"
+#include "board_refusal.h"
 #include "browser_console.h"
+#include "key_bar_table.h"
 #include "browser_page.h"
 #include "fatal_error.h"
 #include "program_title.h"
@@ -18,6 +21,7 @@
 #include "lesson.h"
 #include "lesson_runner.h"
 #include "recording_console.h"
+#include "step_player.h"
 
 namespace {
 
@@ -29,8 +33,32 @@ EM_JS(int, zukei_page_follows, (), { return ZukeiClassPage.following ? 1 : 0; })
 EM_JS(void, zukei_page_follow_ready, (), { ZukeiClassPage.followReady(); });
 EM_JS(int, zukei_page_teaches, (), { return ZukeiClassPage.teaching ? 1 : 0; });
 
-int runOnce() {
+// The page: one for the module's life, made at the first run.
+zukei::BrowserPage& thePage() {
   static zukei::BrowserPage page;
+  return page;
+}
+
+// The console plays the steps; the page's hidden status line says where the playing
+// stands ("次へ 3 / 12"), for screen readers and tests.
+struct PageStepPlayer : zukei::StepPlayer {
+  PageStepPlayer(zukei::BrowserConsole& console, zukei::BrowserPage& page)
+      : console(console), page(page) {}
+  void showSteps(size_t played, size_t count, const zukei::RecordCommand* pressed) override {
+    console.showSteps(played, count, pressed);
+    if (count > 0)
+      page.showNote(zukei::keyBarStepMessage(
+          !pressed || *pressed != zukei::RecordCommand::Previous, played, count));
+  }
+  void startStep() override { console.startStep(); }
+  bool pace(bool key, double penDistance) override { return console.pace(key, penDistance); }
+
+  zukei::BrowserConsole& console;
+  zukei::BrowserPage& page;
+};
+
+int runOnce() {
+  zukei::BrowserPage& page = thePage();
   runningConsole = std::make_unique<zukei::BrowserConsole>(page);
   zukei::BrowserConsole& console = *runningConsole;
   // A page opened at a join address follows the class board from its start (class-link.js
@@ -42,8 +70,10 @@ int runOnce() {
   zukei::RecordingConsole recording(console);
   recording.keepSnapshots(console);
   console.takeRecordCommands(true);
-  // A prepared lesson being played: the bar's 前へ and 次へ, its steps paced.
-  recording.setStepPlayer(&console);
+  // A prepared lesson being played: the bar's 前へ and 次へ, its steps paced; the page's text
+  // copy is told where it stands.
+  PageStepPlayer player{console, page};
+  recording.setStepPlayer(&player);
   if (firstRun && (zukei_page_teaches() || zukei_page_follows())) {
     console.keepRecord();
     // The record's commands go to the class, and into a pupil's own record, in their place
@@ -59,9 +89,31 @@ int runOnce() {
     zukei_page_follow_ready();
   }
   firstRun = false;
+  // 保存 writes the record into the PNG; 開く and a dropped file open one, or a key script.
+  console.setRecordText([&recording] { return recording.record().text(); });
+  recording.setOpener(
+      [&page](const std::string& name, zukei::LessonRecord& record, std::string& line) {
+        std::string bytes;
+        bool tooLarge = false;
+        bool opened = false;
+        if (!page.takeFile(name, bytes, tooLarge)) {
+          line = zukei::boardRefusalLine(tooLarge ? zukei::BoardRefusal::TooLarge
+                                                : zukei::BoardRefusal::Unreadable);
+        } else {
+          std::string error;
+          opened = zukei::openBoardBytes(bytes, name, record, error, &line);
+        }
+        page.showOpened(opened);
+        return opened;
+      },
+      [&console, &page](const std::string& line) {
+        console.showMessage(line);
+        page.showNote(line);
+      });
   const int status = zukei::runGuarded(
       [&recording] { return zukei::runRecorded(recording, recording, zukei::runLessonResumable); },
       [](const char*) { std::abort(); });
+  console.setRecordText({});  // the record is gone with the run
   console.present();
   page.showEnded(status);
   return status;

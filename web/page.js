@@ -11,6 +11,9 @@ var Zukei = (function () {
   const keyInput = document.getElementById('keys');
   const textRows = document.getElementById('texts');
   const againButton = document.getElementById('again');
+  const picker = document.getElementById('open-file');
+  const playOffer = document.getElementById('play-opened');
+  const noteLine = document.getElementById('note');
 
   // The arrow keys as the lesson reads them: the characters 28 to 31.
   const arrowTexts = {
@@ -31,7 +34,7 @@ var Zukei = (function () {
   // What the page shows of the run; a test reads it to know when the lesson has caught up.
   const status = {
     waiting: false, firstPictureMs: null, ended: false, failed: false, received: 0, taken: 0,
-    runs: 1, wakeUps: 0,
+    runs: 1, wakeUps: 0, opened: 0, note: '',
     lastPictureAt: 0,  // when a picture last went on the canvas, on the machine's clock (ms)
   };
 
@@ -46,12 +49,96 @@ var Zukei = (function () {
   }
 
   // What only the console's key bar and the page do: F2 shows and hides the bar, Ctrl+S
-  // saves the board, Ctrl+Z and Ctrl+Y undo and redo.
-  function pushCommand(command) {
+  // saves the board, Ctrl+O chooses one to open, Ctrl+Z and Ctrl+Y undo and redo, Page Down
+  // and Page Up play an opened board step by step; a file to open or play comes by name.
+  function pushCommand(command, name) {
     ++status.received;
-    queue.push({ command: command });
+    queue.push({ command: command, name: name });
     wake();
   }
+
+  // Opening a board: a PNG that zukei saved or a key script, chosen with 開く (Ctrl+O) or
+  // dropped on the page. The page holds the file's bytes under a name of its own until the
+  // console takes them; the console reads and checks them, and says over the picture why a
+  // file does not open. A file larger than a key script may be is not read at all.
+  const maxFileBytes = 64 * 1024 * 1024;
+  let held = null;        // { name, bytes (null: unread), tooLarge, file, command }
+  let files = 0;
+  let lastOpened = null;  // the file that opened last, for はじめから順に見せる
+  let pickOnLift = false;
+  let opening = null;     // the file the console took, until it says whether it opened
+
+  function holdFile(file, command) {
+    if (status.ended || status.failed || !file) return;
+    hideOffer();
+    const entry = {
+      name: 'file-' + (++files), bytes: null, tooLarge: file.size > maxFileBytes, file: file,
+      command: command,
+    };
+    held = entry;
+    const give = function () {
+      if (held === entry) pushCommand(command, entry.name);
+    };
+    if (entry.tooLarge) {
+      give();
+      return;
+    }
+    file.arrayBuffer().then(function (buffer) {
+      entry.bytes = new Uint8Array(buffer);
+      give();
+    }, give);  // unread: the console says it could not be read
+  }
+
+  // The console asked for a file (開く, Ctrl+O). A file picker opens only on the user's own
+  // action: at once while the press or key that asked still counts as one (a mouse's press,
+  // a key), else at the lift of the finger that pressed 開く.
+  function chooseBoard() {
+    if (status.ended || status.failed) return false;
+    const activation = navigator.userActivation;
+    if (!activation || activation.isActive) {
+      picker.click();
+    } else {
+      pickOnLift = true;
+    }
+    return true;
+  }
+  function pickIfAsked() {
+    if (!pickOnLift) return;
+    pickOnLift = false;
+    picker.click();
+  }
+  picker.addEventListener('change', function () {
+    const file = picker.files && picker.files[0];
+    picker.value = '';
+    keyInput.focus({ preventScroll: true });
+    holdFile(file, 'open');
+  });
+
+  // A file dragged onto the page opens as 開く's would; nothing else dropped is taken.
+  function carriesFiles(event) {
+    return !!(event.dataTransfer && [...event.dataTransfer.types].indexOf('Files') >= 0);
+  }
+  window.addEventListener('dragover', function (event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = status.ended || status.failed ? 'none' : 'copy';
+  });
+  window.addEventListener('drop', function (event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    holdFile(event.dataTransfer.files[0], 'open');
+  });
+
+  // Right after a board opened, as saved, one more choice: play it from its start instead,
+  // step by step with 次へ and 前へ (Page Down, Page Up). It goes at the next action.
+  function hideOffer() {
+    playOffer.hidden = true;
+  }
+  playOffer.addEventListener('click', function () {
+    hideOffer();
+    keyInput.focus({ preventScroll: true });
+    if (lastOpened) holdFile(lastOpened, 'play');
+  });
 
   function pushPointer(event, buttons, change) {
     const box = canvas.getBoundingClientRect();
@@ -95,9 +182,16 @@ var Zukei = (function () {
       return;
     }
     if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey &&
-        event.key.toLowerCase() === 's') {
+        (event.key.toLowerCase() === 's' || event.key.toLowerCase() === 'o')) {
       event.preventDefault();  // the board, not the page
-      if (!event.repeat) pushCommand('save');
+      if (!event.repeat) pushCommand(event.key.toLowerCase() === 's' ? 'save' : 'choose');
+      return;
+    }
+    if ((event.key === 'PageDown' || event.key === 'PageUp') &&
+        !(event.ctrlKey || event.altKey || event.metaKey || event.shiftKey)) {
+      event.preventDefault();
+      hideOffer();
+      pushCommand(event.key === 'PageDown' ? 'next' : 'previous');
       return;
     }
     // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, as in the window; a held key repeats them.
@@ -116,11 +210,15 @@ var Zukei = (function () {
       keyFor(event.key);
     if (!text) return;
     event.preventDefault();
+    hideOffer();
     keydownEcho = text;
     // A held key's repeat: the console drops it while a key waits, so it stops when let go.
     pushKey(text, event.repeat);
   });
-  window.addEventListener('keyup', function () { keydownEcho = null; });
+  window.addEventListener('keyup', function () {
+    keydownEcho = null;
+    pickIfAsked();
+  });
 
   // Text typed into the hidden key field without a key event: an on-screen keyboard's
   // insertText, and an input method's commit. Browsers tell of a commit by compositionend
@@ -189,6 +287,7 @@ var Zukei = (function () {
       if (drawing !== null || isPalm(event)) return;
       drawing = event.pointerId;
     }
+    hideOffer();
     // A mouse click gives the keyboard to the page; a finger does not, so that a tablet
     // does not open its on-screen keyboard at every touch.
     if (event.pointerType === 'mouse') keyInput.focus({ preventScroll: true });
@@ -213,6 +312,7 @@ var Zukei = (function () {
     pushPointer(event, buttonsOf(event), changeOf(event));
   });
   canvas.addEventListener('pointerup', function (event) {
+    pickIfAsked();
     if (!ours(event)) return;
     pushPointer(event, buttonsOf(event), changeOf(event));
     contactEnds(event);
@@ -289,27 +389,22 @@ var Zukei = (function () {
     line.hidden = text === '';
   }
 
-  // The board as a PNG download, named for the moment it was saved.
-  function save(rgba, width, height) {
-    if (!(width > 0 && height > 0)) return;  // ImageData throws on an empty picture
-    const board = document.createElement('canvas');
-    board.width = width;
-    board.height = height;
-    board.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+  // The board as a PNG download, named for the moment it was saved: png, a view of the
+  // file the console wrote (its record in it), is copied before the module goes on.
+  function save(png) {
+    if (!(png.length > 0)) return;
+    const blob = new Blob([png.slice()], { type: 'image/png' });
     const now = new Date();
     const two = function (n) { return String(n).padStart(2, '0'); };
     const name = 'zukei-' + now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) +
       '-' + two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.png';
-    board.toBlob(function (blob) {
-      if (!blob) return;
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
-    }, 'image/png');
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
     return name;
   }
 
@@ -324,6 +419,7 @@ var Zukei = (function () {
 
   function showEnded() {
     status.ended = true;
+    hideOffer();
     queue.length = 0;
     textRows.replaceChildren();
     document.body.classList.remove('running');
@@ -417,6 +513,35 @@ var Zukei = (function () {
     },
     toggleFullScreen: toggleFullScreen,
     save: save,
+    chooseBoard: chooseBoard,
+    // The file held under name: its size, or -1 (none held by that name), -2 (it could not
+    // be read), -3 (too large to take in); the last two are forgotten once told.
+    heldFileSize: function (name) {
+      if (!held || held.name !== name) return -1;
+      const size = held.tooLarge ? -3 : held.bytes ? held.bytes.length : -2;
+      if (size < 0) held = null;
+      return size;
+    },
+    takeHeldFile: function (name, copy) {
+      if (!held || held.name !== name || !held.bytes) return;
+      copy(held.bytes);
+      opening = held;
+      held = null;
+    },
+    // A line over the picture (a file refused, where playing stands), for screen readers
+    // and tests.
+    note: function (line) {
+      status.note = line;
+      noteLine.textContent = line;
+    },
+    // The console opened the file it took last (or refused it). One opened as saved brings
+    // the choice to play it from its start.
+    opened: function (done) {
+      ++status.opened;
+      if (done && opening) lastOpened = opening.file;
+      playOffer.hidden = !(done && opening && opening.command === 'open');
+      opening = null;
+    },
     // Where the teacher put the key bar, kept between visits. Local storage may be missing
     // or refused (a folder's page, private browsing); then the choice lasts the visit.
     storedBarSide: function () {

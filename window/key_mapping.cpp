@@ -38,11 +38,19 @@ bool isKeyBarToggle(const SDL_KeyboardEvent& key) {
   return key.type == SDL_KEYDOWN && !key.repeat && key.keysym.sym == SDLK_F2;
 }
 
-bool isSaveShortcut(const SDL_KeyboardEvent& key) {
+namespace {
+
+bool isCtrlShortcut(const SDL_KeyboardEvent& key, SDL_Keycode sym) {
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
   const bool others = (key.keysym.mod & (KMOD_ALT | KMOD_GUI | KMOD_SHIFT)) != 0;
-  return key.type == SDL_KEYDOWN && !key.repeat && ctrl && !others && key.keysym.sym == SDLK_s;
+  return key.type == SDL_KEYDOWN && !key.repeat && ctrl && !others && key.keysym.sym == sym;
 }
+
+}  // namespace
+
+bool isSaveShortcut(const SDL_KeyboardEvent& key) { return isCtrlShortcut(key, SDLK_s); }
+
+bool isOpenShortcut(const SDL_KeyboardEvent& key) { return isCtrlShortcut(key, SDLK_o); }
 
 std::optional<RecordCommand> recordShortcut(const SDL_KeyboardEvent& key) {
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;

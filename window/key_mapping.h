@@ -28,6 +28,8 @@ bool isKeyBarToggle(const SDL_KeyboardEvent& key);
 
 // Ctrl+S, pressed: save the board as a picture, as the key bar's 保存 does.
 bool isSaveShortcut(const SDL_KeyboardEvent& key);
+// Ctrl+O, pressed: open a board, as the key bar's 開く does.
+bool isOpenShortcut(const SDL_KeyboardEvent& key);
 // Ctrl+Z: undo; Ctrl+Y and Ctrl+Shift+Z: redo.
 std::optional<RecordCommand> recordShortcut(const SDL_KeyboardEvent& key);
 

@@ -80,13 +80,13 @@ void openVideo() {
 }
 
 // The window's size for a picture at scale, with the key bar beside it when it is shown.
-SDL_Point windowSize(double scale, bool keyBar) {
+SDL_Point windowSize(double scale, bool keyBar, bool teaching) {
   const FrameLayout frame = layoutFrameAtScale(
-      scale, 1, keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent);
+      scale, 1, keyBar ? KeyBarVisibility::Shown : KeyBarVisibility::Absent, teaching);
   return {frame.width, frame.height};
 }
 
-double fittingScale(bool keyBar) {
+double fittingScale(bool keyBar, bool teaching) {
   SDL_Rect usable{0, 0, 1024, 768};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   const int width = usable.w - kFrameAllowanceX;
@@ -94,7 +94,7 @@ double fittingScale(bool keyBar) {
   double scale = largestScale(width, height);
   // The bar takes some of the width: the largest scale whose picture and bar both fit.
   while (keyBar && scale > kMinComposeScale) {
-    const SDL_Point size = windowSize(scale, true);
+    const SDL_Point size = windowSize(scale, true, teaching);
     if (size.x <= width && size.y <= height) break;
     scale = std::max(kMinComposeScale, scale - 1.0 / 64);
   }
@@ -105,10 +105,10 @@ double fittingScale(bool keyBar) {
 
 SDL_Window* openWindow(const WindowSettings& settings) {
   openVideo();
-  const double scale = settings.scale > 0 ? settings.scale : fittingScale(settings.keyBar);
+  const double scale = settings.scale > 0 ? settings.scale : fittingScale(settings.keyBar, settings.teaching);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const SDL_Point size = windowSize(scale, settings.keyBar);
+  const SDL_Point size = windowSize(scale, settings.keyBar, settings.teaching);
   SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   if (window == nullptr) {

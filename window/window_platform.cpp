@@ -150,6 +150,10 @@ void WindowPlatform::translate(const SDL_Event& event) {
         out.kind = PlatformEvent::Kind::Save;
         break;
       }
+      if (isOpenShortcut(event.key)) {
+        out.kind = PlatformEvent::Kind::ChooseBoard;
+        break;
+      }
       if (const std::optional<RecordCommand> command = recordShortcut(event.key)) {
         out.kind = PlatformEvent::Kind::Record;
         out.command = *command;

@@ -30,6 +30,7 @@ struct WindowSettings {
   double scale = 0;  // pixels per horizontal world unit; 0: the largest that fits the screen
   bool fullscreen = false;
   bool keyBar = false;  // show the key bar from the start
+  bool teaching = false;  // a teaching window: the bar holds 配信 and 提出 too
   KeyBarPlace keyBarPlace = KeyBarPlace::Auto;  // an edge for the bar, kept for later runs
 };
 

@@ -59,6 +59,15 @@ bool hasOpen(pid_t pid, const fs::path& path) {
   return false;
 }
 
+// The process has ended and waits to be reaped.
+bool hasEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name = line.rfind(')');  // the command's name may hold spaces
+  return name == std::string::npos || line.substr(name + 2, 1) == "Z";
+}
+
 enum class Phase {
   ReadingTheScript,    // the script is a FIFO no one writes to
   WaitingForAReader,   // the log is a FIFO no one reads; the picture's temporary file is made
@@ -92,9 +101,20 @@ struct SignalFixture : ::testing::Test {
   // Runs one case in a folder of its own: starts zukei, waits for the phase, sends the
   // signals and gives how the run ended; the folder must hold only what it held before.
   void expectStopped(Phase phase, std::vector<int> signals, size_t index) {
+    // A run caught too late (it ended before its log was seen growing, as a loaded machine
+    // can make it) says nothing of signals: it is tried again with a script twice as long.
+    for (int length = 20000; length <= 320000; length *= 2)
+      if (stopped(phase, signals, index, length)) return;
+    ADD_FAILURE() << describe(phase) << ": the lesson always ended before it was seen running";
+  }
+
+  // One try of expectStopped; false when the run ended before the phase was seen.
+  bool stopped(Phase phase, const std::vector<int>& signals, size_t index, int length) {
     const std::string label = std::string(describe(phase)) + ", signal " +
                               std::to_string(signals.front());
     const fs::path here = folder / std::to_string(index);
+    std::error_code cleared;
+    fs::remove_all(here, cleared);
     fs::create_directory(here);
     const fs::path keys = here / "s.keys";
     const fs::path log = here / "s.log";
@@ -102,15 +122,15 @@ struct SignalFixture : ::testing::Test {
                                      log.string(), "--png", (here / "s.png").string()};
     std::string script = "a right 1\n";
     if (phase == Phase::RunningTheLesson)
-      for (int i = 0; i < 20000; ++i) script += "right left none none\n";
+      for (int i = 0; i < length; ++i) script += "right left none none\n";
     if (phase == Phase::MakingThePicture) args.insert(args.end(), {"--scale", "4"});
     if (phase == Phase::ReadingTheScript) {
-      ASSERT_EQ(::mkfifo(keys.c_str(), 0644), 0);
+      EXPECT_EQ(::mkfifo(keys.c_str(), 0644), 0);
     } else {
       writeFile(keys, script);
     }
     if (phase == Phase::WaitingForAReader) {
-      ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+      EXPECT_EQ(::mkfifo(log.c_str(), 0644), 0);
     }
     const std::set<std::string> before = names(here);
 
@@ -132,8 +152,14 @@ struct SignalFixture : ::testing::Test {
       return false;
     };
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!reached() && std::chrono::steady_clock::now() < deadline)
+    bool ended = false;
+    while (!reached() && !(ended = hasEnded(process.pid())) &&
+           std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(1ms);
+    if (ended && phase == Phase::RunningTheLesson) {
+      process.wait();
+      return false;
+    }
     for (const int signal : signals) process.signal(signal);
     const ProcessEnd end = process.wait();
     EXPECT_EQ(end.status, 128 + signals.front()) << label << ": " << end.err;
@@ -141,6 +167,7 @@ struct SignalFixture : ::testing::Test {
                            "; no output written\n")
         << label;
     EXPECT_EQ(names(here), before) << label;
+    return true;
   }
 
   // Every case at once, each on a thread of its own, so that the table takes the time of

@@ -2,6 +2,8 @@
 // keys, the first touch brings up the bar, F2 and Ctrl+S, a held button's repeats while the
 // console sleeps, and what the page is given to show.
 #include "browser_console.h"
+#include "png_text.h"
+#include "record_command.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,9 @@ class FakePage : public Page {
   int wholes = 0;
   std::vector<PixelRect> shownParts;
   std::vector<Image> saved;
+  std::vector<unsigned char> savedPng;  // the last saved board's PNG file
   int fullScreens = 0;
+  int chooses = 0;  // file pickers asked for
 
   bool takeEvent(PageEvent& event) override {
     if (queue.empty()) return false;
@@ -56,8 +60,13 @@ class FakePage : public Page {
   }
   void showTextRow(int, const std::string&) override {}
   void toggleFullScreen() override { ++fullScreens; }
-  std::string saveImage(const Image& image) override {
+  bool chooseBoard() override {
+    ++chooses;
+    return true;
+  }
+  std::string saveImage(const Image& image, const std::vector<unsigned char>& png) override {
     saved.push_back(image);
+    savedPng = png;
     return "zukei-test.png";
   }
 };
@@ -152,6 +161,55 @@ TEST_F(BrowserKeyBarTest, FullScreenAndSaveButtonsAskThePage) {
   ASSERT_EQ(page.saved.size(), 1u);
   EXPECT_EQ(page.saved[0].width, shown.picture.area.width());
   EXPECT_EQ(page.saved[0].height, shown.picture.area.height());
+}
+
+// 保存 gives the page the PNG file every zukei writes, the record in it; 開く and Ctrl+O ask
+// the page for a file only where the record is kept, and the file the page gives comes to
+// the record as its Open, Page Down and Page Up as Next and Previous.
+TEST_F(BrowserKeyBarTest, SaveCarriesTheRecordAndOpenAsksThePageForAFile) {
+  BrowserConsole console(page);
+  console.setRecordText([] { return std::string("right\nd\n"); });
+  const FrameLayout shown = layout(console);
+  tap(shown, "保存");
+  tap(shown, "開く");  // dimmed: the record is not kept
+  PageEvent choose;
+  choose.kind = PageEvent::Kind::ChooseBoard;
+  page.queue.push_back(choose);
+  keys(console, 1);
+  EXPECT_EQ(page.chooses, 0);
+  std::string text, problem;
+  const std::string png(page.savedPng.begin(), page.savedPng.end());
+  ASSERT_EQ(readPngText(png, kRecordPngKeyword, 1 << 20, text, problem), PngTextFound::Found)
+      << problem;
+  EXPECT_EQ(text, "right\nd\n");
+
+  console.takeRecordCommands(true);
+  console.present();
+  tap(shown, "開く");
+  page.queue.push_back(choose);
+  keys(console, 1);
+  EXPECT_EQ(page.chooses, 2);
+  const std::pair<PageEvent::Kind, RecordCommand> commands[] = {
+      {PageEvent::Kind::Open, RecordCommand::Open},
+      {PageEvent::Kind::Play, RecordCommand::Play},
+      {PageEvent::Kind::Next, RecordCommand::Next},
+      {PageEvent::Kind::Previous, RecordCommand::Previous},
+  };
+  for (const auto& [kind, command] : commands) {
+    PageEvent event;
+    event.kind = kind;
+    event.text = "file-1";
+    page.queue.push_back(event);
+    try {
+      console.PfINKEY24(0);
+      ADD_FAILURE() << "no command for the record";
+    } catch (const RecordWordMet& met) {
+      EXPECT_EQ(met.command, command);
+      if (command == RecordCommand::Open || command == RecordCommand::Play) {
+        EXPECT_EQ(met.path, "file-1");
+      }
+    }
+  }
 }
 
 // A page smaller than the smallest picture the screen composes: its buttons lie on it, and

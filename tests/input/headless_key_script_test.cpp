@@ -13,7 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <vector>
+
+#include "png_writer.h"
 
 namespace zukei {
 namespace {
@@ -251,6 +255,57 @@ TEST_F(ScriptFifo, AStopRequestEndsTheWaitForAWriter) {
   stopper.join();
   EXPECT_EQ(error, "stopped");
   EXPECT_EQ(stopFlag, SIGUSR1);
+}
+
+// A file's bytes opened as a board: a key script or the record of a saved PNG; what is no
+// zukei record says what kind of fault it is (and a script's error its line), in the line the
+// picture shows for it.
+TEST(BoardFile, AFileThatIsNoRecordSaysWhy) {
+  Image image;
+  image.width = 2;
+  image.height = 1;
+  image.rgba.assign(8, 255);
+  std::vector<unsigned char> saved, plain;
+  ASSERT_TRUE(encodePng(image, saved, {{std::string(kRecordPngKeyword), "right d\n"}}));
+  ASSERT_TRUE(encodePng(image, plain));
+  std::string damaged(saved.begin(), saved.end());
+  damaged[8 + 25 + 8 + 20] ^= 0x40;  // inside the record chunk, which follows the header
+  struct Case {
+    const char* name;
+    std::string content;
+    std::optional<BoardRefusal> why;  // none: it opens
+    long long line;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a key script", "right d\n", std::nullopt, 0, ""},
+      {"a saved board", std::string(saved.begin(), saved.end()), std::nullopt, 0, ""},
+      {"a PNG without a record", std::string(plain.begin(), plain.end()), BoardRefusal::NoRecord, 0,
+       "開けません：記録の入っていない PNG です"},
+      {"a damaged record", damaged, BoardRefusal::Damaged, 0, "開けません：記録が壊れています"},
+      {"a script with an error", "right\n\nd foo\n", BoardRefusal::BadScript, 3,
+       "開けません：キースクリプトに誤りがあります（3 行目）"},
+      {"a picture of another kind", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10),
+       BoardRefusal::NotRecord, 0, "開けません：zukei の記録ではありません"},
+      {"a file too large", std::string(kMaxScriptBytes + 1, ' '), BoardRefusal::TooLarge, 0,
+       "開けません：ファイルが大きすぎます（64 MiB まで）"},
+  };
+  for (const Case& c : cases) {
+    KeyScript script;
+    std::string error;
+    BoardRefusal why = BoardRefusal::Unreadable;
+    long long line = -1;
+    const bool opened = parseBoardFile(c.content, "board", script, error, &why, &line);
+    EXPECT_EQ(opened, !c.why) << c.name << ": " << error;
+    if (!c.why) {
+      EXPECT_EQ(script.size(), 2u) << c.name;
+      continue;
+    }
+    EXPECT_EQ(why, *c.why) << c.name;
+    EXPECT_EQ(line, c.line) << c.name;
+    EXPECT_NE(error.find("board"), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(boardRefusalLine(why, line), c.shown) << c.name;
+  }
 }
 
 }  // namespace

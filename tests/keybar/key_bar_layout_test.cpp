@@ -49,12 +49,15 @@ const OutputCase kOutputs[] = {
     {"portrait phone", 390, 844, 1, KeyBarSide::Bottom},
 };
 
+// A teaching window's bar (teaching) holds 配信 and 提出 too, on the same terms.
 TEST(KeyBarLayout, TakesTheSpareSideWithTargetsOfAtLeast48CssPixels) {
+  for (const bool teaching : {false, true})
   for (const OutputCase& c : kOutputs) {
-    SCOPED_TRACE(c.name);
-    const FrameLayout layout = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Shown);
+    SCOPED_TRACE(std::string(c.name) + (teaching ? ", teaching" : ""));
+    const FrameLayout layout = layoutFrame(c.width, c.height, c.density, KeyBarVisibility::Shown,
+                                           KeyBarPlace::Auto, teaching);
     EXPECT_EQ(layout.side, c.side);
-    ASSERT_EQ(layout.buttons.size(), keyBarButtons().size());
+    ASSERT_EQ(layout.buttons.size(), keyBarButtons(teaching).size());
     const PixelRect output{0, 0, c.width, c.height};
     const PixelRect picture = pictureBox(layout);
     EXPECT_TRUE(inside(picture, output));
@@ -63,12 +66,12 @@ TEST(KeyBarLayout, TakesTheSpareSideWithTargetsOfAtLeast48CssPixels) {
     EXPECT_TRUE(inside(layout.handle, layout.bar));
     for (size_t i = 0; i < layout.buttons.size(); ++i) {
       const PixelRect& button = layout.buttons[i];
-      SCOPED_TRACE(std::string(keyBarButtons()[i].label));
+      SCOPED_TRACE(std::string(keyBarButtons(true)[i].label));
       EXPECT_GE(std::min(button.width(), button.height()), 48 * c.density);
       EXPECT_TRUE(inside(button, layout.bar));
       EXPECT_FALSE(overlap(button, layout.handle));
       for (size_t j = i + 1; j < layout.buttons.size(); ++j)
-        EXPECT_FALSE(overlap(button, layout.buttons[j])) << keyBarButtons()[j].label;
+        EXPECT_FALSE(overlap(button, layout.buttons[j])) << keyBarButtons(true)[j].label;
     }
     EXPECT_GE(std::min(layout.handle.width(), layout.handle.height()), 48 * c.density);
   }

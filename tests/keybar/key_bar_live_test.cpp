@@ -82,7 +82,7 @@ TEST(LessonView, AModuleWithoutTheVariablesLeavesTheStartingValues) {
 // is dimmed, the bar's own stay live (前へ and 次へ where a lesson being played has a step
 // either way); the pen draws only in the two polling loops.
 TEST(KeyBarLive, NoKeyIsLiveWhereTheLessonReadsNone) {
-  for (const KeyBarButton& button : keyBarButtons()) {
+  for (const KeyBarButton& button : keyBarButtons(true)) {
     SCOPED_TRACE(std::string(button.label));
     EXPECT_EQ(keyBarButtonLive(button, None, true, {1, 3}), button.key.empty());
     EXPECT_TRUE(button.key.empty() || keyBarButtonLive(button, Problem1, false) ||
@@ -162,8 +162,9 @@ TEST(KeyBarLive, ADimmedButtonGivesANoteAndNoKey) {
 TEST(KeyBarLive, UndoAndRedoAreLiveWhereTheRecordIsKept) {
   for (const KeyBarButton& button : keyBarButtons()) {
     SCOPED_TRACE(std::string(button.label));
-    const bool record =
-        button.action == KeyBarAction::Undo || button.action == KeyBarAction::Redo;
+    // 開く too: opening a board replays a record.
+    const bool record = button.action == KeyBarAction::Undo ||
+                        button.action == KeyBarAction::Redo || button.action == KeyBarAction::Open;
     for (InputSection section : {None, Problem1, Transition, Problem2}) {
       if (record) {
         EXPECT_TRUE(keyBarButtonLive(button, section, true));

@@ -63,10 +63,14 @@ TEST(KeyBarFont, EveryCharacterOfTheBarIsInTheEmbeddedFont) {
        {keyBarNotHereMessage(), keyBarSavedMessage(), keyBarNotSavedMessage()})
     texts += message;
   texts += keyBarStepMessage(true, 3, 12) + keyBarStepMessage(false, 2, 12);
-  for (const KeyBarButton& button : keyBarButtons()) {
+  for (const KeyBarButton& button : keyBarButtons(true)) {
     for (std::string_view text : {button.label, button.keyName, button.detail, button.question,
                                   button.questionMessage})
       texts += text;
+    for (const KeyBarClass& panel :
+         {KeyBarClass{.room = KeyBarClass::Room::Opening}, KeyBarClass{.room = KeyBarClass::Room::Open},
+          KeyBarClass{.boardsShown = true}})
+      texts += keyBarClassLine(button, panel);
   }
   for (const TextCharacter& character : splitText(texts)) {
     if (character.codePoint == '\n') continue;
@@ -217,6 +221,53 @@ TEST_P(PainterTest, WhereALessonBeingPlayedStandsShowsUnderNext) {
   KeyBarPainter().paint(layout, fourth, whole);
   EXPECT_EQ(panel.rgba, whole.rgba);
   EXPECT_NE(panel.rgba, thirdPanel.rgba) << "3 / 12 and 4 / 12 look alike";
+}
+
+// A teaching window's bar: 配信 and 提出 after the others, their small lines the room's
+// state; 配信 lit while the code is shown, 提出 while the list or 注目 is, each change
+// repainting that button alone, as a whole paint draws it.
+TEST_P(PainterTest, TheClassButtonsShowTheRoom) {
+  const FrameLayout teaching =
+      layoutFrame(GetParam().first, GetParam().second, 1, KeyBarVisibility::Shown,
+                  KeyBarPlace::Auto, true);
+  const int broadcast = buttonOf("配信"), handIns = buttonOf("提出");
+  ASSERT_EQ(teaching.buttons.size(), keyBarButtons(true).size());
+  const PixelRect& broadcastBox = teaching.buttons[size_t(broadcast)];
+  const PixelRect& handInsBox = teaching.buttons[size_t(handIns)];
+  using Room = KeyBarClass::Room;
+  struct Step {
+    const char* name;
+    KeyBarClass panel;
+    PixelRect painted;
+  };
+  const Step steps[] = {
+      {"opening", {.room = Room::Opening, .codeShown = true}, broadcastBox},
+      {"open", {.room = Room::Open, .codeShown = true}, broadcastBox.united(handInsBox)},
+      {"code closed", {.room = Room::Open}, broadcastBox},
+      {"a board came", {.room = Room::Open, .handIns = 1}, handInsBox},
+      {"the list", {.room = Room::Open, .handIns = 1, .boardsShown = true}, handInsBox},
+      {"back", {.room = Room::Open, .handIns = 1}, handInsBox},
+  };
+  KeyBarLook before = look;
+  before.teaching = KeyBarClass{};
+  painter.paint(teaching, before, panel);
+  const Rgba plain = faceOf(panel, teaching, broadcast);
+  EXPECT_EQ(faceOf(panel, teaching, handIns), plain);
+  std::set<std::vector<uint8_t>> seen{panel.rgba};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    KeyBarLook after = look;
+    after.teaching = step.panel;
+    EXPECT_EQ(painter.repaint(teaching, before, after, panel), step.painted);
+    Image whole;
+    KeyBarPainter().paint(teaching, after, whole);
+    ASSERT_EQ(panel.rgba, whole.rgba);
+    EXPECT_EQ(faceOf(panel, teaching, broadcast) != plain, step.panel.codeShown);
+    EXPECT_EQ(faceOf(panel, teaching, handIns) != plain, step.panel.boardsShown);
+    seen.insert(panel.rgba);
+    before = after;
+  }
+  EXPECT_EQ(seen.size(), std::size(steps)) << "two states of the room look alike";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, PainterTest,

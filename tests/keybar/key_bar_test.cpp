@@ -101,6 +101,68 @@ TEST_F(KeyBarTest, FullScreenAndSaveAreCommandsOfTheirOwn) {
                                     {KeyBarCommand::Kind::Record, {}, RecordCommand::Redo}}));
 }
 
+// 配信 and 提出 stand on the bar only in a teaching window, last; the bar's other rows are
+// the same with them or without.
+TEST(KeyBarTable, TheClassButtonsAreATeachingWindowsOnly) {
+  const auto own = keyBarButtons(), teaching = keyBarButtons(true);
+  ASSERT_EQ(teaching.size(), own.size() + 2);
+  for (size_t i = 0; i < own.size(); ++i) {
+    EXPECT_EQ(&own[i], &teaching[i]);
+    EXPECT_NE(own[i].group, KeyBarGroup::Class) << own[i].label;
+  }
+  EXPECT_EQ(teaching[own.size()].label, "配信");
+  EXPECT_EQ(teaching[own.size()].action, KeyBarAction::Broadcast);
+  EXPECT_EQ(teaching[own.size() + 1].label, "提出");
+  EXPECT_EQ(teaching[own.size() + 1].action, KeyBarAction::HandIns);
+  EXPECT_EQ(layoutFrame(1920, 1080, 1, KeyBarVisibility::Shown).buttons.size(), own.size());
+}
+
+// Their small lines: the key while alone; the room opening or open under 配信; under 提出
+// the boards handed in, and while the list or 注目 is shown, the way back.
+TEST(KeyBarTable, TheClassButtonsSmallLinesAreTheRoomsState) {
+  using Room = KeyBarClass::Room;
+  const KeyBarButton& broadcast = keyBarButtons(true)[size_t(buttonOf("配信"))];
+  const KeyBarButton& handIns = keyBarButtons(true)[size_t(buttonOf("提出"))];
+  struct Case {
+    KeyBarClass panel;
+    const char* broadcast;
+    const char* handIns;
+  };
+  const Case cases[] = {
+      {{}, "F5", "F6"},
+      {{.room = Room::Opening, .codeShown = true}, "接続中 F5", "F6"},
+      {{.room = Room::Open, .codeShown = true}, "配信中 F5", "0 件 F6"},
+      {{.room = Room::Open, .handIns = 12}, "配信中 F5", "12 件 F6"},
+      {{.room = Room::Open, .handIns = 12, .boardsShown = true}, "配信中 F5", "戻る Esc"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(keyBarClassLine(broadcast, test.panel), test.broadcast);
+    EXPECT_EQ(keyBarClassLine(handIns, test.panel), test.handIns);
+  }
+}
+
+// A press on 配信 is F5's command; on 提出 F6's, or Esc's while the list or 注目 is shown.
+TEST(KeyBarTable, TheClassButtonsAreThePanelsKeys) {
+  const FrameLayout layout =
+      layoutFrame(1920, 1080, 1, KeyBarVisibility::Shown, KeyBarPlace::Auto, true);
+  KeyBar bar{KeyBarVisibility::Shown};
+  bar.setClass(KeyBarClass{});
+  using Kind = KeyBarCommand::Kind;
+  const auto pressed = [&](const char* label) {
+    const PixelRect& box = layout.buttons[size_t(buttonOf(label))];
+    EXPECT_TRUE(bar.press(layout, box.left + 2, box.top + 2, 0));
+    bar.lift(0);
+    const std::vector<KeyBarCommand> commands = bar.takeCommands();
+    return commands.size() == 1 ? commands[0].kind : Kind::Key;
+  };
+  EXPECT_EQ(pressed("配信"), Kind::Broadcast);
+  EXPECT_EQ(pressed("提出"), Kind::HandIns);
+  bar.setClass(KeyBarClass{.room = KeyBarClass::Room::Open, .boardsShown = true});
+  EXPECT_EQ(pressed("提出"), Kind::Back);
+  EXPECT_EQ(pressed("配信"), Kind::Broadcast);
+  EXPECT_TRUE(bar.look().message.empty());
+}
+
 // Held for a second: the key at once, the first repeat after 0.4 s, then 15 a second.
 TEST_F(KeyBarTest, AHeldArrowRepeatsLikeAHeldKey) {
   press(buttonOf("▶"));

@@ -515,6 +515,7 @@ struct FakePanel : PictureOverlay {
   void takeKey(const std::string& key) override { taken.push_back(key); }
   bool takePress(double, double) override { return false; }
   std::string takeLine() override { return {}; }
+  KeyBarClass barClass() override { return {.boardsShown = holds}; }
   void inputTaken(const std::string& key, int32_t, int32_t, bool) override {
     inputs.push_back(key);
   }
@@ -551,6 +552,30 @@ TEST_F(RuntimeTest, APanelTakesItsKeysAndHoldsTheLessonsWhileItSaysSo) {
   EXPECT_TRUE(platform.frames[before + 1].overlayPlace.empty());
   EXPECT_FALSE(platform.frames[before + 2].whole);
   c().setOverlay(nullptr);
+}
+
+// With a panel, the bar has 配信 and 提出 too, which are its F5 and F6, and 提出 its Esc while
+// the panel holds the input; without one the bar is the lesson's alone.
+TEST_F(RuntimeTest, APanelPutsItsButtonsOnTheBar) {
+  start();
+  EXPECT_EQ(c().layout().buttons.size(), keyBarButtons().size());
+  FakePanel panel;
+  c().setOverlay(&panel);
+  ASSERT_EQ(c().layout().buttons.size(), keyBarButtons(true).size());
+  for (const char* label : {"配信", "提出"}) {
+    press(button(label));
+    lift(button(label));
+  }
+  platform.events.push_back(key("d"));
+  EXPECT_EQ(c().PfINKEY24(0), "d");
+  panel.holds = true;
+  press(button("提出"));
+  lift(button("提出"));
+  EXPECT_EQ(c().PfINKEY24(0), "");
+  EXPECT_EQ(panel.taken, (std::vector<std::string>{"panel 0", "panel 1", "panel 2"}));
+  EXPECT_EQ(mouse(), "0,0 up") << "a press on the bar is no pen";
+  c().setOverlay(nullptr);
+  EXPECT_EQ(c().layout().buttons.size(), keyBarButtons().size());
 }
 
 }  // namespace

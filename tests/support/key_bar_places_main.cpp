@@ -1,6 +1,7 @@
-// zukei-key-bar-places WIDTH HEIGHT [DENSITY [SIDE]]: where the key bar puts the picture and
-// its buttons on an output of that size (along SIDE: left, right or bottom, when given), for tests that press the buttons of a real window or
-// page. One line each, in pixels of the output:
+// zukei-key-bar-places [--teaching] WIDTH HEIGHT [DENSITY [SIDE]]: where the key bar puts the
+// picture and its buttons on an output of that size (along SIDE: left, right or bottom, when
+// given; --teaching: a teaching window's bar, with 配信 and 提出), for tests that press the
+// buttons of a real window or page. One line each, in pixels of the output:
 //   picture X Y WIDTH HEIGHT SCALE
 //   handle CENTRE_X CENTRE_Y
 //   button INDEX LABEL KEY CENTRE_X CENTRE_Y   (KEY: the key's code in hex, or "-")
@@ -12,8 +13,13 @@
 #include "key_bar_table.h"
 
 int main(int argc, char** argv) {
+  const bool teaching = argc > 1 && std::string(argv[1]) == "--teaching";
+  if (teaching) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3 || argc > 5) {
-    std::fprintf(stderr, "usage: zukei-key-bar-places WIDTH HEIGHT [DENSITY [SIDE]]\n");
+    std::fprintf(stderr, "usage: zukei-key-bar-places [--teaching] WIDTH HEIGHT [DENSITY [SIDE]]\n");
     return 2;
   }
   const int width = std::atoi(argv[1]);
@@ -25,7 +31,8 @@ int main(int argc, char** argv) {
   }
   using namespace zukei;
   const KeyBarPlace place = argc == 5 ? keyBarPlaceNamed(argv[4]) : KeyBarPlace::Auto;
-  const FrameLayout layout = layoutFrame(width, height, density, KeyBarVisibility::Shown, place);
+  const FrameLayout layout =
+      layoutFrame(width, height, density, KeyBarVisibility::Shown, place, teaching);
   const Viewport& p = layout.picture;
   std::printf("picture %d %d %d %d %.17g\n", p.area.left, p.area.top, p.area.width(),
               p.area.height(), p.scale);
@@ -34,7 +41,7 @@ int main(int argc, char** argv) {
            std::to_string(box.top + box.height() / 2);
   };
   std::printf("handle %s\n", centre(layout.handle).c_str());
-  const auto buttons = keyBarButtons();
+  const auto buttons = keyBarButtons(teaching);
   for (size_t i = 0; i < buttons.size(); ++i) {
     std::string key = "-";
     if (buttons[i].key.size() == 1) {

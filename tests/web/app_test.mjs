@@ -70,7 +70,7 @@ test('Chromium finds the manifest and reports no installability errors', async (
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 });
 

@@ -109,6 +109,7 @@ test('Lighthouse finds no failing audit and index.html passes html-validate', as
   } finally {
     await chromium?.close();
     await server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    // Chromium's last helper processes may still be writing into the profile as it closes.
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 });

@@ -395,7 +395,7 @@ async function pictureDiffers({ area, reference }) {
   return different;
 }
 
-test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y, reach two following pages: 0 pixels', async () => {
+test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y, and a board opened and played there, reach two following pages: 0 pixels', async () => {
   const { server } = await chromiumSession();
   const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', state.teacher,
     '--page', `${server.url}/index.html`], { encoding: 'utf8' }).trim();
@@ -428,6 +428,12 @@ test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y,
     await tp.mouse.click(box.x + found.x + 0.5, box.y + found.y + 0.5);
   };
   const at = (x, y) => [box.x + area.x + (x + 0.5) * area.scale, box.y + area.y + (y + 0.5) * area.scale];
+  // A step that opens a board: done once the page says the file opened.
+  const opened = (step) => async () => {
+    const count = await tp.evaluate(() => Zukei.status.opened);
+    await step();
+    await tp.waitForFunction((n) => Zukei.status.opened > n, count);
+  };
   const steps = [
     ['d', () => tp.keyboard.press('d')],
     ['a stroke', async () => {
@@ -445,11 +451,31 @@ test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y,
     ['Ctrl+Z once more', () => tp.keyboard.press('Control+z')],
     ['a new action after 戻す', () => tp.keyboard.press('ArrowRight')],
     ['Ctrl+Shift+Z with nothing to put back', () => tp.keyboard.press('Control+Shift+Z')],
+    // A board opened on the teaching page (a key script dropped on it), then played from its
+    // start with はじめから順に見せる and Page Down and Page Up.
+    ['a key script dropped on the page', opened(() => tp.evaluate(() => {
+      const dropped = new DataTransfer();
+      dropped.items.add(new File(['right right step\nd\na\n'], 'prepared.keys'));
+      document.getElementById('screen').dispatchEvent(
+        new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
+    }))],
+    // (Compared after the first step: a following page gets no idle pass, and the start of
+    // the playing, with no action done, is where the teacher's own first pass draws the
+    // help lines.)
+    ['はじめから順に見せる and Page Down', async () => {
+      await opened(() => tp.locator('#play-opened').click())();
+      await settled(tp);
+      await tp.keyboard.press('PageDown');
+    }, true],
+    ['Page Down again', () => tp.keyboard.press('PageDown'), true],
+    ['Page Up', () => tp.keyboard.press('PageUp'), true],
   ];
   let before = await tp.evaluate(pictureOf, area);
-  for (const [label, step] of steps) {
+  for (const [label, step, lined] of steps) {
     await step();
     await settled(tp);
+    // The teacher's picture is compared once the line over it (where playing stands) went.
+    if (lined) await new Promise((resolve) => setTimeout(resolve, 4500));
     await tp.evaluate(() => ZukeiClassPage.sent());
     const actions = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
     const reference = await tp.evaluate(pictureOf, area);

@@ -374,6 +374,26 @@ test('戻す and 進む, tapped and as Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, undo and
     await touch.context.close();
   });
 
+test('開く, tapped, opens the file picker; the key script chosen gives the headless board',
+  async () => {
+    const touch = await TouchPage.open(1280, 720);
+    await touch.bringUpTheBar();
+    await touch.press('▶');
+    const script = path.join(work, 'opened-by-tap.keys');
+    fs.writeFileSync(script, 'left left d\nmove 100 300 press move 140 320 release\n');
+    const chooser = touch.page.waitForEvent('filechooser');
+    await touch.press('開く');
+    await (await chooser).setFiles(script);
+    await touch.page.waitForFunction(() => Zukei.status.opened > 0);
+    await touch.settle();
+    // The board opened in place of the one shown: the script's alone.
+    touch.steps = [{ token: fs.readFileSync(script, 'utf8') }];
+    await touch.pass();
+    assert.equal(await touch.compare('opened-by-tap'), 0);
+    assert.deepEqual(touch.errors, []);
+    await touch.context.close();
+  });
+
 test('where the main pointer is fine, the first touch brings up the bar and draws nothing',
   async () => {
     const touch = await TouchPage.open(1280, 720, { fineMainPointer: true });

@@ -217,7 +217,7 @@ test('two folders of one server are two apps, each installable', async () => {
       ids.push(appId);
     } finally {
       await context.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     }
   }
   assert.deepEqual(ids, folders.map((folder) => `${server.url}/${folder}/index.html`));

@@ -15,7 +15,8 @@ endfunction()
 
 foreach(row IN ITEMS "browser_page_matches_headless|browser_test.mjs"
                      "browser_page_in_webkit|webkit_test.mjs"
-                     "browser_page_on_nginx|server_test.mjs")
+                     "browser_page_on_nginx|server_test.mjs"
+                     "browser_page_opens_boards|board_file_test.mjs")
   string(REPLACE "|" ";" row "${row}")
   list(GET row 0 name)
   list(GET row 1 script)

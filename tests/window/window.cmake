@@ -58,3 +58,12 @@ add_test(NAME window.class
           $<TARGET_FILE:zukei-class> $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_imgdiff>
           ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/window_class)
 set_tests_properties(window.class PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS network)
+
+# The same teaching window by clicks on its key bar alone: 配信, its code hidden again,
+# 提出, 注目 of a row and back by 提出.
+add_test(NAME window.class_bar
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window/e2e/class_bar.sh
+          $<TARGET_FILE:zukei-class> $<TARGET_FILE:zukei> $<TARGET_FILE:zukei_imgdiff>
+          $<TARGET_FILE:zukei_key_bar_places> ${PROJECT_SOURCE_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR}/window_class_bar)
+set_tests_properties(window.class_bar PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS network)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board_file.h"
+#include "key_bar_table.h"
 #include "lesson_runner.h"
 #include "png_writer.h"
 #include "record_command.h"
@@ -93,6 +94,18 @@ TEST(WindowBoard, ADroppedBoardOpensAndWhatIsNoRecordIsRefused) {
   EXPECT_EQ(window.keyBar().look().message,
             "cannot open " + plain + ": the PNG holds no zukei record");
   fs::remove_all(folder);
+}
+
+// Ctrl+O (the bar's 開く) has no file picker in the window: the picture says how to open a
+// board, and the lesson takes nothing.
+TEST(WindowBoard, CtrlOSaysToDropTheFile) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  RecordedWindow run;
+  test::pushKey(SDLK_o, KMOD_LCTRL);
+  test::pushText("1");
+  EXPECT_EQ(runRecorded(run.recording, run.recording, runLessonResumable), 0);
+  EXPECT_EQ(actions(run.recording.record()), "1\n");
+  EXPECT_EQ(run.window.keyBar().look().message, keyBarDropToOpenMessage());
 }
 
 // Page Down plays a prepared lesson's next step, Page Up takes it back.

@@ -23,56 +23,9 @@ require_tools Xvfb xdotool xwd convert zbarimg nats-server htpasswd
 [[ -x $zukei_class && -x $zukei && -x $imgdiff ]] || fail "programs not built"
 rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
 
-# A loopback port nothing listens on now.
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-  done
-}
-
-broker_dir=$work/broker
-port=$(free_port) ws_port=$(free_port)
-"$source_dir/scripts/class-broker" init "$broker_dir" --host 127.0.0.1 --port "$port" \
-  --ws-port "$ws_port" >"$work/init.out" 2>&1 || fail "class-broker init: $(cat "$work/init.out")"
-"$source_dir/scripts/class-broker" start "$broker_dir" >"$work/broker.log" 2>&1 &
-broker_pid=$!
-children+=($broker_pid)
-wait_for 15 "the broker" bash -c "exec 3<>/dev/tcp/127.0.0.1/$port"
-teacher=$broker_dir/teacher.credentials pupil=$broker_dir/pupil.credentials
-
+source "$(dirname "$0")/class_session.sh"
+start_broker
 start_xvfb 1600x1200
-
-# Opens a teaching window with credentials $1 (and a board to open); sets $app_pid, $window
-# and $app (its files).
-open_window() {  # credentials name [board]
-  app=$work/$2
-  "$zukei_class" window --credentials "$1" --page "$page" --scale "$scale" ${3:+"$3"} \
-    >"$app.out" 2>"$app.err" &
-  app_pid=$!
-  children+=($app_pid)
-  wait_for "$timeout_s" "the $2 window" xdotool search --onlyvisible --pid "$app_pid" --name zukei
-  window=$(xdotool search --onlyvisible --pid "$app_pid" --name zukei | head -n1)
-  xdotool mousemove --window "$window" 0 0
-  wait_for 10 "keyboard focus" xdotool windowfocus --sync "$window"
-}
-
-shot() { xwd -silent -id "$window" | convert xwd:- -alpha off "png:$1"; }
-
-same() {  # expected actual: no pixel differs
-  local fraction
-  fraction=$("$imgdiff" "$1" "$2" 0 2>/dev/null) && [[ $fraction == 0 || $fraction == 0.000000 ]]
-}
-
-# Waits until the window shows exactly the picture in $1.
-expect_window() {  # expected label
-  local deadline=$((SECONDS + timeout_s))
-  until shot "$work/$2.window.png" && same "$1" "$work/$2.window.png"; do
-    ((SECONDS < deadline)) || fail "$2: the window differs from $1 (see $work)"
-    sleep 0.1
-  done
-}
 
 # Waits until a follower that joins now shows, after the actions the window has sent, exactly
 # the window's picture.
