@@ -95,7 +95,10 @@ void Canvas::blendsUnderText(int x, int y) {
   blendUnderText_ = blendUnderText_.united({x, y, x + 1, y + 1});
 }
 
-inline void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
+#ifndef __EMSCRIPTEN__
+inline
+#endif
+void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
                         bool textInRow) {
   if (textInRow && text_->covers(x, y)) blendsUnderText(x, y);
   uint8_t* pixel = pixels + size_t(x) * 4;
@@ -458,6 +461,10 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
 
   // The mask of this polygon, made whole (all its rows in the image, unclipped) when it is
   // painted again and none is kept yet.
+#ifdef __EMSCRIPTEN__
+  // The page's build goes without masks, to keep its code small.
+  constexpr const PolygonMask* mask = nullptr;
+#else
   const PolygonMask* mask = nullptr;
   if (paint.masks != nullptr) {
     mask = paint.masks->find(points, paint.borderFrom, paint.borderTo, smooth, alpha);
@@ -493,6 +500,7 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
       mask = &paint.masks->keep(std::move(made));
     }
   }
+#endif
 
   int first = 0, last = -1;
   rowRange(top, bottom, first, last);

@@ -168,8 +168,13 @@ class Canvas {
   void smoothSpan(int y, double low, double high, Rgba colour, const Coverage& coverage);
   // Blends colour by alpha over pixel x of row y (inside the clip), whose bytes are at
   // pixels; textInRow: text may cover pixels of this row.
+#ifdef __EMSCRIPTEN__
+  // The page's build keeps its code small: one copy, called.
+  void blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha, bool textInRow);
+#else
   [[gnu::always_inline]] inline void blendPixel(uint8_t* pixels, int x, int y, Rgba colour,
                                                 unsigned alpha, bool textInRow);
+#endif
 
   // The fill of a polygon's inside: its colour blended at one alpha, by tables.
   struct FillBlend {
