@@ -228,7 +228,8 @@ BENCHMARK(BM_ComposeFromScratch)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMilli
 BENCHMARK(BM_FrameAfterRedraw)
     ->Arg(100)->Arg(200)->Arg(300)->Arg(243)->Arg(486)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterRedrawWithOverlays)
-    ->Arg(100)->Arg(200)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Arg(100)->Arg(200)->Arg(300)->Arg(243)->Arg(486)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterRedrawBesideFill)
     ->Arg(243)->Arg(486)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterRedrawSmoothBesideHard)
@@ -237,7 +238,8 @@ BENCHMARK(BM_FrameAfterRedrawSmoothBesideHard)
 BENCHMARK(BM_FrameAfterPenMark)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameUnchanged)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeFromScratchAfterTrail)
-    ->Args({300, 0})->Args({300, 100000})->Unit(benchmark::kMillisecond);
+    ->Args({300, 0})->Args({300, 100000})->Args({243, 100000})->Args({486, 100000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

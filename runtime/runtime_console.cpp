@@ -30,9 +30,17 @@ RuntimeConsole::RuntimeConsole(Platform& platform, KeyBarVisibility keyBar)
 
 std::string RuntimeConsole::PfINKEY24(int32_t) {
   const bool came = pump();
-  presentIfDue();
-  // Nothing in the lesson changes without an event: with nothing waiting, sleep until one.
-  if (input_.empty() && !came) waitForInput();
+  // The lesson's answer to a key may take two passes of its loop (the hint, and on the next
+  // pass the help lines printed again in the hint's colour): after a pass that took a key
+  // and changed the picture, one more pass runs before the frame goes out, so that a key
+  // gives one frame. Only one, and only after a key: pen marks go out as they come.
+  settlingPass_ = platform_.showsFrames() && passTookKey_ && !settlingPass_ &&
+                  screen().revision() != passRevision_;
+  if (!settlingPass_) {
+    presentIfDue();
+    // Nothing in the lesson changes without an event: with nothing waiting, sleep until one.
+    if (input_.empty() && !came) waitForInput();
+  }
   // A key script's steps wait for the pass that takes them.
   while (input_.empty() && platform_.midPass()) waitForInput();
   takeCommand();
@@ -40,6 +48,8 @@ std::string RuntimeConsole::PfINKEY24(int32_t) {
   const PointerState& pointer = input_.pointer();
   platform_.inputTaken(key, pointer.position.x, pointer.position.y, pointer.left);
   if (overlay_) overlay_->inputTaken(key, pointer.position.x, pointer.position.y, pointer.left);
+  passRevision_ = screen().revision();
+  passTookKey_ = !key.empty();
   return key;
 }
 

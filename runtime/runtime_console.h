@@ -124,6 +124,11 @@ class RuntimeConsole : public DrawingConsole, public StepPlayer {
   bool placeKept_ = false;    // the bar's edge was chosen by the teacher, now or before
   const double checkInterval_;  // the platform's
   double lastCheck_;  // platform_.now() when PbCheckTrapMsg last let the platform run
+  // What PfINKEY24 last left: the picture's revision, whether it gave a key, and whether it
+  // was a pass let run before the frame (see PfINKEY24).
+  uint64_t passRevision_ = 0;
+  bool passTookKey_ = false;
+  bool settlingPass_ = false;
   std::function<std::string()> recordText_;
   bool recordCommands_ = false;
   double stepDue_ = 0;         // when the pass of the step being played last paced was due

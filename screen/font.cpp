@@ -74,6 +74,8 @@ const GlyphBitmap& GlyphCache::glyph(char32_t codePoint, int cells) {
   const int glyphIndex =
       font.ready && !isControl(codePoint) ? stbtt_FindGlyphIndex(&font.info, int(codePoint)) : -1;
   const uint64_t key = (uint64_t(uint32_t(glyphIndex)) << 2) | uint64_t(cells & 3);
+  // A glyph already made is only looked up: threads may share a cache that holds theirs.
+  if (const auto found = glyphs_.find(key); found != glyphs_.end()) return found->second;
   auto [place, inserted] = glyphs_.try_emplace(key);
   GlyphBitmap& bitmap = place->second;
   if (!inserted || glyphIndex < 0) return bitmap;

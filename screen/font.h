@@ -41,7 +41,8 @@ class GlyphCache {
   double scale() const { return scale_; }
 
   // The glyph of a character for a box of `cells` cells. A control character or a blank
-  // gives an empty bitmap; a character the font lacks gives its missing-glyph box.
+  // gives an empty bitmap; a character the font lacks gives its missing-glyph box. Asking
+  // for a glyph already made changes nothing, so threads may share the cache then.
   const GlyphBitmap& glyph(char32_t codePoint, int cells);
   GlyphAdvance advance(char32_t codePoint, int cells) const;
   size_t size() const { return glyphs_.size(); }

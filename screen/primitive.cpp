@@ -122,7 +122,8 @@ void drawPrimitive(const Primitive& primitive, double scale, Canvas& canvas, Gly
       points.reserve(primitive.points.size());
       for (WorldPoint point : primitive.points) points.push_back(displayPoint(point, scale));
       canvas.paintPolygon(points, {colour, kPolygonFillAlpha, polygonBorderFrom(scale),
-                                   polygonBorderTo(scale), style.edges, style.shields});
+                                   polygonBorderTo(scale), style.edges, style.shields,
+                                   style.masks});
       break;
     }
     case Primitive::Kind::Text:

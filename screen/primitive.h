@@ -78,6 +78,7 @@ Capsule proofLineShield(const Primitive& proofLine, double scale);
 struct DrawStyle {
   Edges edges = Edges::Smooth;
   const std::vector<Capsule>* shields = nullptr;
+  PolygonMasks* masks = nullptr;  // the polygons' masks, kept between frames (one thread)
 };
 
 // A world point stands for its unit square; shapes run through the square's centre.

@@ -37,6 +37,43 @@ double firstCentreAfter(double x) { return std::floor(x - 0.5) + 1; }
 
 }  // namespace
 
+const PolygonMask* PolygonMasks::find(const std::vector<DisplayPoint>& points, double borderFrom,
+                                      double borderTo, bool smooth, unsigned alpha) const {
+  for (const PolygonMask& mask : masks_) {
+    if (mask.borderFrom != borderFrom || mask.borderTo != borderTo || mask.smooth != smooth ||
+        mask.alpha != alpha || mask.points.size() != points.size())
+      continue;
+    const auto same = [](const DisplayPoint& a, const DisplayPoint& b) {
+      return a.x == b.x && a.y == b.y;
+    };
+    if (std::equal(points.begin(), points.end(), mask.points.begin(), same)) return &mask;
+  }
+  return nullptr;
+}
+
+bool PolygonMasks::seenAgain(const std::vector<DisplayPoint>& points, double borderFrom,
+                             double borderTo, bool smooth, unsigned alpha) {
+  for (const PolygonMask& seen : seen_) {
+    if (seen.borderFrom != borderFrom || seen.borderTo != borderTo || seen.smooth != smooth ||
+        seen.alpha != alpha || seen.points.size() != points.size())
+      continue;
+    const auto same = [](const DisplayPoint& a, const DisplayPoint& b) {
+      return a.x == b.x && a.y == b.y;
+    };
+    if (std::equal(points.begin(), points.end(), seen.points.begin(), same))
+      return seen.frame < frame_;
+  }
+  if (seen_.size() >= kKept) seen_.erase(seen_.begin());
+  seen_.push_back({points, borderFrom, borderTo, smooth, alpha, 0, 0, 0, 0, {}, frame_});
+  return false;
+}
+
+const PolygonMask& PolygonMasks::keep(PolygonMask mask) {
+  if (masks_.size() >= kKept) masks_.erase(masks_.begin());
+  masks_.push_back(std::move(mask));
+  return masks_.back();
+}
+
 PixelFormat PixelFormat::rgbaBytes() {
   if constexpr (std::endian::native == std::endian::little) return {0, 8, 16, 0xFF000000u};
   return {24, 16, 8, 0xFFu};
@@ -58,6 +95,9 @@ void Canvas::blendsUnderText(int x, int y) {
   blendUnderText_ = blendUnderText_.united({x, y, x + 1, y + 1});
 }
 
+#ifndef __EMSCRIPTEN__
+inline
+#endif
 void Canvas::blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha,
                         bool textInRow) {
   if (textInRow && text_->covers(x, y)) blendsUnderText(x, y);
@@ -310,24 +350,35 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
   // the same pixels.
   const double from2 = paint.borderFrom * paint.borderFrom;
   const double to2 = paint.borderTo * paint.borderTo;
+  const auto edgeSquared = [&](size_t i, double x, double y) {
+    const DisplayPoint& p = points[i];
+    const DisplayPoint& q = points[(i + 1) % points.size()];
+    const double ex = q.x - p.x, ey = q.y - p.y;
+    const double length2 = ex * ex + ey * ey;
+    double t = length2 > 0 ? ((x - p.x) * ex + (y - p.y) * ey) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double dx = x - (p.x + t * ex), dy = y - (p.y + t * ey);
+    return dx * dx + dy * dy;
+  };
+  // The edges the pixel is near (below) decide: any other lies more than borderTo and a
+  // pixel away, where the border covers nothing, so leaving it out changes no pixel.
+  struct Near {
+    double left, right;  // the centres near the edge on this row
+    size_t edge;
+  };
+  std::vector<Near> near;
   const auto nearestSquared = [&](double x, double y) {
     double nearest = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < points.size(); ++i) {
-      const DisplayPoint& p = points[i];
-      const DisplayPoint& q = points[(i + 1) % points.size()];
-      const double ex = q.x - p.x, ey = q.y - p.y;
-      const double length2 = ex * ex + ey * ey;
-      double t = length2 > 0 ? ((x - p.x) * ex + (y - p.y) * ey) / length2 : 0;
-      t = std::clamp(t, 0.0, 1.0);
-      const double dx = x - (p.x + t * ex), dy = y - (p.y + t * ey);
-      nearest = std::min(nearest, dx * dx + dy * dy);
-    }
+    for (const Near& reach : near)
+      if (x >= reach.left && x <= reach.right)
+        nearest = std::min(nearest, edgeSquared(reach.edge, x, y));
     return nearest;
   };
   const bool smooth = paint.edges == Edges::Smooth;
-  // How much of the pixel the border covers, 0 or 1 when hard.
+  // How much of the pixel the border covers, 0 or 1 when hard; none away from every edge.
   const auto borderCoverage = [&](double x, double y) {
     const double nearest = nearestSquared(x, y);
+    if (nearest == std::numeric_limits<double>::infinity()) return 0.0;
     if (!smooth) return nearest >= from2 && nearest <= to2 ? 1.0 : 0.0;
     const double d = std::sqrt(nearest);
     return std::clamp(0.5 + std::min(d - paint.borderFrom, paint.borderTo - d), 0.0, 1.0);
@@ -354,7 +405,6 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     }
     reaches.push_back(reach);
   }
-  std::vector<std::pair<double, double>> near;
 
   // The shields: on each row, the span each may touch and the span it covers wholly.
   std::vector<CapsuleRows> shieldRows;
@@ -375,12 +425,12 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
   };
 
   const unsigned alpha = paint.fillAlpha;
+  const FillBlend fill(paint.colour, alpha, target_.format);
+  std::vector<std::pair<int, int>> slow;
 
-  int first = 0, last = -1;
-  rowRange(top, bottom, first, last);
   std::vector<double> crossings;
-  for (int y = first; y <= last; ++y) {
-    const double yc = y + 0.5;
+  // A row's crossings with the edges, in order, and the edges its pixels may be near.
+  const auto layRow = [&](double yc) {
     crossings.clear();
     for (size_t i = 0; i < points.size(); ++i) {
       const DisplayPoint& p = points[i];
@@ -391,7 +441,8 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     }
     std::sort(crossings.begin(), crossings.end());
     near.clear();
-    for (const Reach& reach : reaches) {
+    for (size_t edge = 0; edge < reaches.size(); ++edge) {
+      const Reach& reach = reaches[edge];
       if (yc < reach.top || yc > reach.bottom) continue;
       double left = reach.left, right = reach.right;
       if (std::isfinite(reach.across)) {
@@ -399,13 +450,63 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
         left = std::max(left, x - reach.across);
         right = std::min(right, x + reach.across);
       }
-      if (left <= right) near.push_back({left, right});
+      if (left <= right) near.push_back({left, right, edge});
     }
-    const auto isNear = [&](double x) {
-      for (const auto& [left, right] : near)
-        if (x >= left && x <= right) return true;
-      return false;
-    };
+  };
+  // The border over the fill, cut by the shields: one blend of the colour by both.
+  const auto blendOf = [&](double border, double open) {
+    const double weight = (alpha + border * (255 - alpha)) * open;
+    return unsigned(weight + 0.5);
+  };
+
+  // The mask of this polygon, made whole (all its rows in the image, unclipped) when it is
+  // painted again and none is kept yet.
+#ifdef __EMSCRIPTEN__
+  // The page's build goes without masks, to keep its code small.
+  constexpr const PolygonMask* mask = nullptr;
+#else
+  const PolygonMask* mask = nullptr;
+  if (paint.masks != nullptr) {
+    mask = paint.masks->find(points, paint.borderFrom, paint.borderTo, smooth, alpha);
+    if (mask == nullptr &&
+        paint.masks->seenAgain(points, paint.borderFrom, paint.borderTo, smooth, alpha)) {
+      PolygonMask made{points, paint.borderFrom, paint.borderTo, smooth, alpha, 0, 0, 0, 0, {}, 0};
+      double leftmost = points[0].x, rightmost = points[0].x;
+      for (const DisplayPoint& p : points) {
+        leftmost = std::min(leftmost, p.x);
+        rightmost = std::max(rightmost, p.x);
+      }
+      made.left = clampToInt(std::floor(leftmost) - 1, 0, target_.width);
+      made.width = clampToInt(std::ceil(rightmost) + 2, 0, target_.width) - made.left;
+      made.top = clampToInt(std::floor(top - 0.5), 0, target_.height);
+      made.height = clampToInt(std::ceil(bottom - 0.5) + 1, 0, target_.height) - made.top;
+      made.blend.assign(size_t(std::max(made.width, 0)) * size_t(std::max(made.height, 0)), 0);
+      for (int y = made.top; y < made.top + made.height; ++y) {
+        const double yc = y + 0.5;
+        layRow(yc);
+        uint8_t* out = made.blend.data() + size_t(y - made.top) * size_t(made.width);
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+          const int left = std::max(clampToInt(firstCentreAtOrAfter(crossings[i]), made.left - 1,
+                                               made.left + made.width), made.left);
+          const int right = std::min(clampToInt(firstCentreAtOrAfter(crossings[i + 1]),
+                                                made.left - 1, made.left + made.width),
+                                     made.left + made.width);
+          for (int x = left; x < right; ++x) {
+            const unsigned blend = blendOf(borderCoverage(x + 0.5, yc), 1.0);
+            out[x - made.left] = uint8_t(std::min(blend, 255u));
+          }
+        }
+      }
+      mask = &paint.masks->keep(std::move(made));
+    }
+  }
+#endif
+
+  int first = 0, last = -1;
+  rowRange(top, bottom, first, last);
+  for (int y = first; y <= last; ++y) {
+    const double yc = y + 0.5;
+    layRow(yc);
     rowShields.clear();
     for (size_t i = 0; i < shieldRows.size(); ++i) {
       const Capsule& shield = (*paint.shields)[i];
@@ -423,27 +524,118 @@ void Canvas::paintPolygon(const std::vector<DisplayPoint>& points, const Polygon
     const bool textInRow = text_ != nullptr && text_->rowHasText(y);
     const int low = clip_.left - 1;
     const int limit = clip_.right;
+    // The pixels near an edge or a shield, each range a pixel wider than its centres need:
+    // only those are weighed one by one; between them every pixel takes the fill alone.
+    slow.clear();
+    const auto addSlow = [&](double from, double to) {
+      slow.push_back({clampToInt(std::floor(from - 0.5) - 1, low, limit + 1),
+                      clampToInt(std::ceil(to - 0.5) + 2, low, limit + 1)});
+    };
+    // With a mask, the pixels near an edge only look their weight up.
+    if (mask == nullptr)
+      for (const Near& reach : near) addSlow(reach.left, reach.right);
+    for (const ShieldRow& shield : rowShields) addSlow(shield.low, shield.high);
+    std::sort(slow.begin(), slow.end());
+    const auto put = [&](int x, unsigned blend) {
+      if (blend == 0) return;
+      if (blend >= 255) {
+        span(y, x, x + 1, paint.colour);
+      } else {
+        blendPixel(pixels, x, y, paint.colour, blend, textInRow);
+      }
+    };
+    const auto weigh = [&](int x) {
+      const double xc = x + 0.5;
+      const double open = rowShields.empty() ? 1.0 : uncovered(xc, yc);
+      if (open == 0) return;
+      put(x, blendOf(borderCoverage(xc, yc), open));
+    };
+    // Pixels from..to-1 clear of every shield: the fill alone, or the mask's weights, the
+    // runs of the fill's own through its tables.
+    const auto clear = [&](int from, int to) {
+      if (mask != nullptr && (y < mask->top || y >= mask->top + mask->height ||
+                              from < mask->left || to > mask->left + mask->width)) {
+        for (int x = from; x < to; ++x) weigh(x);  // not in the mask: never so, but safe
+        return;
+      }
+      if (mask == nullptr) {
+        fillRun(pixels, y, from, to, textInRow, fill);
+        return;
+      }
+      for (int x = from; x < to;) {
+        if (mask->at(x, y) != alpha) {
+          put(x, mask->at(x, y));
+          ++x;
+          continue;
+        }
+        int end = x + 1;
+        while (end < to && mask->at(end, y) == alpha) ++end;
+        fillRun(pixels, y, x, end, textInRow, fill);
+        x = end;
+      }
+    };
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const int left =
           std::max(clampToInt(firstCentreAtOrAfter(crossings[i]), low, limit), clip_.left);
       const int right =
           std::min(clampToInt(firstCentreAtOrAfter(crossings[i + 1]), low, limit), limit);
-      for (int x = left; x < right; ++x) {
-        const double xc = x + 0.5;
-        const double open = rowShields.empty() ? 1.0 : uncovered(xc, yc);
-        if (open == 0) continue;
-        const double border = isNear(xc) ? borderCoverage(xc, yc) : 0.0;
-        // The border over the fill: one blend of the colour by both.
-        const double weight = (alpha + border * (255 - alpha)) * open;
-        const unsigned blend = unsigned(weight + 0.5);
-        if (blend == 0) continue;
-        if (blend >= 255) {
-          span(y, x, x + 1, paint.colour);
-        } else {
-          blendPixel(pixels, x, y, paint.colour, blend, textInRow);
+      int x = left;
+      for (const auto& [from, to] : slow) {
+        if (to <= x) continue;
+        if (from >= right) break;
+        if (x < from) {
+          clear(x, from);
+          x = from;
         }
+        for (; x < std::min(to, right); ++x) weigh(x);
       }
+      if (x < right) clear(x, right);
     }
+  }
+}
+
+Canvas::FillBlend::FillBlend(Rgba colour, unsigned alpha, const PixelFormat& format)
+    : colour(colour), alpha(alpha), opaque(format.opaque) {
+  // The blend of one channel depends on the byte below alone: a table for each, its
+  // entries already at the channel's place in a pixel.
+  for (unsigned under = 0; under < 256; ++under) {
+    const uint8_t u = uint8_t(under);
+    const Rgba mixed = blendColour(colour, alpha, {u, u, u, 0});
+    red[under] = uint32_t(mixed.r) << format.redShift;
+    green[under] = uint32_t(mixed.g) << format.greenShift;
+    blue[under] = uint32_t(mixed.b) << format.blueShift;
+  }
+  redShift = format.redShift;
+  greenShift = format.greenShift;
+  blueShift = format.blueShift;
+}
+
+void Canvas::fillRun(uint8_t* pixels, int y, int left, int right, bool textInRow,
+                     const FillBlend& fill) {
+  if (fill.alpha == 0) return;
+  if (fill.alpha >= 255) {
+    span(y, left, right, fill.colour);
+    return;
+  }
+  if (textInRow) {
+    for (int x = left; x < right; ++x) blendPixel(pixels, x, y, fill.colour, fill.alpha, true);
+    return;
+  }
+  // Runs of one colour below (the background, mostly) take one look-up.
+  uint32_t lastUnder = 0, lastOut = 0;
+  bool known = false;
+  for (int x = left; x < right; ++x) {
+    uint8_t* pixel = pixels + size_t(x) * 4;
+    uint32_t value;
+    std::memcpy(&value, pixel, 4);
+    if (!known || value != lastUnder) {
+      lastUnder = value;
+      lastOut = fill.red[(value >> fill.redShift) & 0xFF] |
+                fill.green[(value >> fill.greenShift) & 0xFF] |
+                fill.blue[(value >> fill.blueShift) & 0xFF] | fill.opaque;
+      known = true;
+    }
+    std::memcpy(pixel, &lastOut, 4);
   }
 }
 

@@ -51,15 +51,62 @@ inline void fillPixels(uint8_t* pixels, size_t count, uint32_t value) {
   for (; i + 2 <= count; i += 2) std::memcpy(pixels + i * 4, &pair, 8);
   if (i < count) std::memcpy(pixels + i * 4, &value, 4);
 #else
-  // One pixel, then copies of what is already set, doubling: a few block copies, which the
-  // C library does at the machine's full width.
-  if (count == 0) return;
+  // A short run (a pen mark's row) in plain stores; a longer one as one pixel, then copies
+  // of what is already set, doubling: a few block copies, which the C library does at the
+  // machine's full width.
+  if (count <= 32) {
+    for (size_t i = 0; i < count; ++i) std::memcpy(pixels + i * 4, &value, 4);
+    return;
+  }
   std::memcpy(pixels, &value, 4);
   const size_t bytes = count * 4;
   for (size_t done = 4; done < bytes; done *= 2)
     std::memcpy(pixels + done, pixels, std::min(done, bytes - done));
 #endif
 }
+
+// What a polygon's pixels take with no shield over them, kept for the polygons drawn
+// lately: the overlays stay where they are while other keys redraw the figure, so their
+// borders are not weighed again pixel by pixel. A mask belongs to the pixels of one image
+// (its key is the polygon in display pixels and how it is painted).
+struct PolygonMask {
+  std::vector<DisplayPoint> points;
+  double borderFrom, borderTo;
+  bool smooth;
+  unsigned alpha;
+  int left, top, width, height;  // in image pixels
+  std::vector<uint8_t> blend;    // row by row: the blend weight, 0 (none) to 255
+  uint64_t frame = 0;            // when it was made (or, without a mask, painted)
+  uint8_t at(int x, int y) const {
+    return blend[size_t(y - top) * size_t(width) + size_t(x - left)];
+  }
+};
+
+class PolygonMasks {
+ public:
+  // The mask of a polygon painted so, or null.
+  const PolygonMask* find(const std::vector<DisplayPoint>& points, double borderFrom,
+                          double borderTo, bool smooth, unsigned alpha) const;
+  // Whether a mask is worth making: the polygon was painted so in an earlier frame, without
+  // one (a polygon that moves at every redraw, the turned triangle's overlay, never gets
+  // one, nor one painted twice within a frame).
+  bool seenAgain(const std::vector<DisplayPoint>& points, double borderFrom, double borderTo,
+                 bool smooth, unsigned alpha);
+  // Keeps a mask, the oldest going when more than kKept are kept.
+  const PolygonMask& keep(PolygonMask mask);
+  void clear() {
+    masks_.clear();
+    seen_.clear();
+  }
+  // A new frame (or picture) is being drawn.
+  void nextFrame() { ++frame_; }
+
+ private:
+  static constexpr size_t kKept = 4;
+  uint64_t frame_ = 1;
+  std::vector<PolygonMask> masks_;  // the newest last
+  std::vector<PolygonMask> seen_;   // polygons painted without a mask, their masks empty
+};
 
 // How a polygon's inside is painted: the colour blended over what lies below at fillAlpha
 // (0 to 255), except for a solid border: the pixels whose centres lie from borderFrom to
@@ -73,6 +120,7 @@ struct PolygonPaint {
   double borderTo;
   Edges edges = Edges::Hard;
   const std::vector<Capsule>* shields = nullptr;
+  PolygonMasks* masks = nullptr;  // where masks are kept, or none
 };
 
 class Canvas {
@@ -120,7 +168,26 @@ class Canvas {
   void smoothSpan(int y, double low, double high, Rgba colour, const Coverage& coverage);
   // Blends colour by alpha over pixel x of row y (inside the clip), whose bytes are at
   // pixels; textInRow: text may cover pixels of this row.
+#ifdef __EMSCRIPTEN__
+  // The page's build keeps its code small: one copy, called.
   void blendPixel(uint8_t* pixels, int x, int y, Rgba colour, unsigned alpha, bool textInRow);
+#else
+  [[gnu::always_inline]] inline void blendPixel(uint8_t* pixels, int x, int y, Rgba colour,
+                                                unsigned alpha, bool textInRow);
+#endif
+
+  // The fill of a polygon's inside: its colour blended at one alpha, by tables.
+  struct FillBlend {
+    FillBlend(Rgba colour, unsigned alpha, const PixelFormat& format);
+    Rgba colour;
+    unsigned alpha;
+    uint32_t opaque;
+    int redShift, greenShift, blueShift;
+    uint32_t red[256], green[256], blue[256];
+  };
+  // Blends the fill over pixels left..right-1 of row y (inside the clip), as blendPixel
+  // would one by one.
+  void fillRun(uint8_t* pixels, int y, int left, int right, bool textInRow, const FillBlend& fill);
 
   uint8_t* row(int y) const { return target_.pixels + size_t(y) * target_.pitch; }
 

@@ -18,9 +18,12 @@
 #include <cmath>
 #include <vector>
 
+#include "cover_mask.h"
+#include "parallel_tiles.h"
 #include "primitive.h"
 #include "raster.h"
 #include "screen_impl.h"
+#include "text_encoding.h"
 
 namespace zukei {
 
@@ -74,15 +77,90 @@ std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale,
   return shields;
 }
 
+#ifndef __EMSCRIPTEN__
+// A whole picture of this many shapes or more (a long pen trail) is drawn in tiles on all
+// cores; fewer cost less than starting the threads.
+constexpr size_t kParallelFrom = 2048;
+constexpr int kParallelTileWidth = 128;
+constexpr int kParallelTileHeight = 64;
+constexpr unsigned kParallelThreads = 16;
+
+// The whole picture from scratch, in tiles shared among threads: each tile is drawn like a
+// region of its own (clipped, the same pixels), from the shapes whose pixels may reach it,
+// in order, less those that later shapes paint over whole there (CoverMask). The glyphs of
+// the graphic text are made first, so the threads only read them.
+void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& frame,
+                         unsigned threads) {
+  const PixelRect all{0, 0, frame.width, frame.height};
+  const std::vector<PixelRect> tiles = tilesOf(all, kParallelTileWidth, kParallelTileHeight);
+  const int columns = (frame.width + kParallelTileWidth - 1) / kParallelTileWidth;
+  struct Shape {
+    const Primitive* primitive;
+    PixelRect bounds;  // where it may paint; in a tile, then where it must be drawn
+  };
+  std::vector<Shape> shapesInOrder;
+  shapesInOrder.reserve(impl.displayList.size());
+  impl.displayList.forEach([&](const Primitive& primitive) {
+    if (primitive.kind == Primitive::Kind::Text) {
+      for (const TextCharacter& character : splitText(primitive.text))
+        impl.glyphs.glyph(character.codePoint, character.cells);
+    }
+    shapesInOrder.push_back({&primitive, {0, 0, 0, 0}});
+  });
+  // The bounds in slices on all threads, then each shape into the tiles it may reach.
+  constexpr size_t kSlice = 4096;
+  std::vector<Shape>& ordered = shapesInOrder;
+  forEachInParallel((ordered.size() + kSlice - 1) / kSlice, threads, [&](size_t slice) {
+    for (size_t i = slice * kSlice; i < std::min(ordered.size(), (slice + 1) * kSlice); ++i)
+      ordered[i].bounds = pixelBounds(*ordered[i].primitive, scale, frame.width, frame.height);
+  });
+  std::vector<std::vector<Shape>> shapes(tiles.size());
+  for (const Shape& shape : ordered) {
+    const PixelRect& bounds = shape.bounds;
+    if (bounds.empty()) continue;
+    for (int ty = bounds.top / kParallelTileHeight; ty * kParallelTileHeight < bounds.bottom; ++ty)
+      for (int tx = bounds.left / kParallelTileWidth; tx * kParallelTileWidth < bounds.right; ++tx)
+        shapes[size_t(ty) * size_t(columns) + size_t(tx)].push_back(shape);
+  }
+  const std::vector<Capsule> shields = shieldsMeeting(impl, scale, nullptr);
+  const DrawStyle style{impl.edges, &shields};
+  forEachInParallel(tiles.size(), threads, [&](size_t index) {
+    const PixelRect& tile = tiles[index];
+    // From the last shape back: one whose pixels later ones all paint over is left out.
+    std::vector<Shape>& list = shapes[index];
+    CoverMask covered(tile);
+    for (size_t k = list.size(); k-- > 0;) {
+      list[k].bounds = covered.uncovered(*list[k].primitive, list[k].bounds, scale);
+      if (!list[k].bounds.empty()) covered.add(*list[k].primitive, scale, impl.edges);
+    }
+    Canvas canvas(frame, tile);
+    canvas.fillRect(tile.left, tile.top, tile.right, tile.bottom, palette()[0]);
+    for (const Shape& shape : list) {
+      if (shape.bounds.empty()) continue;
+      Canvas part(frame, shape.bounds);
+      drawPrimitive(*shape.primitive, scale, part, impl.glyphs, style);
+    }
+    impl.textLayer.blendOver(canvas, tile);
+  });
+}
+
+#endif
+
 // Draws the region of the picture from scratch: the background, every shape that meets it
 // in order, the text over them.
 void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, PixelRect region) {
+  const bool whole = region == PixelRect{0, 0, frame.width, frame.height};
+#ifndef __EMSCRIPTEN__  // the page's build, single-threaded, keeps its code small
+  if (whole && impl.displayList.size() >= kParallelFrom) {
+    drawWholeInParallel(impl, scale, frame, usefulThreads(kParallelThreads));
+    return;
+  }
+#endif
   Canvas canvas(frame, region);
   canvas.fillRect(region.left, region.top, region.right, region.bottom, palette()[0]);
-  const bool whole = region == PixelRect{0, 0, frame.width, frame.height};
   const Rect<double> reach = around(region, scale);
   const std::vector<Capsule> shields = shieldsMeeting(impl, scale, whole ? nullptr : &reach);
-  const DrawStyle style{impl.edges, &shields};
+  const DrawStyle style{impl.edges, &shields, &impl.polygonMasks};
   const auto draw = [&](const Primitive& primitive) {
     drawPrimitive(primitive, scale, canvas, impl.glyphs, style);
   };
@@ -227,6 +305,7 @@ void Screen::compose(double scale, Image& out) const {
   }
   Impl& impl = *impl_;
   prepare(impl, scale);
+  impl.polygonMasks.nextFrame();
   out.width = imageWidth(scale);
   out.height = imageHeight(scale);
   out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
@@ -268,6 +347,7 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
   }
   Impl& impl = *impl_;
   prepare(impl, scale);
+  impl.polygonMasks.nextFrame();
   const PixelRect all{0, 0, frame.width, frame.height};
   PixelRect changed{0, 0, 0, 0};
   Frame& last = impl.frame;
@@ -298,7 +378,8 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
         const Rect<double> reach = around(bounds, scale);
         shields = shieldsMeeting(impl, scale, &reach);
       }
-      drawPrimitive(primitive, scale, canvas, impl.glyphs, {impl.edges, &shields});
+      drawPrimitive(primitive, scale, canvas, impl.glyphs,
+                    {impl.edges, &shields, &impl.polygonMasks});
       changed = changed.united(bounds);
       if (primitive.proofLine() && overDrawnPolygon(impl, bounds, scale)) redraw.push_back(bounds);
       // A blend under text is drawn again from scratch where text lies over it: the pixels

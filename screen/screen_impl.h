@@ -24,6 +24,7 @@ struct Screen::Impl {
   GlyphCache glyphs;
   TextLayer textLayer;  // the text grid laid out at the glyphs' scale
   Edges edges = Edges::Smooth;
+  PolygonMasks polygonMasks;  // the overlays' weights, so a redraw does not weigh them again
 
   // What the last update() drew into its frame.
   struct Frame {

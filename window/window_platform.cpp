@@ -192,6 +192,7 @@ void WindowPlatform::translate(const SDL_Event& event) {
                                                           : PlatformEvent::Button::Right;
       out.touch = event.button.which == SDL_TOUCH_MOUSEID;
       pointer(out, event.button.x, event.button.y);
+      if (down && observer_) observer_->pointerPressed();
       return;
     }
     default:

@@ -44,6 +44,8 @@ class WindowObserver {
  public:
   virtual ~WindowObserver() = default;
   virtual void keyArrived() {}
+  // A button of the mouse, a finger or a pen went down (on the key bar, a press).
+  virtual void pointerPressed() {}
   virtual void framePresented() {}
 };
 

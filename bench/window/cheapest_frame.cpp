@@ -1,6 +1,7 @@
 // The cheapest frame an SDL program can show, the baseline of the window benchmark: on
-// every key it fills the whole window surface with one byte value and presents it, with the
-// same SDL settings as zukei's window (the window surface, no GL). Runs until closed.
+// every key or click it fills the whole window surface with one byte value and presents
+// it, with the same SDL settings as zukei's window (the window surface, no GL). Runs until
+// closed.
 #include <SDL.h>
 
 #include <cstring>
@@ -24,7 +25,7 @@ int main(int, char**) {
   SDL_Event event;
   while (SDL_WaitEvent(&event)) {
     if (event.type == SDL_QUIT) break;
-    if (event.type == SDL_KEYDOWN) present();
+    if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) present();
     if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                           event.window.event == SDL_WINDOWEVENT_EXPOSED)) {
       present();

@@ -1,10 +1,12 @@
-/* Times key -> frame of a window from outside, as the X server sees it: sends a key through
- * XTest and waits for the damage event of the window's next drawing (XDamage), again and
- * again, taking the keys in turn (→ and ← unless named). Prints each time in milliseconds,
- * one a line.
+/* Times key -> frame of a window from outside, as the X server sees it: sends a key (or a
+ * click) through XTest and waits for the damage event of the window's next drawing
+ * (XDamage), again and again, taking the keys in turn (→ and ← unless named). Prints, one
+ * line a key, the time in milliseconds and the frames the key drew: drawings that began
+ * more than kSameFrameMs after the one before, until the next key.
  *
- * Usage: zukei_frame_timer WINDOW_ID KEYS [GAP_MS [KEYSYM,KEYSYM,...]]
- * (GAP_MS between keys, default 40; keys by their X names: Right, a, Up, ...) */
+ * Usage: zukei_frame_timer WINDOW_ID KEYS [GAP_MS [KEY,KEY,...]]
+ * (GAP_MS between keys, default 40; keys by their X names: Right, a, Up, ...; click:X:Y is
+ * a click of the first button at window pixel X, Y) */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -34,6 +36,24 @@ static int wait_for_damage(Display* display, int damage_event, double timeout_ms
     if (left <= 0) return 0;
     struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
     poll(&fd, 1, (int)left + 1);
+  }
+}
+
+/* Drawings closer than this to the one before belong to one frame (its rectangles). */
+static const double kSameFrameMs = 3;
+
+/* Counts the frames drawn until deadline, the first of them already seen at `last`. */
+static int count_frames(Display* display, Damage damage, int damage_event, double last,
+                        double deadline) {
+  int frames = 1;
+  for (;;) {
+    XDamageSubtract(display, damage, None, None);
+    XFlush(display);
+    const double left = deadline - now_ms();
+    if (left <= 0 || !wait_for_damage(display, damage_event, left)) return frames;
+    const double at = now_ms();
+    if (at - last > kSameFrameMs) ++frames;
+    last = at;
   }
 }
 
@@ -71,8 +91,13 @@ int main(int argc, char** argv) {
   }
   const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
   KeyCode codes[16];
+  int click_x[16], click_y[16];
   int count = 0;
   for (char* name = strtok(names, ","); name != NULL && count < 16; name = strtok(NULL, ",")) {
+    if (sscanf(name, "click:%d:%d", &click_x[count], &click_y[count]) == 2) {
+      codes[count++] = 0;
+      continue;
+    }
     const KeySym symbol = XStringToKeysym(name);
     if (symbol == NoSymbol) {
       fprintf(stderr, "frame_timer: no key named %s\n", name);
@@ -89,12 +114,28 @@ int main(int argc, char** argv) {
     const struct timespec gap = {gap_ms / 1000, (gap_ms % 1000) * 1000000L};
     nanosleep(&gap, NULL);
     drain(display, damage);
+    const int k = i % count;
+    if (codes[k] == 0) {  /* the pointer goes there first, untimed */
+      Window child;
+      int x = 0, y = 0;
+      XTranslateCoordinates(display, window, DefaultRootWindow(display), click_x[k], click_y[k],
+                            &x, &y, &child);
+      XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+      drain(display, damage);
+    }
     const double sent = now_ms();
-    XTestFakeKeyEvent(display, codes[i % count], True, CurrentTime);
-    XTestFakeKeyEvent(display, codes[i % count], False, CurrentTime);
+    if (codes[k] == 0) {
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    } else {
+      XTestFakeKeyEvent(display, codes[k], True, CurrentTime);
+      XTestFakeKeyEvent(display, codes[k], False, CurrentTime);
+    }
     XFlush(display);
     if (wait_for_damage(display, damage_event, 2000)) {
-      printf("%.3f\n", now_ms() - sent);
+      const double at = now_ms();
+      const int frames = count_frames(display, damage, damage_event, at, at + gap_ms);
+      printf("%.3f %d\n", at - sent, frames);
     } else {
       ++missed;
     }

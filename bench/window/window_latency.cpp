@@ -23,6 +23,8 @@ class LatencyObserver : public zukei::WindowObserver {
     if (!waiting_) keyTime_ = Clock::now();
     waiting_ = true;
   }
+  // A press on the key bar becomes a key in the runtime, past the window's events.
+  void pointerPressed() override { keyArrived(); }
   void framePresented() override {
     const Clock::time_point now = Clock::now();
     if (!firstFrame_) firstFrame_ = ms(now - start_);

@@ -286,6 +286,8 @@ TEST_F(RuntimeTest, FramesGoOutWhenDueAndNeverInTheMiddleOfAStatement) {
   EXPECT_EQ(c().PfINKEY24(0), "d");
   EXPECT_EQ(platform.frames.size(), 2u);
   c().screen().box(10, 100, 60, 130, 14);
+  c().PfINKEY24(0);  // the answer may take one more pass
+  EXPECT_EQ(platform.frames.size(), 2u);
   c().PfINKEY24(0);
   ASSERT_EQ(platform.frames.size(), 3u);
   EXPECT_TRUE(platform.frames[2].picture);
@@ -314,6 +316,30 @@ TEST_F(RuntimeTest, AChangeRightAfterAFrameGoesOutAtTheNextInterval) {
   platform.clock = 16;
   c().PfINKEY24(0);
   EXPECT_EQ(platform.frames.size(), 2u);
+}
+
+// The lesson's answer to a key that takes two passes (the hint, then the help lines printed
+// again in its colour) goes out in one frame; pen marks, without a key, as they come.
+TEST_F(RuntimeTest, AKeysAnswerOverTwoPassesIsOneFrame) {
+  start();
+  c().PfINKEY24(0);
+  ASSERT_EQ(platform.frames.size(), 1u);
+  platform.events = {key("3")};
+  EXPECT_EQ(c().PfINKEY24(0), "3");
+  c().screen().text(1, 20, "hint", 15);
+  EXPECT_EQ(c().PfINKEY24(0), "");
+  EXPECT_EQ(platform.frames.size(), 1u) << "the answer's second pass has not run yet";
+  c().screen().text(1, 2, "help", 15);
+  c().PfINKEY24(0);
+  ASSERT_EQ(platform.frames.size(), 2u);
+  EXPECT_EQ(c().screen().cell(1, 2).colour, 15);
+  c().PfINKEY24(0);
+  EXPECT_EQ(platform.frames.size(), 2u) << "nothing changed since";
+
+  platform.clock += 100;
+  c().screen().circle(100, 100, 3, 9);  // a pen mark, no key
+  c().PfINKEY24(0);
+  EXPECT_EQ(platform.frames.size(), 3u);
 }
 
 TEST_F(RuntimeTest, QuitEndsTheRunWithStatusZero) {

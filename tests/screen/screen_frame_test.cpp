@@ -180,6 +180,109 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndFormats, FrameUpdate,
                            return name + (info.param.format == kBgrx ? "_bgrx" : "_rgba");
                          });
 
+// A picture of thousands of shapes (a long pen trail) is drawn whole in tiles on several
+// threads, leaving out the marks that later ones paint over: it must be the very picture
+// that a frame brought up to date mark by mark holds, which never takes that way.
+struct TrailCase {
+  double scale;
+  PixelFormat format;
+  bool smooth;
+};
+
+void PrintTo(const TrailCase& trail, std::ostream* out) {
+  *out << "scale " << trail.scale << (trail.format == kBgrx ? " BGRX" : " RGBA")
+       << (trail.smooth ? " smooth" : " hard");
+}
+
+class LongTrail : public ::testing::TestWithParam<TrailCase> {};
+
+TEST_P(LongTrail, APictureDrawnWholeIsTheFrameDrawnMarkByMark) {
+  const TrailCase trail = GetParam();
+  Screen screen;
+  screen.setSmoothEdges(trail.smooth);
+  Surface surface(trail.scale, trail.format);
+  screen.text(1, 1, "　△ＡＢＣと△ＡＤＥは、", 7);
+  screen.text(5, 19, "合同な三角形は", 7);
+  screen.update(trail.scale, surface.picture());
+  test::RandomDrawing drawing(unsigned(trail.scale * 100) + trail.smooth);
+  for (int batch = 0; batch < 60; ++batch) {
+    for (int i = 0; i < 60; ++i) {
+      const int pick = drawing.uniform(0, 99);
+      const float x = drawing.real(-10, 200), y = drawing.real(-10, 60);
+      if (pick < 50) {
+        const Primitive mark = drawing.penMark();
+        screen.circle(mark.points[0].x, mark.points[0].y, mark.radius, mark.colour);
+      } else if (pick < 94) {  // a dense trail over the text, piling up
+        screen.circle(x, y, 2.5f, drawing.uniform(1, 15));
+      } else if (pick < 96) {
+        screen.segment(x, y, drawing.real(-10, 650), drawing.real(-10, 410),
+                       drawing.uniform(8, 15));
+      } else if (pick < 97) {
+        screen.polygon({{x, y}, {x + 40, y + 5}, {x + 10, y + 50}}, drawing.uniform(1, 15));
+      } else if (pick < 98) {
+        screen.graphicText(x, y, "ＡＢ", drawing.uniform(1, 15));
+      } else if (pick < 99) {
+        screen.box(x, y, x + drawing.real(1, 30), y + drawing.real(1, 30), drawing.uniform(0, 15));
+      } else {
+        screen.circle(x, y, drawing.real(5, 30), drawing.uniform(1, 15));
+      }
+    }
+    screen.update(trail.scale, surface.picture());
+  }
+  ASSERT_GE(screen.displayListSize(), 2048u) << "the trail is too short to be drawn in tiles";
+  const Image picture = test::composed(screen, trail.scale);
+  int wrong = 0;
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = 0; x < surface.width(); ++x)
+      wrong += surface.at(x, y) != surface.format().pack(test::pixel(picture, x, y));
+  EXPECT_EQ(wrong, 0);
+  // A lost frame drawn whole again takes the same way, into the surface's own format.
+  Surface again(trail.scale, trail.format);
+  screen.update(trail.scale, again.picture(), true);
+  int different = 0;
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = 0; x < surface.width(); ++x) different += again.at(x, y) != surface.at(x, y);
+  EXPECT_EQ(different, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesFormatsEdges, LongTrail,
+                         ::testing::Values(TrailCase{1, PixelFormat::rgbaBytes(), true},
+                                           TrailCase{2.5, kBgrx, true},
+                                           TrailCase{1.37, kBgrx, false},
+                                           TrailCase{0.25, PixelFormat::rgbaBytes(), true}),
+                         [](const ::testing::TestParamInfo<TrailCase>& info) {
+                           return "scale" + std::to_string(int(info.param.scale * 100)) +
+                                  (info.param.format == kBgrx ? "_bgrx" : "_rgba") +
+                                  (info.param.smooth ? "_smooth" : "_hard");
+                         });
+
+// The overlays stay where they are while the copy's proof lines turn (↑ ↓): from the
+// second redraw on they are painted from their kept masks, and the frame must still be the
+// picture a screen that never drew them before composes.
+TEST(FrameUpdateWithOverlays, OverlaysFromTheirMasksAreThePictureComposedAfresh) {
+  for (const double scale : {1.0, 2.43, 4.86}) {
+    Screen screen;
+    Image frame;
+    screen.text(1, 1, "　△ＡＢＣと△ＡＤＥは、", 7);
+    for (int step = 0; step < 5; ++step) {
+      screen.box(0, 70, 639, 399, 0);
+      screen.segment(150, 280, 350, 280, 15);
+      screen.segment(350, 280, 250, 124, 15);
+      screen.polygon({{150, 280}, {350, 280}, {395, 210}, {150, 280}}, 13);
+      screen.polygon({{250, 124}, {350, 280}, {305, 350}, {250, 124}}, 11);
+      const float turn = float(step) * 9;
+      screen.segment(150, 280, 395 - turn, 210 + turn, 9);  // the copy, turned a step
+      screen.segment(250, 124, 305 + turn, 350 - turn, 9);
+      screen.graphicText(345, 285, "Ａ", 15);
+      screen.update(scale, frame);
+      Screen afresh;
+      afresh.restore(*screen.content());
+      EXPECT_EQ(frame.rgba, test::composed(afresh, scale).rgba) << "scale " << scale << ", step "
+                                                                << step;
+    }
+  }
+}
+
 // The lesson's redraw after a key clears the whole figure area and draws the figure again:
 // only the tiles where the frame held something are painted, and only they are shown anew.
 TEST(FrameUpdateOfAClearedArea, OnlyWhereTheFrameHeldSomethingIsPaintedAndShown) {

@@ -8,6 +8,7 @@
 #include "display_list.h"
 #include "image_probe.h"
 #include "primitive.h"
+#include "raster.h"
 #include "screen.h"
 
 namespace zukei {
@@ -297,6 +298,51 @@ TEST_P(RasterAtScale, IncrementalComposeMatchesComposingFromScratch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RasterAtScale, ::testing::Values(1.0, 2.0, 3.0, 1.37));
+
+// A polygon painted from its kept mask (the weights of its pixels with no shield over them)
+// gives the very pixels that weighing each one again gives: the first time, when the mask
+// is made, again from the mask kept, and clipped to a part of the image.
+TEST(Raster, APolygonFromItsKeptMaskIsThePolygonWeighedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<DisplayPoint> points;
+    Edges edges;
+    std::vector<Capsule> shields;
+  };
+  const std::vector<Case> cases = {
+      {"triangle", {{40, 300}, {500, 310}, {420, 60}}, Edges::Smooth, {}},
+      {"triangle under two proof lines",
+       {{40, 300}, {500, 310}, {420, 60}},
+       Edges::Smooth,
+       {{{30, 290}, {430, 70}, 9}, {{100, 20}, {480, 330}, 7}}},
+      {"hard edges", {{40, 300}, {500, 310}, {420, 60}}, Edges::Hard, {{{30, 290}, {430, 70}, 9}}},
+      {"closed, a vertex repeated", {{60, 60}, {580, 80}, {300, 330}, {60, 60}}, Edges::Smooth, {}},
+      {"reaching off the image", {{-50, -40}, {700, 100}, {200, 500}}, Edges::Smooth,
+       {{{0, 0}, {640, 445}, 12}}},
+  };
+  for (const Case& c : cases) {
+    Image direct, masked;
+    Canvas::reset(direct, 640, 445, {20, 30, 40, 255});
+    Canvas::reset(masked, 640, 445, {20, 30, 40, 255});
+    PolygonMasks masks;
+    const PolygonPaint plain{{6, 235, 246, 255}, kPolygonFillAlpha, 10.9, 19.2, c.edges,
+                             &c.shields};
+    PolygonPaint withMask = plain;
+    withMask.masks = &masks;
+    for (int round = 0; round < 3; ++round) {  // none yet, made, then kept
+      masks.nextFrame();
+      Canvas(direct).paintPolygon(c.points, plain);
+      Canvas(masked).paintPolygon(c.points, withMask);
+      EXPECT_EQ(masked.rgba, direct.rgba) << c.name << ", round " << round;
+    }
+    const PixelRect part{100, 80, 350, 260};
+    const PixelBuffer directPart{direct.rgba.data(), 640, 445, 640 * 4, PixelFormat::rgbaBytes()};
+    const PixelBuffer maskedPart{masked.rgba.data(), 640, 445, 640 * 4, PixelFormat::rgbaBytes()};
+    Canvas(directPart, part).paintPolygon(c.points, plain);
+    Canvas(maskedPart, part).paintPolygon(c.points, withMask);
+    EXPECT_EQ(masked.rgba, direct.rgba) << c.name << ", clipped";
+  }
+}
 
 TEST(Raster, ScaleOutsideTheSupportedRangeGivesAnEmptyImage) {
   Screen screen;

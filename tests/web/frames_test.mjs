@@ -89,6 +89,9 @@ test('every step of a trail, a resize, a redraw and the transition leaves the ex
   await press('ArrowRight', 'right');
   await check('figure redrawn over the trail');
   await press('3', '3');
+  // The hint's answer takes the loop's next pass as well (the help lines in its colour),
+  // which runs before the frame goes out.
+  lines.push('none');
   await check('hint');
   await press('+', '+');
   await check('transition');

@@ -1,0 +1,24 @@
+// Work over the tiles of a region shared among the machine's cores: each tile is handed to
+// one thread at a time, so threads never touch the same pixels. Where there are no threads
+// (the browser's build) the tiles are done in turn on the caller's thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "screen_types.h"
+
+namespace zukei {
+
+// The region cut into tiles of at most width x height pixels, row by row.
+std::vector<PixelRect> tilesOf(const PixelRect& region, int width, int height);
+
+// Calls work(index) once for each index below count, from up to `threads` threads (the
+// caller's among them); returns when all are done.
+void forEachInParallel(size_t count, unsigned threads, const std::function<void(size_t)>& work);
+
+// The threads worth starting for work that fills the machine: its cores, at most `most`.
+unsigned usefulThreads(unsigned most);
+
+}  // namespace zukei
