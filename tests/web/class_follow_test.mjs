@@ -437,14 +437,15 @@ test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y,
   };
   const steps = [
     ['d', () => tp.keyboard.press('d')],
+    // Passes without a key after the last key go out as an action of their own once the
+    // board rests, not with the next key.
+    ['a pointer move without a key', () => tp.mouse.move(...at(150, 300)), false, true],
     ['a stroke', async () => {
       await tp.mouse.move(...at(200, 250));
       await tp.mouse.down();
       for (const [x, y] of [[240, 262], [280, 274]]) await tp.mouse.move(...at(x, y));
       await tp.mouse.up();
     }],
-    // Passes without a key after the last one go out once the board rests.
-    ['a pointer move without a key', () => tp.mouse.move(...at(150, 300))],
     ['a', () => tp.keyboard.press('a')],
     ['戻す on the bar', bar('戻す')],
     ['戻す on the bar again', bar('戻す')],
@@ -470,13 +471,16 @@ test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y,
     ['Page Up', () => tp.keyboard.press('PageUp'), true],
   ];
   let before = await tp.evaluate(pictureOf, area);
-  for (const [label, step, lined] of steps) {
+  let actionsBefore = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
+  for (const [label, step, lined, restAlone] of steps) {
     await step();
     await settled(tp);
     // The teacher's picture is compared once the line over it (where playing stands) went.
     if (lined) await new Promise((resolve) => setTimeout(resolve, 4500));
     await tp.evaluate(() => ZukeiClassPage.sent());
     const actions = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
+    if (restAlone) assert.equal(actions, actionsBefore + 1, `${label} goes out at the rest`);
+    actionsBefore = actions;
     const reference = await tp.evaluate(pictureOf, area);
     if (label.startsWith('戻す') || label.startsWith('Ctrl+Z')) {
       assert.notEqual(reference, before, `${label} takes something back`);
