@@ -128,13 +128,37 @@ void PagePlatform::present(const FrameUpdate& frame) {
                            bar.moved(-layout.bar.left, -layout.bar.top));
   }
   if (!shown) {
-    composeFrame(frame, image_);
-    page_.show(image_);
     // The picture kept for the parts is brought up to date too, so that the next part is
-    // only what changes after this.
+    // only what changes after this; a page that takes parts gets it from there, with no
+    // whole image composed.
     frame.screen.update(scale, picture_);
+    if (!showWhole(frame)) {
+      composeFrame(frame, image_);
+      page_.show(image_);
+    }
   }
   showTextRows(frame.screen);
+}
+
+// The whole output as composeFrame lays it out (black, the picture, the bar, the message),
+// given to the page in parts, each cut to the output.
+bool PagePlatform::showWhole(const FrameUpdate& frame) {
+  const FrameLayout& layout = frame.layout;
+  const PixelRect output{0, 0, layout.width, layout.height};
+  std::vector<Page::Part> parts;
+  const auto add = [&](const Image& image, int x, int y) {
+    const PixelRect area = PixelRect{x, y, x + image.width, y + image.height}.intersected(output);
+    if (!area.empty()) parts.push_back({image, x, y, area.moved(-x, -y)});
+  };
+  const double scale = layout.picture.scale;
+  if (isComposableScale(scale) && picture_.width == Screen::imageWidth(scale) &&
+      picture_.height == Screen::imageHeight(scale)) {
+    add(picture_, layout.picture.area.left, layout.picture.area.top);
+  }
+  add(frame.bar, layout.bar.left, layout.bar.top);
+  if (!frame.messagePlace.empty())
+    add(frame.message, frame.messagePlace.left, frame.messagePlace.top);
+  return page_.showParts(layout.width, layout.height, parts);
 }
 
 KeyBarVisibility startingBar(Page& page) {

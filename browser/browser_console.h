@@ -83,6 +83,16 @@ class Page {
   // Puts the area of an image (in its own pixels) on the canvas as it stands, with the
   // image's top-left pixel at (x, y); false when the page can only show whole images.
   virtual bool showPart(const Image&, int, int, const PixelRect&) { return false; }
+  // A whole output of width x height: a black canvas of that size with these parts on it,
+  // in order (each as showPart puts it), the same pixels as show() of the composed image
+  // without composing it; false when the page can only show whole images.
+  struct Part {
+    const Image& image;
+    int x;
+    int y;
+    PixelRect area;
+  };
+  virtual bool showParts(int, int, const std::vector<Part>&) { return false; }
   // Full screen on and off.
   virtual void toggleFullScreen() {}
   // Offers the board as a picture to download, the PNG file's bytes (with its record); gives
@@ -166,6 +176,7 @@ class PagePlatform : public Platform {
 
  private:
   bool takePageEvent(PlatformEvent& event);
+  bool showWhole(const FrameUpdate& frame);
 
   void showTextRows(const Screen& screen);
 

@@ -6,6 +6,9 @@
 #define STBI_NO_SIMD
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
+// The page runs on one thread; thread-local state would need wasm atomics to link with
+// bulk memory.
+#define STBI_NO_THREAD_LOCALS
 #include <stb/stb_image.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

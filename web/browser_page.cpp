@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "page_query.h"
 #include "picture_place.h"
@@ -95,6 +96,19 @@ EM_JS(void, zukei_page_show_part, (const uint8_t* rgba, int width, int height, i
                                    int left, int top, int part_width, int part_height), {
   Zukei.showPart(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
                  x, y, left, top, part_width, part_height);
+});
+
+// A whole output in parts: count parts of nine numbers each (an image's address, width and
+// height, where its top-left pixel goes, the area of it to put).
+EM_JS(void, zukei_page_show_whole, (int width, int height, const int32_t* parts, int count), {
+  var list = [];
+  for (var i = 0; i < count; ++i) {
+    var p = (parts >> 2) + i * 9;
+    var rgba = new Uint8ClampedArray(HEAPU8.buffer, HEAP32[p], HEAP32[p + 1] * HEAP32[p + 2] * 4);
+    list.push([rgba, HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3], HEAP32[p + 4], HEAP32[p + 5],
+               HEAP32[p + 6], HEAP32[p + 7], HEAP32[p + 8]]);
+  }
+  Zukei.showWhole(width, height, list);
 });
 
 EM_JS(void, zukei_page_show_text_row, (int row, const char* text), {
@@ -195,6 +209,19 @@ bool BrowserPage::showPart(const Image& image, int x, int y, const PixelRect& ar
   return true;
 }
 
+bool BrowserPage::showParts(int width, int height, const std::vector<Part>& parts) {
+  std::vector<int32_t> numbers;
+  numbers.reserve(parts.size() * 9);
+  for (const Part& part : parts) {
+    numbers.insert(numbers.end(),
+                   {int32_t(reinterpret_cast<uintptr_t>(part.image.rgba.data())), part.image.width,
+                    part.image.height, part.x, part.y, part.area.left, part.area.top,
+                    part.area.width(), part.area.height()});
+  }
+  zukei_page_show_whole(width, height, numbers.data(), int(parts.size()));
+  return true;
+}
+
 void BrowserPage::outputSize(int& width, int& height) {
   // A fixed scale gives the picture its own size; else the canvas fills the page.
   width = fixedScale_ > 0 ? 0 : std::max(1, zukei_page_width());
@@ -229,6 +256,9 @@ void BrowserPage::showOpened(bool opened) { zukei_page_opened(opened ? 1 : 0); }
 void BrowserPage::showNote(const std::string& line) { zukei_page_note(line.c_str()); }
 
 std::string BrowserPage::storedKeyBarSide() {
+  // A page of a fixed scale has the bar in its column at the right, wherever it was kept:
+  // it spares its start the opening of the page's storage.
+  if (fixedScale_ > 0) return {};
   char side[16] = {};
   zukei_page_stored_bar_side(side, int(sizeof side));
   return side;

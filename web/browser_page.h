@@ -24,6 +24,7 @@ class BrowserPage : public Page {
   bool coarsePointer() override;
   void show(const Image& image) override;
   bool showPart(const Image& image, int x, int y, const PixelRect& area) override;
+  bool showParts(int width, int height, const std::vector<Part>& parts) override;
   void toggleFullScreen() override;
   std::string saveImage(const Image& image, const std::vector<unsigned char>& png) override;
   bool chooseBoard() override;

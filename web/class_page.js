@@ -199,6 +199,26 @@ var ZukeiClassPage = (function () {
   let replays = 0;
   let thumbnails = Promise.resolve();
 
+  // The pages that replay a board are made when first needed, not in the markup, where each
+  // would cost every page's start a document of its own. The small pictures' page lies
+  // after 注目's, out of sight.
+  function replayFrame(id) {
+    let frame = document.getElementById(id);
+    if (frame) return frame;
+    frame = document.createElement('iframe');
+    frame.id = id;
+    if (id === 'class-spotlight-frame') {
+      frame.title = '注目';
+      spotlight.prepend(frame);
+    } else {
+      frame.title = '';
+      frame.tabIndex = -1;
+      frame.setAttribute('aria-hidden', 'true');
+      spotlight.after(frame);
+    }
+    return frame;
+  }
+
   function replayIn(frame, tokens) {
     return new Promise(function (resolve) {
       frame.onload = function () {
@@ -233,7 +253,7 @@ var ZukeiClassPage = (function () {
     handInList.hidden = false;
     ++teachStatus.handIns;
     thumbnails = thumbnails.then(function () {
-      return replayIn(document.getElementById('class-thumbnail-frame'), handIn.tokens);
+      return replayIn(replayFrame('class-thumbnail-frame'), handIn.tokens);
     }).then(function (inside) {
       const board = inside.document.getElementById('screen');
       picture.width = Math.round(board.width / 4);
@@ -245,7 +265,7 @@ var ZukeiClassPage = (function () {
 
   // 注目: one board handed in, full size over the teacher's own, until 自分の板書に戻る.
   async function spotlightOn(handIn) {
-    const frame = document.getElementById('class-spotlight-frame');
+    const frame = replayFrame('class-spotlight-frame');
     spotlight.hidden = false;
     teachStatus.spotlight = '';
     await replayIn(frame, handIn.tokens);

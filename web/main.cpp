@@ -121,7 +121,12 @@ int runOnce() {
 
 }  // namespace
 
-EM_JS(void, zukei_page_set_title, (const char* title), { document.title = UTF8ToString(title); });
+// index.html carries the same title: setting it again would cost the start a round to the
+// browser for nothing.
+EM_JS(void, zukei_page_set_title, (const char* title), {
+  var text = UTF8ToString(title);
+  if (document.title !== text) document.title = text;
+});
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zukei_fatal_text() {
   static std::string text;

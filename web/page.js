@@ -349,8 +349,8 @@ var Zukei = (function () {
     if (resume) resume();
   };
 
-  // rgba: a Uint8ClampedArray view of the composed image.
-  function show(rgba, width, height) {
+  // The canvas takes the size of a whole output.
+  function resize(width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -359,7 +359,10 @@ var Zukei = (function () {
     const ratio = window.devicePixelRatio || 1;
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
-    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+  }
+
+  // A whole output is on the canvas.
+  function shown() {
     status.lastPictureAt = performance.timeOrigin + performance.now();
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
@@ -368,16 +371,45 @@ var Zukei = (function () {
     if (!status.ended) document.body.classList.add('running');
   }
 
-  // The text grid's rows as text, one element a row; empty rows are hidden, so the text
-  // reads as one line per row that holds something.
+  // rgba: a Uint8ClampedArray view of the composed image.
+  function show(rgba, width, height) {
+    resize(width, height);
+    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    shown();
+  }
+
+  // A whole output as its parts (the picture, the bar, a message), each put as showPart
+  // puts it, on black: no composed image of the whole goes through the page.
+  function showWhole(width, height, parts) {
+    resize(width, height);
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, width, height);
+    for (const part of parts) showPart.apply(null, part);
+    shown();
+  }
+
   // Part of an image put where it goes on the canvas as last shown: after a key only the
   // picture, after a press only the buttons that changed.
   function showPart(rgba, width, height, x, y, left, top, partWidth, partHeight) {
-    context.putImageData(new ImageData(rgba, width, height), x, y, left, top, partWidth,
-      partHeight);
-    status.lastPictureAt = performance.timeOrigin + performance.now();
+    context.putImageData(imageOf(rgba, width, height), x, y, left, top, partWidth, partHeight);
   }
 
+  // The ImageData over an image in the module's memory, kept while the image stays where it
+  // is (a grown memory is a new buffer): the picture after each key is the same image.
+  const images = new Map();
+  function imageOf(rgba, width, height) {
+    const kept = images.get(rgba.byteOffset);
+    if (kept && kept.data.buffer === rgba.buffer && kept.width === width &&
+        kept.height === height) {
+      return kept;
+    }
+    const image = new ImageData(rgba, width, height);
+    images.set(rgba.byteOffset, image);
+    return image;
+  }
+
+  // The text grid's rows as text, one element a row; empty rows are hidden, so the text
+  // reads as one line per row that holds something.
   function showTextRow(row, text) {
     while (textRows.children.length <= row) {
       const line = document.createElement('p');
@@ -503,7 +535,11 @@ var Zukei = (function () {
       channel.port2.postMessage(0);
     },
     show: show,
-    showPart: showPart,
+    showPart: function () {
+      showPart.apply(null, arguments);
+      status.lastPictureAt = performance.timeOrigin + performance.now();
+    },
+    showWhole: showWhole,
     showTextRow: showTextRow,
     ended: showEnded,
     fail: fail,
@@ -570,14 +606,28 @@ var Module = {
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
 (function () {
   if (location.protocol !== 'file:') {
-    // The module's download starts beside zukei.js's instead of after it: zukei.js asks for
-    // the same address in the same mode, and gets this download.
-    const preload = document.createElement('link');
-    preload.rel = 'preload';
-    preload.as = 'fetch';
-    preload.crossOrigin = 'anonymous';
-    preload.href = 'zukei.wasm';
-    document.head.appendChild(preload);
+    // From a server the module downloads and compiles now, beside zukei.js's download, and
+    // zukei.js instantiates it once it runs. Compiling the response as it streams in (its
+    // type application/wasm) also lets the browser keep the compiled code for the next
+    // start. A server that sends another type gets it compiled once it has all arrived.
+    const source = function () { return fetch('zukei.wasm', { credentials: 'same-origin' }); };
+    const compiled = WebAssembly.compileStreaming(source()).catch(function () {
+      return source().then(function (response) {
+        if (!response.ok) throw new Error('zukei.wasm: ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+    Module.instantiateWasm = function (imports, receive) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          receive(instance, module);
+        });
+      }).catch(function (error) {
+        console.error('The module could not be loaded: ' + error);
+        Zukei.fail();
+      });
+      return {};
+    };
   }
   const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : ['zukei.js'];
   if (ZukeiClassPage.needsLink) scripts.unshift('class-link.js');

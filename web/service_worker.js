@@ -12,11 +12,33 @@ const files = ['@FILES@'];
 const cachePrefix = 'zukei ' + self.registration.scope + ' ';
 const cacheName = cachePrefix + version;
 
+// The files a page loads (scripts, the module, style, icons, manifest: all but pages) come
+// straight from this version's cache, read by the browser without waking this worker, where
+// the browser routes requests so; elsewhere, and for pages (a query, the folder's own
+// address), the fetch handler below answers. A file missing there comes from the network.
+async function routeFilesToCache(event) {
+  if (!event.addRoutes || typeof URLPattern === 'undefined') return;
+  const folder = new URL(self.registration.scope).pathname.replace(/[\\:*?+(){}.]/g, '\\$&');
+  const within = new URLPattern({ pathname: folder + '*', baseURL: self.registration.scope });
+  const routes = ['script', 'style', 'image', 'manifest', ''].map(function (destination) {
+    return {
+      condition: { requestDestination: destination, urlPattern: within },
+      source: { cacheName: cacheName },
+    };
+  });
+  try {
+    await event.addRoutes(routes);
+  } catch (error) {
+    // The fetch handler answers them all.
+  }
+}
+
 self.addEventListener('install', function (event) {
   event.waitUntil((async function () {
     const cache = await caches.open(cacheName);
     // Past the browser's HTTP cache, which may still hold the files of an older build.
     await cache.addAll(files.map(function (file) { return new Request(file, { cache: 'reload' }); }));
+    await routeFilesToCache(event);
     await self.skipWaiting();
   })());
 });

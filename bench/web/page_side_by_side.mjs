@@ -7,6 +7,7 @@
 // static page's from the server). Prints both and their ratios; asserts nothing.
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
+//                                      [--starts N]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -26,6 +27,7 @@ const argument = (name, fallback) => {
 const site = path.resolve(argument('--site', path.resolve(here, '../../build-web/site')));
 const keys = Number(argument('--keys', '200'));
 const idleSeconds = Number(argument('--idle', '10'));
+const startRuns = Number(argument('--starts', '9'));
 const scale = 2;  // both pages at 1280 x 890
 const width = Math.round(640 * scale);
 const height = Math.round(400 * scale / Math.fround(0.899));
@@ -110,8 +112,8 @@ async function measure(url, isLesson) {
         const wakeUp = parts.pop();
         return wait.apply(this, [...parts, () => { ++window.wakeUps; wakeUp(); }]);
       };
-      // The page shows whole images (at the start, for a new layout) and parts of them.
-      for (const name of ['show', 'showPart']) {
+      // The page shows whole outputs (at the start, for a new layout) and parts of them.
+      for (const name of ['show', 'showWhole', 'showPart']) {
         const show = Zukei[name];
         Zukei[name] = function (...parts) {
           show.apply(this, parts);
@@ -141,50 +143,81 @@ async function measure(url, isLesson) {
   await client.send('Tracing.end');
   await traceDone;
   const idleFrames = traced.filter((event) => event.name === 'BeginFrame').length / 5;
-  for (let i = 0; i < keys; ++i) {
-    await page.keyboard.press(i % 2 ? 'ArrowLeft' : 'ArrowRight');
-    await page.waitForTimeout(40);
+  return { page, context, idle, idleFrames, idleWakeUps };
+}
+
+// Arrow keys to both pages in turns of 20, so that a change in the machine's load meets both
+// alike; each page's key -> picture times.
+async function pressKeys(pages) {
+  for (let done = 0; done < keys; done += 20) {
+    for (const page of pages) {
+      for (let i = done; i < Math.min(keys, done + 20); ++i) {
+        await page.keyboard.press(i % 2 ? 'ArrowLeft' : 'ArrowRight');
+        await page.waitForTimeout(40);
+      }
+    }
   }
-  const drawn = await page.evaluate(() => window.drawn);
-  await context.close();
-  return { idle, idleFrames, idleWakeUps, keyToPicture: median(drawn), frames: drawn.length };
+  return Promise.all(pages.map(async (page) => {
+    const drawn = await page.evaluate(() => window.drawn);
+    const precise = await page.evaluate(() => crossOriginIsolated);
+    return { keyToPicture: median(drawn), frames: drawn.length, precise };
+  }));
 }
 
 // Time from navigation to the first picture: the lesson's from the server and from its
 // service worker's cache (an installed app's start), the static page's from the server.
-async function firstPictures(url, isLesson, runs = 5) {
-  const fromServer = [];
-  const fromCache = [];
-  for (let i = 0; i < runs; ++i) {
-    const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
-    const page = await context.newPage();
-    const picture = isLesson ? () => Zukei.status.firstPictureMs : () => window.firstPictureMs;
-    await page.goto(url);
+async function firstPicture(url, isLesson) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  const picture = isLesson ? () => Zukei.status.firstPictureMs : () => window.firstPictureMs;
+  await page.goto(url);
+  await page.waitForFunction(picture);
+  const fromServer = await page.evaluate(picture);
+  let fromCache = null;
+  if (isLesson) {
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener(
+          'controllerchange', resolve, { once: true }));
+      }
+    });
+    await page.reload();
     await page.waitForFunction(picture);
-    fromServer.push(await page.evaluate(picture));
-    if (isLesson) {
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller) {
-          await new Promise((resolve) => navigator.serviceWorker.addEventListener(
-            'controllerchange', resolve, { once: true }));
-        }
-      });
-      await page.reload();
-      await page.waitForFunction(picture);
-      fromCache.push(await page.evaluate(picture));
-    }
-    await context.close();
+    fromCache = await page.evaluate(picture);
   }
-  return { fromServer: median(fromServer), fromCache: isLesson ? median(fromCache) : null };
+  await context.close();
+  return { fromServer, fromCache };
 }
 
 const server = await startServer(site);
 const baselineServer = await startServer(staticDir);
-const lessonStart = await firstPictures(`${server.url}/index.html?scale=${scale}`, true);
-const baselineStart = await firstPictures(`${baselineServer.url}/index.html`, false);
-const lesson = await measure(`${server.url}/index.html?scale=${scale}`, true);
-const baseline = await measure(`${baselineServer.url}/index.html`, false);
+// In turns, one start of each page after the other, as the keys below.
+const starts = { lesson: [], baseline: [] };
+for (let run = 0; run < startRuns; ++run) {
+  starts.lesson.push(await firstPicture(`${server.url}/index.html?scale=${scale}`, true));
+  starts.baseline.push(await firstPicture(`${baselineServer.url}/index.html`, false));
+}
+const lessonStart = {
+  fromServer: median(starts.lesson.map((start) => start.fromServer)),
+  fromCache: median(starts.lesson.map((start) => start.fromCache)),
+};
+const baselineStart = { fromServer: median(starts.baseline.map((start) => start.fromServer)) };
+// For the keys both pages are cross-origin isolated, so that their clocks tell microseconds
+// rather than the tenths of a millisecond a page's clock is coarsened to otherwise. (Not for
+// the starts: an isolated page starts in a process of its own, which the times would show.)
+const isolated = {
+  headers: { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' },
+};
+const isolatedServer = await startServer(site, isolated);
+const isolatedBaselineServer = await startServer(staticDir, isolated);
+const lesson = await measure(`${isolatedServer.url}/index.html?scale=${scale}`, true);
+const baseline = await measure(`${isolatedBaselineServer.url}/index.html`, false);
+const [lessonKeys, baselineKeys] = await pressKeys([lesson.page, baseline.page]);
+Object.assign(lesson, lessonKeys);
+Object.assign(baseline, baselineKeys);
+await lesson.context.close();
+await baseline.context.close();
 const line = (what, ours, theirs, unit, digits) =>
   console.log(`${what.padEnd(44)} ${ours.toFixed(digits).padStart(8)} ${theirs.toFixed(digits)
     .padStart(8)} ${unit.padEnd(6)} ${theirs > 0 ? (ours / theirs).toFixed(2) + 'x' : ''}`);
@@ -193,14 +226,14 @@ line(`idle, CPU of all browser processes (${idleSeconds} s)`, lesson.idle * 100,
   '%', 2);
 line('idle, frames the browser draws a second', lesson.idleFrames, baseline.idleFrames, '', 1);
 line(`idle, lesson wake-ups in ${idleSeconds} s`, lesson.idleWakeUps, 0, '', 0);
+if (!lesson.precise || !baseline.precise) console.log('(the pages were not isolated: clocks in tenths of a ms)');
 line(`key -> picture drawn, median of ${lesson.frames}`, lesson.keyToPicture,
-  baseline.keyToPicture, 'ms', 2);
-line('first picture from the server, median of 5', lessonStart.fromServer,
+  baseline.keyToPicture, 'ms', 3);
+line(`first picture from the server, median of ${startRuns}`, lessonStart.fromServer,
   baselineStart.fromServer, 'ms', 1);
-line('first picture from the worker\'s cache, median of 5', lessonStart.fromCache,
+line(`first picture from the worker's cache, median of ${startRuns}`, lessonStart.fromCache,
   baselineStart.fromServer, 'ms', 1);
 
 await browser.close();
-await server.close();
-await baselineServer.close();
+for (const each of [server, baselineServer, isolatedServer, isolatedBaselineServer]) await each.close();
 fs.rmSync(staticDir, { recursive: true, force: true });

@@ -293,5 +293,91 @@ TEST_F(BrowserKeyBarTest, OnlyWhatChangedIsShown) {
   EXPECT_EQ(page.wholes, 2);
 }
 
+// A page that keeps its canvas as pixels, as the browser puts them: whole images, parts, and
+// (where it takes them) whole outputs given as parts on black. It notes a fingerprint of the
+// canvas after each.
+class CanvasPage : public FakePage {
+ public:
+  bool wholesInParts = true;
+  Image canvas;
+  std::vector<uint64_t> canvases;
+
+  void show(const Image& image) override {
+    FakePage::show(image);
+    canvas = image;
+    note();
+  }
+  bool showPart(const Image& image, int x, int y, const PixelRect& area) override {
+    put(image, x, y, area);
+    note();
+    return true;
+  }
+  bool showParts(int w, int h, const std::vector<Part>& parts) override {
+    if (!wholesInParts) return false;
+    ++wholes;
+    canvas.width = w;
+    canvas.height = h;
+    canvas.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    for (size_t i = 3; i < canvas.rgba.size(); i += 4) canvas.rgba[i] = 0xFF;
+    for (const Part& part : parts) put(part.image, part.x, part.y, part.area);
+    note();
+    return true;
+  }
+
+ private:
+  void put(const Image& image, int x, int y, const PixelRect& area) {
+    ASSERT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= image.width &&
+                area.bottom <= image.height);
+    ASSERT_TRUE(x + area.left >= 0 && y + area.top >= 0 && x + area.right <= canvas.width &&
+                y + area.bottom <= canvas.height);
+    for (int row = area.top; row < area.bottom; ++row) {
+      std::copy_n(&image.rgba[(size_t(row) * size_t(image.width) + size_t(area.left)) * 4],
+                  size_t(area.width()) * 4,
+                  &canvas.rgba[(size_t(y + row) * size_t(canvas.width) + size_t(x + area.left)) * 4]);
+    }
+  }
+  // FNV-1a over the size and the pixels.
+  void note() {
+    uint64_t hash = 14695981039346656037u ^ uint64_t(canvas.width) ^ (uint64_t(canvas.height) << 32);
+    for (uint8_t byte : canvas.rgba) hash = (hash ^ byte) * 1099511628211u;
+    canvases.push_back(hash);
+  }
+};
+
+// A whole output given as its parts (the picture, the bar, the message over the picture)
+// leaves the canvas exactly as the composed image does, frame after frame: the first
+// picture, the message of 保存 and a turn under it, the bar put away and back, the message
+// gone.
+TEST(BrowserWholeInParts, GivesTheComposedPixels) {
+  CanvasPage parted;
+  CanvasPage composed;
+  composed.wholesInParts = false;
+  BrowserConsole partedConsole(parted);
+  BrowserConsole composedConsole(composed);
+  const FrameLayout shown = layoutFrame(parted.width, parted.height, 1, KeyBarVisibility::Shown);
+  const auto tapped = [&](std::string_view label) {
+    const PixelRect& b = shown.buttons[size_t(buttonOf(label))];
+    const double x = b.left + b.width() / 2.0, y = b.top + b.height() / 2.0;
+    return std::vector<PageEvent>{pointerAt(shown, x, y, Change::Press),
+                                  pointerAt(shown, x, y, Change::Lift)};
+  };
+  PageEvent toggle;
+  toggle.kind = PageEvent::Kind::ToggleKeyBar;
+  std::vector<PageEvent> events = tapped("保存");
+  for (const std::vector<PageEvent>& more : {tapped("▶"), {toggle}, {toggle}, tapped("合同")})
+    events.insert(events.end(), more.begin(), more.end());
+  parted.queue.assign(events.begin(), events.end());
+  composed.queue.assign(events.begin(), events.end());
+  for (BrowserConsole* console : {&partedConsole, &composedConsole}) {
+    console->present();
+    for (int pass = 0; pass < 12; ++pass) console->PfINKEY24(0);
+    console->present();
+  }
+  EXPECT_EQ(parted.saved.size(), 1u);
+  EXPECT_GE(parted.wholes, 3);
+  EXPECT_EQ(parted.wholes, composed.wholes);
+  EXPECT_EQ(parted.canvases, composed.canvases);
+}
+
 }  // namespace
 }  // namespace zukei

@@ -13,6 +13,7 @@ import {
   assertCanvasIs, chromiumArgs, chromiumSession, collectErrors, settle, waitForPicture,
 } from './chromium_session.mjs';
 import { headlessPicture, repository, scaleQuery, site, work } from './harness.mjs';
+import { startServer } from './static_server.mjs';
 
 // Resolves once a service worker controls the page and has filled its cache.
 async function waitForWorker(page) {
@@ -90,6 +91,16 @@ test('after one visit the lesson starts and answers keys offline', async () => {
   await context.setOffline(true);
   await page.reload();
   await waitForPicture(page);
+  // The files the page loads come straight from the worker's cache by the browser's routes,
+  // the page itself through the worker's fetch handler.
+  const sources = await page.evaluate(() => Object.fromEntries(
+    performance.getEntriesByType('resource').map((entry) => [
+      new URL(entry.name).pathname.split('/').pop(), entry.workerMatchedSourceType])));
+  for (const file of ['style.css', 'class_page.js', 'page.js', 'zukei.js', 'zukei.wasm']) {
+    assert.equal(sources[file], 'cache', `${file} from the cache by a route`);
+  }
+  assert.equal(await page.evaluate(() =>
+    performance.getEntriesByType('navigation')[0].workerMatchedSourceType), '', 'no route');
   await page.keyboard.press('d');
   await settle(page);
   await assertCanvasIs(page, segments, 'offline');
@@ -150,6 +161,30 @@ test("a new build's service worker replaces the old cache", async () => {
   } finally {
     server.setRoot(site);
     await context.close();
+  }
+});
+
+// A server that sends the module under another type than application/wasm: the browser
+// will not compile it as it streams in, and the page compiles it once it has arrived.
+test('a module sent as application/octet-stream still runs the page', async () => {
+  const start = headlessPicture('start', []);
+  const { browser } = await chromiumSession();
+  const server = await startServer(site, { types: { '.wasm': 'application/octet-stream' } });
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  try {
+    const page = await context.newPage();
+    const errors = collectErrors(page);
+    const wasmType = page.waitForResponse((response) => response.url().endsWith('/zukei.wasm'))
+      .then((response) => response.headers()['content-type']);
+    await page.goto(`${server.url}/index.html${scaleQuery}`);
+    await waitForPicture(page);
+    await settle(page);
+    assert.equal(await wasmType, 'application/octet-stream');
+    await assertCanvasIs(page, start, 'octet-stream');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.close();
   }
 });
 

@@ -14,8 +14,11 @@ const types = {
 };
 
 // Resolves to { url, setRoot(dir), requests(), close() }; requests() counts the requests
-// served so far.
-export function startServer(root) {
+// served so far. headers: more headers for every answer; types: other Content-Types by file
+// extension (a server that does not know .wasm).
+export function startServer(root, { headers = {}, types: otherTypes = {} } = {}) {
+  const typeOf = (file) => ({ ...types, ...otherTypes })[path.extname(file)] ||
+    'application/octet-stream';
   let served = 0;
   const server = http.createServer((request, response) => {
     ++served;
@@ -27,8 +30,9 @@ export function startServer(root) {
         return;
       }
       response.writeHead(200, {
-        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Content-Type': typeOf(file),
         'Cache-Control': 'no-store',
+        ...headers,
       });
       response.end(data);
     });
