@@ -109,6 +109,7 @@ var ZukeiClassPage = (function () {
       return;
     }
     sendActions(cutter.take(words));
+    restAgain();
   }
 
   function sendActions(actions) {
@@ -116,6 +117,38 @@ var ZukeiClassPage = (function () {
       ++teachStatus.actions;
       classRoom.send(action);
     }
+  }
+
+  // Passes after the last action (moves, a pass without a key, the first passes of a board
+  // opened or played) go out once the board rests, so that a follower shows the teacher's
+  // picture while it rests, not the one before. Each input starts the wait again; with
+  // nothing left to send no timer runs, so an idle page sends nothing.
+  let restTimer = null;
+  let restWaiters = [];
+
+  function restAgain() {
+    clearTimeout(restTimer);
+    restTimer = null;
+    if (cutter.resting && !teachStatus.failed) {
+      restTimer = setTimeout(rested, ZukeiClass.restMs);
+    } else {
+      for (const resolve of restWaiters.splice(0)) resolve();
+    }
+  }
+
+  function rested() {
+    restTimer = null;
+    const action = teachStatus.failed ? null : cutter.flush();
+    if (action !== null) sendActions([action]);
+    for (const resolve of restWaiters.splice(0)) resolve();
+  }
+
+  // Resolves once the board has rested (its last passes cut off as an action, or none to
+  // send) and every action has been sent.
+  async function sent() {
+    if (!classRoom) return;
+    if (restTimer !== null) await new Promise((resolve) => restWaiters.push(resolve));
+    await classRoom.flushed();
   }
 
   async function broadcast() {
@@ -142,6 +175,7 @@ var ZukeiClassPage = (function () {
     }
     cutter = new ZukeiClass.ActionCutter();
     for (const words of taughtInputs.splice(0)) sendActions(cutter.take(words));
+    restAgain();
     const page = location.href.split('#')[0];
     teachStatus.room = classRoom.room;
     teachStatus.joinAddress = ZukeiClass.joinAddress(page, classRoom.room, address.ws,
@@ -330,8 +364,9 @@ var ZukeiClassPage = (function () {
     teaching: teaching,
     teachStatus: teachStatus,
     tookInput: tookInput,
-    // Resolves when every action taken so far has been sent.
-    sent: function () { return classRoom ? classRoom.flushed() : Promise.resolve(); },
+    // Resolves when every action taken so far has been sent, the passes since the last
+    // key too once the board rests.
+    sent: sent,
     followStatus: followStatus,
     // The board's tokens [kind, key, x, y] for the run (a replay of a board handed in).
     feed: feed,

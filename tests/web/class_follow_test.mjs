@@ -6,7 +6,8 @@
 // refused with a note and change nothing; wrong credentials, no broker and no room give
 // one line and leave the page to go on alone. A teaching page's 配信 reaches two pages
 // after each of its actions, and so do its 戻す and 進む, by its bar and by Ctrl+Z and
-// Ctrl+Y (0 pixels).
+// Ctrl+Y (0 pixels), and so do the passes without a key that its board rests on (a pointer
+// move, the start of a board played); an idle teaching page sends nothing.
 //
 // node class_follow_test.mjs --site SITE_DIR --zukei ZUKEI --pointer-path BINARY --work DIR
 //                            --zukei-class ZUKEI_CLASS --class-broker SCRIPT
@@ -436,6 +437,9 @@ test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y,
   };
   const steps = [
     ['d', () => tp.keyboard.press('d')],
+    // Passes without a key after the last key go out as an action of their own once the
+    // board rests, not with the next key.
+    ['a pointer move without a key', () => tp.mouse.move(...at(150, 300)), false, true],
     ['a stroke', async () => {
       await tp.mouse.move(...at(200, 250));
       await tp.mouse.down();
@@ -459,25 +463,24 @@ test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y,
       document.getElementById('screen').dispatchEvent(
         new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
     }))],
-    // (Compared after the first step: a following page gets no idle pass, and the start of
-    // the playing, with no action done, is where the teacher's own first pass draws the
-    // help lines.)
-    ['はじめから順に見せる and Page Down', async () => {
-      await opened(() => tp.locator('#play-opened').click())();
-      await settled(tp);
-      await tp.keyboard.press('PageDown');
-    }, true],
+    // The start of the playing, with no step done: the teacher's own first passes draw the
+    // help lines, and reach the pages once the board rests.
+    ['はじめから順に見せる', opened(() => tp.locator('#play-opened').click()), true],
+    ['Page Down', () => tp.keyboard.press('PageDown'), true],
     ['Page Down again', () => tp.keyboard.press('PageDown'), true],
     ['Page Up', () => tp.keyboard.press('PageUp'), true],
   ];
   let before = await tp.evaluate(pictureOf, area);
-  for (const [label, step, lined] of steps) {
+  let actionsBefore = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
+  for (const [label, step, lined, restAlone] of steps) {
     await step();
     await settled(tp);
     // The teacher's picture is compared once the line over it (where playing stands) went.
     if (lined) await new Promise((resolve) => setTimeout(resolve, 4500));
     await tp.evaluate(() => ZukeiClassPage.sent());
     const actions = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
+    if (restAlone) assert.equal(actions, actionsBefore + 1, `${label} goes out at the rest`);
+    actionsBefore = actions;
     const reference = await tp.evaluate(pictureOf, area);
     if (label.startsWith('戻す') || label.startsWith('Ctrl+Z')) {
       assert.notEqual(reference, before, `${label} takes something back`);
@@ -489,6 +492,11 @@ test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y,
         `page ${index + 1} after ${label}: pixels differ`);
     }
   }
+  // A teaching page at rest sends nothing more: no stream of empty actions.
+  const rested = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  assert.equal(await tp.evaluate(() => ZukeiClassPage.teachStatus.actions), rested,
+    'an idle teaching page sends no action');
   // A following page's own Ctrl+Z goes nowhere: its board stays the teacher's.
   const follower = pupils[1].page;
   await follower.keyboard.press('Control+z');

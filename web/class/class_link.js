@@ -327,7 +327,11 @@ export function joinAddress(page, room, ws, pupilPassword) {
 // The board's inputs (each a pass's words, as the page's console gives them) cut into
 // actions as the native teacher cuts a record: an action ends after a key taken with the
 // button up, or at the release that ends a pen stroke; undo, redo and open are actions
-// alone; an action that would grow past a message's room is cut between two inputs.
+// alone; an action that would grow past a message's room is cut between two inputs. Moves
+// and passes without a key after the last action go out once the board rests (restMs
+// without input, the button up) as an action of their own, as the teaching window's do.
+export const restMs = 120;
+
 export class ActionCutter {
   constructor() {
     this.words = [];
@@ -364,6 +368,20 @@ export class ActionCutter {
       this.words = [];
     }
     return actions;
+  }
+
+  // Whether the words since the last action would go out at a rest: some, the button up.
+  get resting() {
+    return this.words.length > 0 && !this.left;
+  }
+
+  // The words since the last action as an action of their own (a board at rest); null
+  // while there are none or the button is held.
+  flush() {
+    if (!this.resting) return null;
+    const action = this.words.join(' ');
+    this.words = [];
+    return action;
   }
 }
 
@@ -509,7 +527,7 @@ export function drawQrCode(canvas, text, size) {
 // broker must refuse.
 globalThis.ZukeiClass = {
   follow, parseJoinFragment, parseWords, decodeAction, BoardReader, lines, reasons,
-  parseTeachFragment, openRoom, ActionCutter, joinAddress, drawQrCode, validHandInName,
+  parseTeachFragment, openRoom, ActionCutter, restMs, joinAddress, drawQrCode, validHandInName,
   decodeHandIn,
   clients: { wsconnect, jetstream },
 };
