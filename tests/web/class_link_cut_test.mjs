@@ -183,11 +183,13 @@ for (const { name, relayed, during } of teachingFaults) {
     await tp.keyboard.press('d');
     await settledAndSent();
     await assertPupilsEqual('before');
+    // The key and, once the board rested, the passes after it.
+    const sentBefore = await tp.evaluate(() => ZukeiClassPage.teachStatus.actions);
 
     const restore = await during(relay, tp, ['a', 'ArrowUp', 'ArrowRight']);
     if (relayed) {
       for (const [index, { page }] of pupils.entries()) {
-        assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), 1,
+        assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), sentBefore,
           `page ${index + 1}: nothing arrives while the teacher's link is cut`);
       }
     }
