@@ -63,16 +63,7 @@ open_window "$teacher" teacher "$work/prepared.keys"
 xdotool key d
 # 配信: the room's join address as a QR code over the picture.
 xdotool key F5
-wait_for "$timeout_s" "the room" grep -q '^room ' "$app.out"
-room=$(sed -n 's/^room //p' "$app.out" | head -n1)
-"$zukei_class" join-address --credentials "$teacher" --room "$room" --page "$page" \
-  >"$work/join.expected" || fail "zukei-class join-address"
-deadline=$((SECONDS + timeout_s))
-until shot "$work/code.png" && zbarimg -q --raw "$work/code.png" >"$work/join.read" 2>/dev/null &&
-  cmp -s "$work/join.read" "$work/join.expected"; do
-  ((SECONDS < deadline)) || fail "the window's QR code does not read as the join address (see $work)"
-  sleep 0.2
-done
+expect_join_code F5
 note "the QR code reads as the room's join address"
 grep -qF "$(sed -n 's/.*password=//p' "$teacher" | head -n1)" "$app.out" "$app.err" &&
   fail "the teacher's password was printed"

@@ -70,16 +70,7 @@ button_shot 提出 "$work/hand-ins.alone.png"
 
 # 配信: the room, its join address as a QR code over the picture.
 click 配信
-wait_for "$timeout_s" "the room" grep -q '^room ' "$app.out"
-room=$(sed -n 's/^room //p' "$app.out" | head -n1)
-"$zukei_class" join-address --credentials "$teacher" --room "$room" --page "$page" \
-  >"$work/join.expected" || fail "zukei-class join-address"
-deadline=$((SECONDS + timeout_s))
-until shot "$work/code.png" && zbarimg -q --raw "$work/code.png" >"$work/join.read" 2>/dev/null &&
-  cmp -s "$work/join.read" "$work/join.expected"; do
-  ((SECONDS < deadline)) || fail "the QR code shown by 配信 does not read as the join address (see $work)"
-  sleep 0.2
-done
+expect_join_code 配信
 note "配信 on the bar: the QR code reads as the room's join address"
 expect_button_change 配信 "$work/broadcast.alone.png" "配信中"
 # 配信 again hides the code: the teacher's board, which a follower shows exactly.

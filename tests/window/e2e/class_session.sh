@@ -59,3 +59,18 @@ expect_window() {  # expected label
     sleep 0.1
   done
 }
+
+# Waits for the room the window opened (its line on standard output), then until the QR
+# code over the picture reads as the room's join address; sets room.
+expect_join_code() {  # what showed the code, for the failure
+  wait_for "$timeout_s" "the room" grep -q '^room ' "$app.out"
+  room=$(sed -n 's/^room //p' "$app.out" | head -n1)
+  "$zukei_class" join-address --credentials "$teacher" --room "$room" --page "$page" \
+    >"$work/join.expected" || fail "zukei-class join-address"
+  local deadline=$((SECONDS + timeout_s))
+  until shot "$work/code.png" && zbarimg -q --raw "$work/code.png" >"$work/join.read" 2>/dev/null &&
+    cmp -s "$work/join.read" "$work/join.expected"; do
+    ((SECONDS < deadline)) || fail "the QR code shown by $1 does not read as the join address (see $work)"
+    sleep 0.2
+  done
+}
