@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,29 +13,10 @@
 #include "image_probe.h"
 #include "key_script.h"
 #include "lesson.h"
+#include "queued_page.h"
 
 namespace zukei {
 namespace {
-
-// A page that has queued the whole drag; when it has nothing more, the run ends.
-class QueuedPage : public Page {
- public:
-  std::deque<PageEvent> queue;
-  bool takeEvent(PageEvent& event) override {
-    if (queue.empty()) return false;
-    event = queue.front();
-    queue.pop_front();
-    return true;
-  }
-  void waitForEvent(int) override {
-    if (queue.empty()) throw RunEnded{0};
-  }
-  void yieldBriefly() override {}
-  double now() override { return 0; }
-  double displayScale() override { return 1; }
-  void show(const Image&) override {}
-  void showTextRow(int, const std::string&) override {}
-};
 
 // The pointer at (x, y) in the units PfMOUSE1 reports, as the page gives it: a fraction of
 // the picture (scale 1, 640 x 445 pixels), what changed and whether the button is held.

@@ -3,7 +3,6 @@
 // them ends on the teacher's board, whatever mix of keys, strokes, undos and redos came.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,32 +11,17 @@
 #include "headless_console.h"
 #include "key_script.h"
 #include "lesson_runner.h"
+#include "queued_page.h"
 #include "recording_console.h"
 #include "run_guard.h"
 
 namespace zukei {
 namespace {
 
-// A page with its events queued, which keeps what the console tells it; when it has nothing
-// more, the run ends.
-class TeachingPage : public Page {
+// A page with its events queued, which keeps the words the console tells it.
+class TeachingPage : public QueuedPage {
  public:
-  std::deque<PageEvent> queue;
   std::vector<std::string> words;
-  bool takeEvent(PageEvent& event) override {
-    if (queue.empty()) return false;
-    event = queue.front();
-    queue.pop_front();
-    return true;
-  }
-  void waitForEvent(int) override {
-    if (queue.empty()) throw RunEnded{0};
-  }
-  void yieldBriefly() override {}
-  double now() override { return 0; }
-  double displayScale() override { return 1; }
-  void show(const Image&) override {}
-  void showTextRow(int, const std::string&) override {}
   void tookInput(const std::string& input) override { words.push_back(input); }
 };
 
