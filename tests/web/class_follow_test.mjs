@@ -20,6 +20,7 @@ import { after, before, test } from 'node:test';
 
 import { assertCanvasIs, chromiumSession, collectErrors, waitForPicture } from './chromium_session.mjs';
 import { credential, freePort, publishFromPage, startClassBroker } from './class_broker.mjs';
+import { followed, waitForActions } from './class_room.mjs';
 import { compareCanvas, headlessPicture, scaleQuery, work } from './harness.mjs';
 
 function option(name) {
@@ -80,20 +81,8 @@ function classText([table, name, args = []]) {
   return typeof text === 'function' ? text(...args) : text;
 }
 
-// Runs in the page: every action received so far taken and shown.
-function followed(count) {
-  return ZukeiClassPage.followStatus.actions >= count && ZukeiClassPage.followedPending() === 0 &&
-    Zukei.status.waiting && Zukei.queueLength() === 0;
-}
-
 async function assertFollows(page, count, label) {
-  await page.waitForFunction(followed, count, { timeout: 20000 }).catch(async (error) => {
-    const seen = await page.evaluate(() => JSON.stringify({
-      follow: ZukeiClassPage.followStatus, pending: ZukeiClassPage.followedPending(), status: Zukei.status,
-    }));
-    throw new Error(`${label}: the page did not follow (${seen}): ${error.message}`);
-  });
-  assert.equal(await page.evaluate(() => ZukeiClassPage.followStatus.actions), count, label);
+  await waitForActions(page, count, label, 20000);
   await assertCanvasIs(page, headlessPicture(`record-${count}`, actions.slice(0, count)), label);
 }
 

@@ -60,14 +60,14 @@ export async function openPageAt(address) {
 }
 
 // Runs in the page: every action received so far taken and shown.
-function followed(count) {
+export function followed(count) {
   return ZukeiClassPage.followStatus.actions >= count && ZukeiClassPage.followedPending() === 0 &&
     Zukei.status.waiting && Zukei.queueLength() === 0;
 }
 
 // Waits until a page has followed count actions, and asserts that it took no more.
-async function waitForActions(page, count, label) {
-  await page.waitForFunction(followed, count, { timeout: 30000 }).catch(async (error) => {
+export async function waitForActions(page, count, label, timeout = 30000) {
+  await page.waitForFunction(followed, count, { timeout }).catch(async (error) => {
     const seen = await page.evaluate(() => JSON.stringify({
       follow: ZukeiClassPage.followStatus, pending: ZukeiClassPage.followedPending(), status: Zukei.status,
     }));
