@@ -13,9 +13,9 @@ import path from 'node:path';
 import { test } from 'node:test';
 import zlib from 'node:zlib';
 
-import { assertCanvasIs, openPage, settle } from './chromium_session.mjs';
+import { assertCanvasIs, dragOnPage, openPage, settle } from './chromium_session.mjs';
 import {
-  drag, dragScript, findProgram, headlessPicture, kScale, scaleQuery, unitToPixel, work, zukei,
+  dragScript, findProgram, headlessPicture, kScale, scaleQuery, unitToPixel, work, zukei,
 } from './harness.mjs';
 
 const kMessageMs = 4000;  // how long a line stays over the picture (KeyBar::kSavedMessageMs)
@@ -107,21 +107,6 @@ async function save(page, name) {
 // itself); the picture under it is compared.
 async function afterTheLine(page) {
   await new Promise((resolve) => setTimeout(resolve, kMessageMs + 500));
-  await settle(page);
-}
-
-async function dragOnPage(page) {
-  const box = await page.locator('#screen').boundingBox();
-  const at = ([x, y]) => [box.x + unitToPixel(x), box.y + unitToPixel(y)];
-  await page.mouse.move(...at(drag[0]));
-  await settle(page);
-  await page.mouse.down();
-  await settle(page);
-  for (const point of drag.slice(1)) {
-    await page.mouse.move(...at(point));
-    await settle(page);
-  }
-  await page.mouse.up();
   await settle(page);
 }
 

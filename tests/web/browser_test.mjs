@@ -11,9 +11,9 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  assertCanvasIs, chromiumSession, openPage, settle, waitForPicture,
+  assertCanvasIs, chromiumSession, dragOnPage, openPage, settle, waitForPicture,
 } from './chromium_session.mjs';
-import { drag, dragScript, headlessPicture, scaleQuery, unitToPixel, work } from './harness.mjs';
+import { dragScript, headlessPicture, scaleQuery, work } from './harness.mjs';
 
 import './app_test.mjs';
 import './text_input_test.mjs';
@@ -30,18 +30,7 @@ test('keys and a drag draw the same picture as the headless run; はじめから
     await page.keyboard.press(key);
     await settle(page);
   }
-  const box = await page.locator('#screen').boundingBox();
-  const at = ([x, y]) => [box.x + unitToPixel(x), box.y + unitToPixel(y)];
-  await page.mouse.move(...at(drag[0]));
-  await settle(page);
-  await page.mouse.down();
-  await settle(page);
-  for (const point of drag.slice(1)) {
-    await page.mouse.move(...at(point));
-    await settle(page);
-  }
-  await page.mouse.up();
-  await settle(page);
+  await dragOnPage(page);
   await page.locator('#screen').screenshot({ path: path.join(work, 'drag-chromium.png') });
   await assertCanvasIs(page, dragged, 'drag');
   assert.deepEqual(errors, []);

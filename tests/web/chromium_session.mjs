@@ -3,8 +3,8 @@
 import { after } from 'node:test';
 
 import {
-  assertSamePicture, compareCanvas, findProgram, kChannelTolerance, lessonSettled,
-  requirePackage, requireSite, site,
+  assertSamePicture, compareCanvas, drag, findProgram, kChannelTolerance, lessonSettled,
+  requirePackage, requireSite, site, unitToPixel,
 } from './harness.mjs';
 import { startServer } from './static_server.mjs';
 
@@ -65,6 +65,23 @@ export async function waitForPicture(page) {
 
 export async function settle(page) {
   await page.waitForFunction(lessonSettled);
+}
+
+// The mouse drags the pen along drag (the lesson's units) on the canvas, the page settled
+// after each step, as dragScript writes it for a headless run.
+export async function dragOnPage(page) {
+  const box = await page.locator('#screen').boundingBox();
+  const at = ([x, y]) => [box.x + unitToPixel(x), box.y + unitToPixel(y)];
+  await page.mouse.move(...at(drag[0]));
+  await settle(page);
+  await page.mouse.down();
+  await settle(page);
+  for (const point of drag.slice(1)) {
+    await page.mouse.move(...at(point));
+    await settle(page);
+  }
+  await page.mouse.up();
+  await settle(page);
 }
 
 // Asserts that the page's canvas shows the picture of a headless run.
