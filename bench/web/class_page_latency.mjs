@@ -13,24 +13,13 @@
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { argument, chromium, repository, site, startServer, tests } from './bench_setup.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const tests = path.resolve(here, '../../tests/web');
-const { startServer } = await import(path.join(tests, 'static_server.mjs'));
 const { credential, startClassBroker } = await import(path.join(tests, 'class_broker.mjs'));
 const { startLinkCutter } = await import(path.join(tests, 'link_cutter.mjs'));
 const { startNativeFollower } = await import(path.join(tests, 'native_follower.mjs'));
-const { chromium } = createRequire(path.join(tests, 'package.json'))('playwright-core');
 
-const argument = (name, fallback) => {
-  const index = process.argv.indexOf(name);
-  return index >= 0 && index + 1 < process.argv.length ? process.argv[index + 1] : fallback;
-};
-const repository = path.resolve(here, '../..');
-const site = path.resolve(argument('--site', path.join(repository, 'build-web/site')));
 const zukeiClass = path.resolve(argument('--zukei-class',
   path.join(repository, 'build/classroom/zukei-class')));
 const count = Number(argument('--actions', '100'));

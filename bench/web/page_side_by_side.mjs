@@ -10,21 +10,10 @@
 //                                      [--starts N]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { argument, chromium, site, startServer, tests } from './bench_setup.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const tests = path.resolve(here, '../../tests/web');
-const { startServer } = await import(path.join(tests, 'static_server.mjs'));
-const { chromium } = createRequire(path.join(tests, 'package.json'))('playwright-core');
-
-const argument = (name, fallback) => {
-  const index = process.argv.indexOf(name);
-  return index >= 0 && index + 1 < process.argv.length ? process.argv[index + 1] : fallback;
-};
-const site = path.resolve(argument('--site', path.resolve(here, '../../build-web/site')));
 const keys = Number(argument('--keys', '200'));
 const idleSeconds = Number(argument('--idle', '10'));
 const startRuns = Number(argument('--starts', '9'));

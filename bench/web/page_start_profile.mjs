@@ -6,21 +6,10 @@
 // node bench/web/page_start_profile.mjs [--site SITE_DIR] [--runs N] [--persistent]
 // (--persistent: a profile on disk, as an installed app has, instead of a fresh context)
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { argument, chromium, site, startServer } from './bench_setup.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const tests = path.resolve(here, '../../tests/web');
-const { startServer } = await import(path.join(tests, 'static_server.mjs'));
-const { chromium } = createRequire(path.join(tests, 'package.json'))('playwright-core');
-
-const argument = (name, fallback) => {
-  const index = process.argv.indexOf(name);
-  return index >= 0 && index + 1 < process.argv.length ? process.argv[index + 1] : fallback;
-};
-const site = path.resolve(argument('--site', path.resolve(here, '../../build-web/site')));
 const runs = Number(argument('--runs', '5'));
 const persistent = process.argv.includes('--persistent');
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run',

@@ -10,20 +10,9 @@
 // node bench/web/undo_side_by_side.mjs [--site SITE_DIR] [--rounds N] [--sizes 2500,5000,...]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { argument, chromium, site, startServer, tests } from './bench_setup.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const tests = path.resolve(here, '../../tests/web');
-const { startServer } = await import(path.join(tests, 'static_server.mjs'));
-const { chromium } = createRequire(path.join(tests, 'package.json'))('playwright-core');
-
-const argument = (name, fallback) => {
-  const index = process.argv.indexOf(name);
-  return index >= 0 && index + 1 < process.argv.length ? process.argv[index + 1] : fallback;
-};
-const site = path.resolve(argument('--site', path.resolve(here, '../../build-web/site')));
 const rounds = Number(argument('--rounds', '15'));
 const sizes = argument('--sizes', '2500,5000,10000,20000').split(',').map(Number);
 

@@ -1,0 +1,19 @@
+// What every page benchmark starts from: the tests' static server and their pinned
+// playwright-core (tests/web), the command line's options, and the site to measure.
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const tests = path.join(repository, 'tests/web');
+export const { startServer } = await import(path.join(tests, 'static_server.mjs'));
+export const { chromium } = createRequire(path.join(tests, 'package.json'))('playwright-core');
+
+// The value after name on the command line, or fallback.
+export function argument(name, fallback) {
+  const index = process.argv.indexOf(name);
+  return index >= 0 && index + 1 < process.argv.length ? process.argv[index + 1] : fallback;
+}
+
+// --site, or the web build's site.
+export const site = path.resolve(argument('--site', path.join(repository, 'build-web/site')));
