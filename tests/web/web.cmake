@@ -13,29 +13,12 @@ function(zukei_web_test_command out script)
   endif()
 endfunction()
 
-foreach(row IN ITEMS "browser_page_matches_headless|browser_test.mjs"
-                     "browser_page_in_webkit|webkit_test.mjs"
-                     "browser_page_on_nginx|server_test.mjs"
-                     "browser_page_opens_boards|board_file_test.mjs")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 name)
-  list(GET row 1 script)
-  zukei_web_test_command(command ${script})
-  add_test(NAME ${name}
-    COMMAND ${command}
-            --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
-            --pointer-path "$<TARGET_FILE:zukei_pointer_path>"
-            --work "${CMAKE_CURRENT_BINARY_DIR}/${name}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS browser)
-endforeach()
-
-# Pupils' pages following a scripted teacher on a class broker of their own (loopback);
-# across a 10 s cut of their link (a relay of the test's own); a class of 40: 10 pages and
-# 30 native followers.
-if(TARGET zukei-class)
-  foreach(row IN ITEMS "browser_pages_follow_class_board|class_follow_test.mjs"
-                       "browser_pages_follow_across_a_link_cut|class_link_cut_test.mjs"
-                       "browser_pages_in_a_class_of_forty|class_crowd_test.mjs")
+# A browser test per "name|script" row, each given the site, zukei, the pointer path tool and
+# a work folder of its own, then the further arguments; labelled browser, and extra_label too
+# where it is not empty.
+function(zukei_add_web_tests rows extra_label)
+  set(labels browser ${extra_label})
+  foreach(row IN LISTS rows)
     string(REPLACE "|" ";" row "${row}")
     list(GET row 0 name)
     list(GET row 1 script)
@@ -45,9 +28,26 @@ if(TARGET zukei-class)
               --site "${ZUKEI_WEB_DIR}/site" --zukei "$<TARGET_FILE:zukei>"
               --pointer-path "$<TARGET_FILE:zukei_pointer_path>"
               --work "${CMAKE_CURRENT_BINARY_DIR}/${name}"
-              --zukei-class "$<TARGET_FILE:zukei-class>"
-              --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker"
-              --places "$<TARGET_FILE:zukei_key_bar_places>")
-    set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS "browser;class")
+              ${ARGN})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS "${labels}")
   endforeach()
+endfunction()
+
+set(page_tests "browser_page_matches_headless|browser_test.mjs"
+               "browser_page_in_webkit|webkit_test.mjs"
+               "browser_page_on_nginx|server_test.mjs"
+               "browser_page_opens_boards|board_file_test.mjs")
+zukei_add_web_tests("${page_tests}" "")
+
+# Pupils' pages following a scripted teacher on a class broker of their own (loopback);
+# across a 10 s cut of their link (a relay of the test's own); a class of 40: 10 pages and
+# 30 native followers.
+if(TARGET zukei-class)
+  set(class_tests "browser_pages_follow_class_board|class_follow_test.mjs"
+                  "browser_pages_follow_across_a_link_cut|class_link_cut_test.mjs"
+                  "browser_pages_in_a_class_of_forty|class_crowd_test.mjs")
+  zukei_add_web_tests("${class_tests}" class
+    --zukei-class "$<TARGET_FILE:zukei-class>"
+    --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker"
+    --places "$<TARGET_FILE:zukei_key_bar_places>")
 endif()
