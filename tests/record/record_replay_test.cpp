@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -67,6 +68,7 @@ struct Board {
   std::string log;      // of the lesson's last start
   std::string record;
   size_t snapshots = 0;
+  size_t stepsPlayed = 0;
 };
 
 std::string pictureOf(HeadlessConsole& console) {
@@ -75,16 +77,18 @@ std::string pictureOf(HeadlessConsole& console) {
   return std::string(image.rgba.begin(), image.rgba.end());
 }
 
-// Plays the script headless with the record kept; snapshots every `every` actions (at most
-// three kept), or none.
-Board play(const std::string& script, size_t every, const HeadlessOutput& output = {}) {
+// Plays the script headless with the record kept, the recording console made ready by ready
+// first.
+Board run(const std::string& script,
+          const std::function<void(HeadlessConsole&, RecordingConsole&)>& ready,
+          const HeadlessOutput& output = {}) {
   KeyScript tokens;
   std::string error;
   EXPECT_TRUE(parseKeyScript(script, "t.keys", tokens, error)) << error;
   HeadlessConsole headless(std::move(tokens), output);
   RecordingConsole recording(headless);
   headless.takeRecordCommands(true);
-  if (every > 0) recording.keepSnapshots(headless, every, 3);
+  ready(headless, recording);
   StateProbe probe(recording);
   std::ostringstream log;
   const RecordedLesson lesson = [&](Console&, RecordingConsole& recorded) {
@@ -97,7 +101,18 @@ Board play(const std::string& script, size_t every, const HeadlessOutput& output
   } catch (const RunEnded&) {
   }
   return {pictureOf(headless), describe(probe.state()), log.str(), recording.record().text(),
-          recording.snapshotCount()};
+          recording.snapshotCount(), recording.stepsPlayed()};
+}
+
+// Plays the script headless with the record kept; snapshots every `every` actions (at most
+// three kept), or none.
+Board play(const std::string& script, size_t every, const HeadlessOutput& output = {}) {
+  return run(
+      script,
+      [every](HeadlessConsole& headless, RecordingConsole& recording) {
+        if (every > 0) recording.keepSnapshots(headless, every, 3);
+      },
+      output);
 }
 
 // A random lesson: keys of both problems and the transition, pen strokes, idle polls, and
@@ -247,29 +262,11 @@ struct PacingPlayer : StepPlayer {
 
 // Plays the prepared record with the script's next, previous, keys and undos, as the board
 // stands after them.
-Board playPrepared(const LessonRecord& prepared, const std::string& script, StepPlayer* player,
-                   size_t& played) {
-  KeyScript tokens;
-  std::string error;
-  EXPECT_TRUE(parseKeyScript(script, "t.keys", tokens, error)) << error;
-  HeadlessConsole headless(std::move(tokens));
-  RecordingConsole recording(headless);
-  headless.takeRecordCommands(true);
-  recording.play(prepared);
-  recording.setStepPlayer(player);
-  StateProbe probe(recording);
-  std::ostringstream log;
-  const RecordedLesson lesson = [&](Console&, RecordingConsole& recorded) {
-    log.str("");
-    LoggingConsole logging(probe, log);
-    return runLessonResumable(logging, recorded);
-  };
-  try {
-    runRecorded(recording, recording, lesson);
-  } catch (const RunEnded&) {
-  }
-  played = recording.stepsPlayed();
-  return {pictureOf(headless), describe(probe.state()), log.str(), recording.record().text()};
+Board playPrepared(const LessonRecord& prepared, const std::string& script, StepPlayer* player) {
+  return run(script, [&](HeadlessConsole&, RecordingConsole& recording) {
+    recording.play(prepared);
+    recording.setStepPlayer(player);
+  });
 }
 
 // Each 次へ plays the next prepared step on the board as it stands, after the teacher's own
@@ -323,14 +320,13 @@ TEST(RecordReplay, PlayedStepsGiveTheBoardOfTheActionsTheyPutThere) {
                      ", cut at " + std::to_string(cutAt));
         PacingPlayer player;
         player.cutAt = cutAt;
-        size_t played = 0;
-        const Board board = playPrepared(record, test.script, paced ? &player : nullptr, played);
+        const Board board = playPrepared(record, test.script, paced ? &player : nullptr);
         EXPECT_EQ(board.record.substr(board.record.find('\n') + 1),
                   fresh.record.substr(fresh.record.find('\n') + 1));
         EXPECT_EQ(board.state, fresh.state);
         EXPECT_TRUE(board.picture == fresh.picture);
         EXPECT_EQ(board.log, fresh.log);
-        EXPECT_EQ(played, test.played);
+        EXPECT_EQ(board.stepsPlayed, test.played);
         if (paced && cutAt == 0) {
           EXPECT_GT(player.paced, 0u);
         }
