@@ -409,10 +409,6 @@ void RuntimeConsole::saveBoard() {
     platform_.saveImage(board, recordText_ ? recordText_() : std::string());
 }
 
-}  // namespace zukei
-
-namespace zukei {
-
 // A board opens only where the record is kept (opening replays a record); where no file can
 // be chosen, the picture says how to open one.
 void RuntimeConsole::chooseBoard() {
