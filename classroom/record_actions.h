@@ -4,8 +4,9 @@
 // An action ends after a key taken with the button up, or at the release that ends a pen
 // stroke; moves and looks that find no key (none) belong to the action they lead to, and
 // what is left at the end is one last action. So a stroke from press to release is one
-// action, and so is each key; an undo or a redo is an action alone. An action whose words would pass maxBytes (a very long
-// stroke) is cut between two words into several: the record stays the same.
+// action, and so is each key; an undo or a redo is an action alone. An action whose words
+// would pass maxBytes (a very long stroke) is cut between two words into several: the
+// record stays the same.
 #pragma once
 
 #include <string>
