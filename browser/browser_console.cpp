@@ -184,6 +184,10 @@ void PagePlatform::saveImage(const Image& image, const std::string& record) {
 }
 
 void PagePlatform::showTextRows(const Screen& screen) {
+  // The rows are read back from the cells only when a cell changed since they were given.
+  if (&screen == textScreen_ && screen.textRevision() == textRevision_) return;
+  textScreen_ = &screen;
+  textRevision_ = screen.textRevision();
   for (int row = 0; row < kTextRows; ++row) {
     std::string text = textRow(screen, row);
     if (text == shownRows_[size_t(row)]) continue;

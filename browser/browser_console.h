@@ -184,6 +184,8 @@ class PagePlatform : public Platform {
   Image picture_;          // the picture alone, kept up to date where it changed
   Image image_;            // the whole output, when it goes out whole
   std::array<std::string, kTextRows> shownRows_;  // as last given to showTextRow
+  const Screen* textScreen_ = nullptr;  // whose text they are, at its textRevision_
+  uint64_t textRevision_ = 0;
   std::string message_;    // for the picture: the board was offered as this file
   bool following_ = false;
   ScriptFeed followed_;

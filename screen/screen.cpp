@@ -22,7 +22,9 @@ void Screen::clear() {
   impl_->replaced.clear();
   // What the frame shows of the old graphics is not known shape by shape any more.
   if (hadGraphics) impl_->frame.drawn = false;
-  if (impl_->textGrid.clear() || hadGraphics) ++impl_->revision;
+  const bool textCleared = impl_->textGrid.clear();
+  if (textCleared) ++impl_->textRevision;
+  if (textCleared || hadGraphics) ++impl_->revision;
 }
 
 std::shared_ptr<const Screen::Content> Screen::content() const {
@@ -35,6 +37,7 @@ void Screen::restore(const Content& content) {
   impl_->frame.drawn = false;  // drawn whole: what the frame holds is of another picture
   impl_->replaced.clear();
   ++impl_->revision;
+  ++impl_->textRevision;
 }
 
 void Screen::segment(float x1, float y1, float x2, float y2, int colour) {
@@ -73,12 +76,18 @@ void Screen::graphicText(float x, float y, const std::string& utf8, int colour) 
 int Screen::text(int column, int row, const std::string& utf8, int colour) {
   bool changed = false;
   const int next = impl_->textGrid.write(column, row, utf8, paletteIndex(colour), changed);
-  if (changed) ++impl_->revision;
+  if (changed) {
+    ++impl_->revision;
+    ++impl_->textRevision;
+  }
   return next;
 }
 
 void Screen::eraseToEndOfRow(int column, int row) {
-  if (impl_->textGrid.eraseToEndOfRow(column, row)) ++impl_->revision;
+  if (impl_->textGrid.eraseToEndOfRow(column, row)) {
+    ++impl_->revision;
+    ++impl_->textRevision;
+  }
 }
 
 TextCell Screen::cell(int column, int row) const { return impl_->textGrid.cell(column, row); }
@@ -92,6 +101,8 @@ void Screen::setSmoothEdges(bool smooth) {
 }
 
 uint64_t Screen::revision() const { return impl_->revision; }
+
+uint64_t Screen::textRevision() const { return impl_->textRevision; }
 
 size_t Screen::displayListSize() const { return impl_->displayList.size(); }
 

@@ -62,6 +62,9 @@ class Screen {
 
   // Changes whenever the picture changes; rewriting a cell with the same content is no change.
   uint64_t revision() const;
+  // Changes whenever a cell of the text plane changes (and after restore()): text read back
+  // from the cells is the same while it stays.
+  uint64_t textRevision() const;
   // Primitives kept to compose the graphics plane again at another scale. Those hidden
   // entirely by a later box or circle are dropped, so this stays small over a long run.
   size_t displayListSize() const;

@@ -21,6 +21,7 @@ struct Screen::Impl {
   DisplayList displayList;
   TextGrid textGrid;
   uint64_t revision = 0;
+  uint64_t textRevision = 0;  // of the text grid alone
   GlyphCache glyphs;
   TextLayer textLayer;  // the text grid laid out at the glyphs' scale
   Edges edges = Edges::Smooth;

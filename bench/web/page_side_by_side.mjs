@@ -4,10 +4,13 @@
 // lesson turning its figure and for a page that puts a ready image of the same size on its
 // canvas; also the frames the browser draws while each page is idle, and the time to the
 // first picture (the lesson's from the server and from its service worker's cache, the
-// static page's from the server). Prints both and their ratios; asserts nothing.
+// static page's from the server). Prints both and their ratios; asserts nothing. With
+// --old-site, another build of the site (before a change) takes the keys in the same turns
+// too, and its key -> picture is printed beside the static page's as well; --starts 0
+// leaves out the first pictures.
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
-//                                      [--starts N]
+//                                      [--starts N] [--old-site SITE_DIR]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -17,6 +20,7 @@ import { argument, chromium, site, startServer, tests } from './bench_setup.mjs'
 const keys = Number(argument('--keys', '200'));
 const idleSeconds = Number(argument('--idle', '10'));
 const startRuns = Number(argument('--starts', '9'));
+const oldSite = argument('--old-site', '');
 const scale = 2;  // both pages at 1280 x 890
 const width = Math.round(640 * scale);
 const height = Math.round(400 * scale / Math.fround(0.899));
@@ -202,11 +206,12 @@ const isolatedServer = await startServer(site, isolated);
 const isolatedBaselineServer = await startServer(staticDir, isolated);
 const lesson = await measure(`${isolatedServer.url}/index.html?scale=${scale}`, true);
 const baseline = await measure(`${isolatedBaselineServer.url}/index.html`, false);
-const [lessonKeys, baselineKeys] = await pressKeys([lesson.page, baseline.page]);
-Object.assign(lesson, lessonKeys);
-Object.assign(baseline, baselineKeys);
-await lesson.context.close();
-await baseline.context.close();
+const isolatedOldServer = oldSite ? await startServer(oldSite, isolated) : null;
+const old = oldSite ? await measure(`${isolatedOldServer.url}/index.html?scale=${scale}`, true) : null;
+const measured = [lesson, baseline, ...(old ? [old] : [])];
+const keyTimes = await pressKeys(measured.map((each) => each.page));
+measured.forEach((each, i) => Object.assign(each, keyTimes[i]));
+for (const each of measured) await each.context.close();
 const line = (what, ours, theirs, unit, digits) =>
   console.log(`${what.padEnd(44)} ${ours.toFixed(digits).padStart(8)} ${theirs.toFixed(digits)
     .padStart(8)} ${unit.padEnd(6)} ${theirs > 0 ? (ours / theirs).toFixed(2) + 'x' : ''}`);
@@ -218,11 +223,20 @@ line(`idle, lesson wake-ups in ${idleSeconds} s`, lesson.idleWakeUps, 0, '', 0);
 if (!lesson.precise || !baseline.precise) console.log('(the pages were not isolated: clocks in tenths of a ms)');
 line(`key -> picture drawn, median of ${lesson.frames}`, lesson.keyToPicture,
   baseline.keyToPicture, 'ms', 3);
-line(`first picture from the server, median of ${startRuns}`, lessonStart.fromServer,
-  baselineStart.fromServer, 'ms', 1);
-line(`first picture from the worker's cache, median of ${startRuns}`, lessonStart.fromCache,
-  baselineStart.fromServer, 'ms', 1);
+if (old) {
+  line(`key -> picture drawn, the old build, median of ${old.frames}`, old.keyToPicture,
+    baseline.keyToPicture, 'ms', 3);
+  line('key -> picture drawn, this build / the old', lesson.keyToPicture, old.keyToPicture, 'ms', 3);
+}
+if (startRuns > 0) {
+  line(`first picture from the server, median of ${startRuns}`, lessonStart.fromServer,
+    baselineStart.fromServer, 'ms', 1);
+  line(`first picture from the worker's cache, median of ${startRuns}`, lessonStart.fromCache,
+    baselineStart.fromServer, 'ms', 1);
+}
 
 await browser.close();
-for (const each of [server, baselineServer, isolatedServer, isolatedBaselineServer]) await each.close();
+for (const each of [server, baselineServer, isolatedServer, isolatedBaselineServer, isolatedOldServer]) {
+  if (each) await each.close();
+}
 fs.rmSync(staticDir, { recursive: true, force: true });

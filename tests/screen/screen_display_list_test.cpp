@@ -2,6 +2,9 @@
 // changed.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "display_list.h"
 #include "image_probe.h"
 #include "raster.h"
@@ -228,6 +231,36 @@ TEST(Revision, ChangesOnlyWhenThePictureDoes) {
   EXPECT_TRUE(changed());
   screen.clear();
   EXPECT_FALSE(changed());
+}
+
+// The text plane's own revision: a page reads its rows back only when it changed.
+TEST(Revision, OfTheTextChangesOnlyWhenACellDoes) {
+  Screen screen;
+  screen.text(0, 0, "A", 7);
+  const auto kept = screen.content();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool changes;
+  };
+  const std::vector<Step> steps = {
+      {"a shape", [&] { screen.circle(300, 200, 3, 9); }, false},
+      {"a graphic text", [&] { screen.graphicText(10, 10, "B", 7); }, false},
+      {"the same text", [&] { screen.text(0, 0, "A", 7); }, false},
+      {"another colour", [&] { screen.text(0, 0, "A", 15); }, true},
+      {"another text", [&] { screen.text(0, 1, "ＢＤ", 7); }, true},
+      {"erasing an empty end", [&] { screen.eraseToEndOfRow(5, 1); }, false},
+      {"erasing text", [&] { screen.eraseToEndOfRow(1, 1); }, true},
+      {"content put back", [&] { screen.restore(*kept); }, true},
+      {"a box over it", [&] { screen.box(0, 0, 639, 399, 2); }, false},
+      {"clearing", [&] { screen.clear(); }, true},
+      {"clearing again", [&] { screen.clear(); }, false},
+  };
+  for (const Step& step : steps) {
+    const uint64_t before = screen.textRevision();
+    step.act();
+    EXPECT_EQ(screen.textRevision() != before, step.changes) << step.what;
+  }
 }
 
 }  // namespace
