@@ -36,7 +36,8 @@ PixelBuffer bufferOf(Image& image) {
 
 // The pixels of a region in display units at the scale, with a pixel to spare, within the
 // image.
-PixelRect pixelsOf(const Rect<double>& reach, double scale, int width, int height) {
+[[gnu::noinline]] PixelRect pixelsOf(const Rect<double>& reach, double scale, int width,
+                                     int height) {
   if (reach.empty()) return {0, 0, 0, 0};
   const auto low = [](double value) { return int(std::floor(value)) - 1; };
   const auto high = [](double value) { return int(std::ceil(value)) + 1; };
@@ -45,7 +46,8 @@ PixelRect pixelsOf(const Rect<double>& reach, double scale, int width, int heigh
 }
 
 // The pixels a primitive may paint at the scale, with a pixel to spare, within the image.
-PixelRect pixelBounds(const Primitive& primitive, double scale, int width, int height) {
+[[gnu::noinline]] PixelRect pixelBounds(const Primitive& primitive, double scale, int width,
+                                        int height) {
   const double margin = (pixelReach(primitive, scale) + 1) / scale;
   return pixelsOf(shapeReach(primitive, margin), scale, width, height);
 }
@@ -296,6 +298,82 @@ bool wholeDue(const Screen::Impl& impl, double scale, const PixelBuffer& frame) 
          last.height != frame.height || !(last.format == frame.format);
 }
 
+// Where the picture now differs from the frame, found from the display list kept with it
+// rather than shape by shape: a pixel that no shape of either list reaches but shapes both
+// hold in the same order, under text that did not change, is the same (the lesson's
+// clearing of its figure and drawing it again, a step turned, differs only where the
+// turned part lies). The boxes of changed text cells and of replaced copies count as
+// well. False when no list is kept or the list is long, or when what differs is spread so
+// wide that painting the new shapes into the frame costs less.
+bool differingRegions(Screen::Impl& impl, double scale, int width, int height,
+                      std::vector<PixelRect>& regions) {
+  const Frame& last = impl.frame;
+  if (!last.shapesKept || impl.displayList.size() > Screen::Impl::kKeptShapes) return false;
+  std::vector<const Primitive*> now;
+  now.reserve(impl.displayList.size());
+  impl.displayList.forEach([&](const Primitive& primitive) { now.push_back(&primitive); });
+  // Shapes of both lists matched in order (each kept shape with the next equal one that
+  // follows the last match), then where the others lie.
+  regions.clear();
+  const auto add = [&](const PixelRect& region) {
+    if (!region.empty()) regions.push_back(region);
+  };
+  for (const PixelRect& box : impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells()))
+    add(box);
+  for (const Rect<double>& reach : impl.replaced) add(pixelsOf(reach, scale, width, height));
+  std::vector<bool> matched(now.size(), false);
+  size_t next = 0;
+  for (const Primitive& shape : last.shapes) {
+    size_t found = next;
+    while (found < now.size() && !(*now[found] == shape)) ++found;
+    if (found < now.size()) {
+      matched[found] = true;
+      next = found + 1;
+    } else {
+      add(pixelBounds(shape, scale, width, height));
+    }
+  }
+  for (size_t k = 0; k < now.size(); ++k)
+    if (!matched[k]) add(pixelBounds(*now[k], scale, width, height));
+  // Overlapping regions drawn as one, so that no pixel is drawn twice.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < regions.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < regions.size(); ++j) {
+        if (!regions[j].empty() && regions[i].intersected(regions[j]).empty()) continue;
+        regions[i] = regions[i].united(regions[j]);
+        regions.erase(regions.begin() + std::ptrdiff_t(j));
+        merged = true;
+        break;
+      }
+    }
+  }
+  double area = 0;
+  for (const PixelRect& region : regions) area += double(region.width()) * region.height();
+  return area <= double(width) * height / 4;
+}
+
+// Keeps the display list with the frame while it is short.
+void keepShapes(Screen::Impl& impl) {
+  Frame& last = impl.frame;
+  last.shapesKept = impl.displayList.size() <= Screen::Impl::kKeptShapes;
+  if (!last.shapesKept) {
+    last.shapes.clear();
+    return;
+  }
+  size_t count = 0;
+  impl.displayList.forEach([&](const Primitive& primitive) {
+    // Assigned over the last frame's shapes, so that their storage serves again.
+    if (count < last.shapes.size()) {
+      last.shapes[count] = primitive;
+    } else {
+      last.shapes.push_back(primitive);
+    }
+    ++count;
+  });
+  last.shapes.resize(count);
+}
+
 }  // namespace
 
 void Screen::compose(double scale, Image& out) const {
@@ -322,6 +400,10 @@ PixelRect Screen::dirtyRegion(double scale) const {
   if (!last.drawn || last.scale != scale) return whole;
   prepare(impl, scale);
   PixelRect dirty{0, 0, 0, 0};
+  if (std::vector<PixelRect> regions; differingRegions(impl, scale, width, height, regions)) {
+    for (const PixelRect& region : regions) dirty = dirty.united(region);
+    return dirty;
+  }
   for (const PixelRect& box : impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells()))
     dirty = dirty.united(box);
   for (const Rect<double>& reach : impl.replaced)
@@ -359,6 +441,13 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
     last.inkColumns = (frame.width + kTile - 1) / kTile;
     last.ink.assign(size_t(last.inkColumns) * size_t((frame.height + kTile - 1) / kTile), {});
     markInk(last, last.ink, all);
+  } else if (std::vector<PixelRect> regions;
+             differingRegions(impl, scale, frame.width, frame.height, regions)) {
+    for (const PixelRect& region : regions) {
+      drawRegion(impl, scale, frame, region);
+      markInk(last, last.ink, region);
+      changed = changed.united(region);
+    }
   } else {
     std::vector<PixelRect> redraw = impl.textLayer.changedBoxes(last.cells, impl.textGrid.cells());
     for (const Rect<double>& reach : impl.replaced)
@@ -400,6 +489,7 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
   last.format = frame.format;
   last.sequence = impl.displayList.lastSequence();
   last.cells = impl.textGrid.cells();
+  keepShapes(impl);
   return changed;
 }
 

@@ -41,8 +41,14 @@ struct Screen::Impl {
     // so that a box of the background paints only within it.
     std::vector<PixelRect> ink;
     int inkColumns = 0;
+    // The display list as drawn then, in order, while it is short (shapesKept); the next
+    // update draws only where it differs from it.
+    std::vector<Primitive> shapes;
+    bool shapesKept = false;
   } frame;
   static constexpr int kInkTile = 64;
+  // The longest display list kept with the frame.
+  static constexpr size_t kKeptShapes = 128;
   // Where a shape replaced an earlier copy of itself since the last update, in display
   // units: the frame still holds both there, so the next update draws it again.
   std::vector<Rect<double>> replaced;

@@ -131,8 +131,10 @@ var Zukei = (function () {
 
   // Right after a board opened, as saved, one more choice: play it from its start instead,
   // step by step with 次へ and 前へ (Page Down, Page Up). It goes at the next action.
+  // Every key hides it: the element is touched only when it shows (setting the attribute
+  // again costs the key a style change).
   function hideOffer() {
-    playOffer.hidden = true;
+    if (!playOffer.hidden) playOffer.hidden = true;
   }
   playOffer.addEventListener('click', function () {
     hideOffer();

@@ -312,6 +312,45 @@ TEST(FrameUpdateOfAClearedArea, OnlyWhereTheFrameHeldSomethingIsPaintedAndShown)
   EXPECT_LE(changed.bottom, 384);
 }
 
+// A turn of the lesson's figure: its area cleared and the figure drawn again with one part
+// turned a step. The frame keeps the shapes it was drawn from, so only where the turned
+// part lay and now lies differs: that is drawn, and reported, not the whole figure.
+TEST(FrameUpdateOfAClearedArea, AFigureDrawnAgainDiffersOnlyWhereItsTurnedPartLies) {
+  for (const double scale : {1.0, 2.0, 2.43}) {
+    Screen screen;
+    Surface surface(scale, kBgrx);
+    screen.text(12, 23, "色変更＝４", 7);
+    const auto redraw = [&](int step) {
+      screen.box(0, 70, 639, 399, 0);
+      screen.segment(100, 300, 300, 300, 15);  // the part that stays
+      screen.segment(100, 300, 200, 140, 15);
+      screen.segment(200, 140, 300, 300, 15);
+      screen.polygon({{100, 300}, {200, 140}, {300, 300}}, 13);
+      screen.graphicText(190, 115, "Ｂ", 15);
+      const float x = 520 + 6 * float(step);  // the part that turns
+      const float y = 180 + 5 * float(step);
+      screen.segment(420, 300, x, y, 9);
+      screen.segment(x, y, 600, 300, 15);
+      screen.graphicText(x + 4, y - 24, "Ｅ", 15);
+    };
+    Image before;
+    for (int step = 0; step < 6; ++step) {
+      redraw(step);
+      const PixelRect dirty = screen.dirtyRegion(scale);
+      const PixelRect changed = screen.update(scale, surface.picture());
+      EXPECT_EQ(dirty, changed) << scale << " " << step;
+      expectFrameIsThePicture(screen, scale, surface, before, changed,
+                              "turn " + std::to_string(step));
+      before = test::composed(screen, scale);
+      if (step < 2) continue;  // the first: drawn whole; the next: the box is new
+      EXPECT_FALSE(changed.empty()) << scale << " " << step;
+      // Right of the part that stays (x 300 and the smooth edge, a proof line's margin).
+      EXPECT_GE(changed.left, int(410 * scale)) << scale << " " << step;
+      EXPECT_LE(changed.bottom, int(310 * scale / kVerticalFactor) + 4) << scale << " " << step;
+    }
+  }
+}
+
 TEST(FrameUpdateAcrossScales, ANewScaleOrALostFrameIsDrawnWhole) {
   Screen screen;
   screen.text(1, 1, "△ＡＢＣ", 7);
