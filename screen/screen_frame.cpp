@@ -35,7 +35,8 @@ PixelBuffer bufferOf(Image& image) {
 }
 
 // The pixels of a region in display units at the scale, with a pixel to spare, within the
-// image.
+// image. (This and the next are not inlined: one copy serves their callers, in a page's
+// module as well.)
 [[gnu::noinline]] PixelRect pixelsOf(const Rect<double>& reach, double scale, int width,
                                      int height) {
   if (reach.empty()) return {0, 0, 0, 0};
@@ -340,7 +341,7 @@ bool differingRegions(Screen::Impl& impl, double scale, int width, int height,
     merged = false;
     for (size_t i = 0; i < regions.size() && !merged; ++i) {
       for (size_t j = i + 1; j < regions.size(); ++j) {
-        if (!regions[j].empty() && regions[i].intersected(regions[j]).empty()) continue;
+        if (regions[i].intersected(regions[j]).empty()) continue;
         regions[i] = regions[i].united(regions[j]);
         regions.erase(regions.begin() + std::ptrdiff_t(j));
         merged = true;
