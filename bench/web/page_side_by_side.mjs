@@ -4,13 +4,15 @@
 // lesson turning its figure and for a page that puts a ready image of the same size on its
 // canvas; also the frames the browser draws while each page is idle, and the time to the
 // first picture (the lesson's from the server and from its service worker's cache, the
-// static page's from the server). Prints both and their ratios; asserts nothing. With
-// --old-site, another build of the site (before a change) takes the keys in the same turns
-// too, and its key -> picture is printed beside the static page's as well; --starts 0
-// leaves out the first pictures.
+// static page's from the server). Prints both and their ratios; asserts nothing. A start
+// from the cache is measured twice: a reload of the page (the compiled module is still in
+// the renderer) and a new window of the installed app (a new renderer, which compiles the
+// functions it runs as it first calls them). --beside OLD_SITE times another build's starts
+// and keys in the same turns, for a change measured beside the build before it; --starts 0
+// leaves out the starts.
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
-//                                      [--starts N] [--old-site SITE_DIR]
+//                                      [--starts N] [--beside OLD_SITE_DIR]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -20,7 +22,7 @@ import { argument, chromium, site, startServer, tests } from './bench_setup.mjs'
 const keys = Number(argument('--keys', '200'));
 const idleSeconds = Number(argument('--idle', '10'));
 const startRuns = Number(argument('--starts', '9'));
-const oldSite = argument('--old-site', '');
+const beside = argument('--beside', null);
 const scale = 2;  // both pages at 1280 x 890
 const width = Math.round(640 * scale);
 const height = Math.round(400 * scale / Math.fround(0.899));
@@ -158,7 +160,8 @@ async function pressKeys(pages) {
 }
 
 // Time from navigation to the first picture: the lesson's from the server and from its
-// service worker's cache (an installed app's start), the static page's from the server.
+// service worker's cache (reloaded, and in a new window as an installed app starts), the
+// static page's from the server.
 async function firstPicture(url, isLesson) {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
   const page = await context.newPage();
@@ -167,6 +170,7 @@ async function firstPicture(url, isLesson) {
   await page.waitForFunction(picture);
   const fromServer = await page.evaluate(picture);
   let fromCache = null;
+  let newWindow = null;
   if (isLesson) {
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
@@ -178,23 +182,32 @@ async function firstPicture(url, isLesson) {
     await page.reload();
     await page.waitForFunction(picture);
     fromCache = await page.evaluate(picture);
+    await page.close();
+    const opened = await context.newPage();
+    await opened.goto(url);
+    await opened.waitForFunction(picture);
+    newWindow = await opened.evaluate(picture);
   }
   await context.close();
-  return { fromServer, fromCache };
+  return { fromServer, fromCache, newWindow };
 }
 
 const server = await startServer(site);
 const baselineServer = await startServer(staticDir);
+const besideServer = beside ? await startServer(path.resolve(beside)) : null;
 // In turns, one start of each page after the other, as the keys below.
-const starts = { lesson: [], baseline: [] };
+const starts = { lesson: [], baseline: [], beside: [] };
 for (let run = 0; run < startRuns; ++run) {
   starts.lesson.push(await firstPicture(`${server.url}/index.html?scale=${scale}`, true));
+  if (besideServer) {
+    starts.beside.push(await firstPicture(`${besideServer.url}/index.html?scale=${scale}`, true));
+  }
   starts.baseline.push(await firstPicture(`${baselineServer.url}/index.html`, false));
 }
-const lessonStart = {
-  fromServer: median(starts.lesson.map((start) => start.fromServer)),
-  fromCache: median(starts.lesson.map((start) => start.fromCache)),
-};
+const startMedians = (list) => Object.fromEntries(['fromServer', 'fromCache', 'newWindow']
+  .map((what) => [what, median(list.map((start) => start[what]))]));
+const lessonStart = startMedians(starts.lesson);
+const besideStart = besideServer ? startMedians(starts.beside) : null;
 const baselineStart = { fromServer: median(starts.baseline.map((start) => start.fromServer)) };
 // For the keys both pages are cross-origin isolated, so that their clocks tell microseconds
 // rather than the tenths of a millisecond a page's clock is coarsened to otherwise. (Not for
@@ -206,9 +219,10 @@ const isolatedServer = await startServer(site, isolated);
 const isolatedBaselineServer = await startServer(staticDir, isolated);
 const lesson = await measure(`${isolatedServer.url}/index.html?scale=${scale}`, true);
 const baseline = await measure(`${isolatedBaselineServer.url}/index.html`, false);
-const isolatedOldServer = oldSite ? await startServer(oldSite, isolated) : null;
-const old = oldSite ? await measure(`${isolatedOldServer.url}/index.html?scale=${scale}`, true) : null;
-const measured = [lesson, baseline, ...(old ? [old] : [])];
+const isolatedBesideServer = beside ? await startServer(path.resolve(beside), isolated) : null;
+const besideKeys = beside
+  ? await measure(`${isolatedBesideServer.url}/index.html?scale=${scale}`, true) : null;
+const measured = [lesson, baseline, ...(besideKeys ? [besideKeys] : [])];
 const keyTimes = await pressKeys(measured.map((each) => each.page));
 measured.forEach((each, i) => Object.assign(each, keyTimes[i]));
 for (const each of measured) await each.context.close();
@@ -223,20 +237,30 @@ line(`idle, lesson wake-ups in ${idleSeconds} s`, lesson.idleWakeUps, 0, '', 0);
 if (!lesson.precise || !baseline.precise) console.log('(the pages were not isolated: clocks in tenths of a ms)');
 line(`key -> picture drawn, median of ${lesson.frames}`, lesson.keyToPicture,
   baseline.keyToPicture, 'ms', 3);
-if (old) {
-  line(`key -> picture drawn, the old build, median of ${old.frames}`, old.keyToPicture,
+if (besideKeys) {
+  line(`  ${beside}, median of ${besideKeys.frames}`, besideKeys.keyToPicture,
     baseline.keyToPicture, 'ms', 3);
-  line('key -> picture drawn, this build / the old', lesson.keyToPicture, old.keyToPicture, 'ms', 3);
+  line('  this build beside it', lesson.keyToPicture, besideKeys.keyToPicture, 'ms', 3);
 }
 if (startRuns > 0) {
   line(`first picture from the server, median of ${startRuns}`, lessonStart.fromServer,
     baselineStart.fromServer, 'ms', 1);
   line(`first picture from the worker's cache, median of ${startRuns}`, lessonStart.fromCache,
     baselineStart.fromServer, 'ms', 1);
+  line(`  the same in a new window, median of ${startRuns}`, lessonStart.newWindow,
+    baselineStart.fromServer, 'ms', 1);
+}
+if (besideStart && startRuns > 0) {
+  console.log(`beside it, ${beside}:`);
+  line('  first picture from the server', besideStart.fromServer, baselineStart.fromServer, 'ms', 1);
+  line("  first picture from the worker's cache", besideStart.fromCache, baselineStart.fromServer,
+    'ms', 1);
+  line('  the same in a new window', besideStart.newWindow, baselineStart.fromServer, 'ms', 1);
 }
 
 await browser.close();
-for (const each of [server, baselineServer, isolatedServer, isolatedBaselineServer, isolatedOldServer]) {
-  if (each) await each.close();
+for (const each of [server, baselineServer, isolatedServer, isolatedBaselineServer, besideServer,
+  isolatedBesideServer]) {
+  await each?.close();
 }
 fs.rmSync(staticDir, { recursive: true, force: true });
