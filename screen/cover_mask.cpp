@@ -173,9 +173,9 @@ void CoverMask::add(const Primitive& primitive, double scale, Edges edges) {
     const double squared = inner * inner - dy * dy;
     if (squared <= 0) continue;
     const double half = std::sqrt(squared);
-    // Centres inside the inner circle, a pixel short at each end to be safe.
-    addRun(y, firstCentre(centre.x - half, tile_.left - 2, tile_.right + 2) + 1,
-           firstCentre(centre.x + half, tile_.left - 2, tile_.right + 2) - 1);
+    // Centres inside the inner circle.
+    addRun(y, firstCentre(centre.x - half, tile_.left - 2, tile_.right + 2),
+           firstCentre(centre.x + half, tile_.left - 2, tile_.right + 2));
   }
 }
 
