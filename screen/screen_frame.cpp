@@ -407,7 +407,9 @@ PixelRect Screen::update(double scale, Image& frame) {
   if (resized) {
     frame.width = width;
     frame.height = height;
-    frame.rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    // Not cleared: the whole frame is drawn below, every pixel of it, so clearing it first
+    // was a pass over the frame for nothing at each resize.
+    frame.rgba.resize(size_t(width) * size_t(height) * 4);
   }
   return update(scale, bufferOf(frame), resized);
 }
