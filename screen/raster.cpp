@@ -291,10 +291,6 @@ void Canvas::smoothSpan(int y, double low, double high, Rgba colour, const Cover
 
 void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour, Edges edges) {
   const double outer = edges == Edges::Smooth ? radius + 0.5 : radius;
-  // Centres whose squared distance lies within this are covered whole: their distance is
-  // short of outer by more than a pixel (a thousandth of one to spare for rounding), so the
-  // coverage below comes to 1 without its square root.
-  const double whole = outer > 1.001 ? (outer - 1.001) * (outer - 1.001) : -1;
   int first = 0, last = -1;
   rowRange(centre.y - outer, centre.y + outer, first, last);
   for (int y = first; y <= last; ++y) {
@@ -308,8 +304,7 @@ void Canvas::fillDisc(DisplayPoint centre, double radius, Rgba colour, Edges edg
     }
     smoothSpan(y, centre.x - half, centre.x + half, colour, [&](double xc) {
       const double dx = xc - centre.x;
-      const double squared = dx * dx + dy * dy;
-      return squared <= whole ? 1.0 : std::clamp(outer - std::sqrt(squared), 0.0, 1.0);
+      return std::clamp(outer - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
     });
   }
   const int x = clampToInt(std::floor(centre.x), clip_.left - 1, clip_.right);

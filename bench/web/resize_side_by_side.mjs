@@ -3,8 +3,9 @@
 // bench/pen_trail_bench.cpp draws it, which no redraw of the figure clears) is opened as a
 // key script (dropped on the page); then the window is resized between two sizes, each
 // resize timed from the lesson's wake-up to the end of the first whole picture put on the
-// canvas after it (the baseline's: from its resize event). The same for the lesson with no
-// trail. Prints the medians side by side with their ratios; asserts nothing.
+// canvas after it (the baseline's: from the start of its resize handler to the end of its
+// putImageData). The same for the lesson with no trail. Prints the medians side by side
+// with their ratios; asserts nothing.
 //
 // node bench/web/resize_side_by_side.mjs [--site SITE_DIR] [--marks N] [--rounds N]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
@@ -62,8 +63,9 @@ fs.writeFileSync(path.join(staticDir, 'index.html'), `<!doctype html>
   }
   put();
   window.drawn = [];
-  window.addEventListener('resize', (event) => {
-    if (put()) window.drawn.push(performance.now() - event.timeStamp);
+  window.addEventListener('resize', () => {
+    const start = performance.now();
+    if (put()) window.drawn.push(performance.now() - start);
   });
 </script>`);
 
