@@ -206,7 +206,7 @@ class BrowserConsole : private PagePlatform, public RuntimeConsole {
       : PagePlatform(page), RuntimeConsole(static_cast<Platform&>(*this), startingBar(page)) {}
 
   // Shows what changed since the last frame, and gives the page the text rows that changed.
-  void present() { presentNow(); }
+  void presentChanges() { presentNow(); }
   // Where the picture lies on the canvas and its scale, as last laid out.
   const Viewport& picturePlace() const { return layout().picture; }
 

@@ -114,7 +114,7 @@ int runOnce() {
       [&recording] { return zukei::runRecorded(recording, recording, zukei::runLessonResumable); },
       [](const char*) { std::abort(); });
   console.setRecordText({});  // the record is gone with the run
-  console.present();
+  console.presentChanges();
   page.showEnded(status);
   return status;
 }

@@ -4,10 +4,14 @@
 // lesson turning its figure and for a page that puts a ready image of the same size on its
 // canvas; also the frames the browser draws while each page is idle, and the time to the
 // first picture (the lesson's from the server and from its service worker's cache, the
-// static page's from the server). Prints both and their ratios; asserts nothing.
+// static page's from the server). Prints both and their ratios; asserts nothing. A start
+// from the cache is measured twice: a reload of the page (the compiled module is still in
+// the renderer) and a new window of the installed app (a new renderer, which compiles the
+// functions it runs as it first calls them). --beside OLD_SITE times another build's starts
+// in the same turns, for a change measured beside the build before it.
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
-//                                      [--starts N]
+//                                      [--starts N] [--beside OLD_SITE_DIR]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -17,6 +21,7 @@ import { argument, chromium, site, startServer, tests } from './bench_setup.mjs'
 const keys = Number(argument('--keys', '200'));
 const idleSeconds = Number(argument('--idle', '10'));
 const startRuns = Number(argument('--starts', '9'));
+const beside = argument('--beside', null);
 const scale = 2;  // both pages at 1280 x 890
 const width = Math.round(640 * scale);
 const height = Math.round(400 * scale / Math.fround(0.899));
@@ -154,7 +159,8 @@ async function pressKeys(pages) {
 }
 
 // Time from navigation to the first picture: the lesson's from the server and from its
-// service worker's cache (an installed app's start), the static page's from the server.
+// service worker's cache (reloaded, and in a new window as an installed app starts), the
+// static page's from the server.
 async function firstPicture(url, isLesson) {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
   const page = await context.newPage();
@@ -163,6 +169,7 @@ async function firstPicture(url, isLesson) {
   await page.waitForFunction(picture);
   const fromServer = await page.evaluate(picture);
   let fromCache = null;
+  let newWindow = null;
   if (isLesson) {
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
@@ -174,23 +181,32 @@ async function firstPicture(url, isLesson) {
     await page.reload();
     await page.waitForFunction(picture);
     fromCache = await page.evaluate(picture);
+    await page.close();
+    const opened = await context.newPage();
+    await opened.goto(url);
+    await opened.waitForFunction(picture);
+    newWindow = await opened.evaluate(picture);
   }
   await context.close();
-  return { fromServer, fromCache };
+  return { fromServer, fromCache, newWindow };
 }
 
 const server = await startServer(site);
 const baselineServer = await startServer(staticDir);
+const besideServer = beside ? await startServer(path.resolve(beside)) : null;
 // In turns, one start of each page after the other, as the keys below.
-const starts = { lesson: [], baseline: [] };
+const starts = { lesson: [], baseline: [], beside: [] };
 for (let run = 0; run < startRuns; ++run) {
   starts.lesson.push(await firstPicture(`${server.url}/index.html?scale=${scale}`, true));
+  if (besideServer) {
+    starts.beside.push(await firstPicture(`${besideServer.url}/index.html?scale=${scale}`, true));
+  }
   starts.baseline.push(await firstPicture(`${baselineServer.url}/index.html`, false));
 }
-const lessonStart = {
-  fromServer: median(starts.lesson.map((start) => start.fromServer)),
-  fromCache: median(starts.lesson.map((start) => start.fromCache)),
-};
+const startMedians = (list) => Object.fromEntries(['fromServer', 'fromCache', 'newWindow']
+  .map((what) => [what, median(list.map((start) => start[what]))]));
+const lessonStart = startMedians(starts.lesson);
+const besideStart = besideServer ? startMedians(starts.beside) : null;
 const baselineStart = { fromServer: median(starts.baseline.map((start) => start.fromServer)) };
 // For the keys both pages are cross-origin isolated, so that their clocks tell microseconds
 // rather than the tenths of a millisecond a page's clock is coarsened to otherwise. (Not for
@@ -222,7 +238,18 @@ line(`first picture from the server, median of ${startRuns}`, lessonStart.fromSe
   baselineStart.fromServer, 'ms', 1);
 line(`first picture from the worker's cache, median of ${startRuns}`, lessonStart.fromCache,
   baselineStart.fromServer, 'ms', 1);
+line(`  the same in a new window, median of ${startRuns}`, lessonStart.newWindow,
+  baselineStart.fromServer, 'ms', 1);
+if (besideStart) {
+  console.log(`beside it, ${beside}:`);
+  line('  first picture from the server', besideStart.fromServer, baselineStart.fromServer, 'ms', 1);
+  line("  first picture from the worker's cache", besideStart.fromCache, baselineStart.fromServer,
+    'ms', 1);
+  line('  the same in a new window', besideStart.newWindow, baselineStart.fromServer, 'ms', 1);
+}
 
 await browser.close();
-for (const each of [server, baselineServer, isolatedServer, isolatedBaselineServer]) await each.close();
+for (const each of [server, baselineServer, isolatedServer, isolatedBaselineServer, besideServer]) {
+  await each?.close();
+}
 fs.rmSync(staticDir, { recursive: true, force: true });

@@ -4,7 +4,10 @@
 // trace of the cached start, its main-thread tasks by name. Prints; asserts nothing.
 //
 // node bench/web/page_start_profile.mjs [--site SITE_DIR] [--runs N] [--persistent]
-// (--persistent: a profile on disk, as an installed app has, instead of a fresh context)
+//                                       [--new-window]
+// (--persistent: a profile on disk, as an installed app has, instead of a fresh context;
+// --new-window: the cached start in a new window, as an installed app starts, instead of a
+// reload, which finds the compiled module still in the renderer)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -12,6 +15,7 @@ import { argument, chromium, site, startServer } from './bench_setup.mjs';
 
 const runs = Number(argument('--runs', '5'));
 const persistent = process.argv.includes('--persistent');
+const newWindow = process.argv.includes('--new-window');
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -53,7 +57,7 @@ for (let run = 0; run < runs; ++run) {
       executablePath: '/usr/bin/chromium', args, viewport: { width: 1400, height: 1000 } })
     : await browser.newContext({ viewport: { width: 1400, height: 1000 } });
   await context.addInitScript(marks);
-  const page = await context.newPage();
+  let page = await context.newPage();
   const read = async () => {
     await page.waitForFunction(() => Zukei.status.firstPictureMs !== null);
     return page.evaluate(() => ({
@@ -73,6 +77,10 @@ for (let run = 0; run < runs; ++run) {
   await page.reload();
   await read();
   await page.waitForTimeout(500);
+  if (newWindow) {
+    await page.close();
+    page = await context.newPage();
+  }
   const client = run === runs - 1 ? await context.newCDPSession(page) : null;
   const events = [];
   if (client) {
@@ -84,7 +92,8 @@ for (let run = 0; run < runs; ++run) {
       transferMode: 'ReportEvents',
     });
   }
-  await page.reload();
+  if (newWindow) await page.goto(`${server.url}/index.html?scale=2`);
+  else await page.reload();
   collected.cache.push(await read());
   if (client) {
     const done = new Promise((resolve) => client.once('Tracing.tracingComplete', resolve));

@@ -241,7 +241,7 @@ TEST_F(BrowserConsoleTest, AnyScaleThePageAsksForGivesAWholePicture) {
   for (const auto& c : cases) {
     page.scale = c.asked;
     console.screen().box(10, 100, 50, 120, page.shown % 15 + 1);  // a change to show
-    console.present();
+    console.presentChanges();
     EXPECT_EQ(page.shownWidth, Screen::imageWidth(c.shown)) << c.asked;
     EXPECT_EQ(page.shownHeight, Screen::imageHeight(c.shown)) << c.asked;
   }

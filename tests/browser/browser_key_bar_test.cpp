@@ -98,7 +98,7 @@ struct BrowserKeyBarTest : ::testing::Test {
 
   // The layout the page shows, once the console has shown it.
   FrameLayout layout(BrowserConsole& console) {
-    console.present();
+    console.presentChanges();
     return layoutFrame(page.width, page.height, 1, KeyBarVisibility::Shown);
   }
   void tap(const FrameLayout& layout, std::string_view label) {
@@ -146,7 +146,7 @@ TEST_F(BrowserKeyBarTest, F2AndCtrlSComeAsTheirOwnEvents) {
   // The board is the picture alone, at the scale it is shown at.
   const FrameLayout hidden = layoutFrame(page.width, page.height, 1, KeyBarVisibility::Hidden);
   EXPECT_EQ(page.saved[0].width, hidden.picture.area.width());
-  console.present();
+  console.presentChanges();
   // The bar put away is a new layout, shown whole; so is the picture under the message.
   EXPECT_GE(page.wholes, 2);
 }
@@ -184,7 +184,7 @@ TEST_F(BrowserKeyBarTest, SaveCarriesTheRecordAndOpenAsksThePageForAFile) {
   EXPECT_EQ(text, "right\nd\n");
 
   console.takeRecordCommands(true);
-  console.present();
+  console.presentChanges();
   tap(shown, "開く");
   page.queue.push_back(choose);
   keys(console, 1);
@@ -267,7 +267,7 @@ TEST_F(BrowserKeyBarTest, OnlyWhatChangedIsShown) {
   const FrameLayout shown = layout(console);
   EXPECT_EQ(page.wholes, 1);
   console.screen().box(10, 100, 50, 120, 15);
-  console.present();
+  console.presentChanges();
   ASSERT_EQ(page.shownParts.size(), 1u);
   // The box's part of the picture: inside the picture, holding the box, far from all of it.
   const Viewport& p = shown.picture;
@@ -282,14 +282,14 @@ TEST_F(BrowserKeyBarTest, OnlyWhatChangedIsShown) {
   const PixelRect& b = shown.buttons[size_t(turn)];
   page.queue.push_back(pointerAt(shown, b.left + 5, b.top + 5, Change::Press));
   console.PfINKEY24(0);
-  console.present();
+  console.presentChanges();
   ASSERT_EQ(page.shownParts.size(), 2u);
   EXPECT_EQ(page.shownParts[1], b);
   EXPECT_EQ(page.wholes, 1);
 
   page.parts = false;
   console.screen().box(10, 100, 60, 120, 15);
-  console.present();
+  console.presentChanges();
   EXPECT_EQ(page.wholes, 2);
 }
 
@@ -369,9 +369,9 @@ TEST(BrowserWholeInParts, GivesTheComposedPixels) {
   parted.queue.assign(events.begin(), events.end());
   composed.queue.assign(events.begin(), events.end());
   for (BrowserConsole* console : {&partedConsole, &composedConsole}) {
-    console->present();
+    console->presentChanges();
     for (int pass = 0; pass < 12; ++pass) console->PfINKEY24(0);
-    console->present();
+    console->presentChanges();
   }
   EXPECT_EQ(parted.saved.size(), 1u);
   EXPECT_GE(parted.wholes, 3);

@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
           break;
         }
         case 6: console.PbCheckTrapMsg(); break;
-        case 7: console.present(); break;
+        case 7: console.presentChanges(); break;
       }
     }
   } catch (const OutOfInput&) {
