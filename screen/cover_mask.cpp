@@ -26,21 +26,6 @@ CoverMask::CoverMask(const PixelRect& tile)
       bits_(size_t(std::max(words_, 0)) * size_t(std::max(tile.height(), 0)), 0),
       full_(size_t(std::max(tile.height(), 0)), 0) {}
 
-inline bool CoverMask::coversRun(int y, int left, int right) const {
-  if (full_[size_t(y - tile_.top)]) return true;
-  left = std::max(left, tile_.left) - tile_.left;
-  right = std::min(right, tile_.right) - tile_.left;
-  const uint64_t* row = &bits_[size_t(y - tile_.top) * size_t(words_)];
-  for (int word = left / 64; word * 64 < right && left < right; ++word) {
-    const int from = std::max(left - word * 64, 0);
-    const int to = std::min(right - word * 64, 64);
-    const uint64_t wanted = (to - from == 64 ? ~uint64_t(0) : ((uint64_t(1) << (to - from)) - 1))
-                            << from;
-    if ((row[word] & wanted) != wanted) return false;
-  }
-  return true;
-}
-
 bool CoverMask::openRun(int y, int& left, int& right) const {
   if (full_[size_t(y - tile_.top)]) return false;
   const int from = std::max(left, tile_.left) - tile_.left;
@@ -72,23 +57,24 @@ PixelRect CoverMask::uncovered(const Primitive& primitive, const PixelRect& boun
   const PixelRect part = bounds.intersected(tile_);
   PixelRect open{0, 0, 0, 0};
   if (part.empty()) return open;
-  const auto full = [&](int y) { return full_[size_t(y - tile_.top)] != 0; };
   // Only the run from the row's first uncovered pixel to its last: drawn clipped to that,
   // the shape paints every pixel that can still show.
   const auto row = [&](int y, int left, int right) {
     if (left < right && openRun(y, left, right)) open = open.united({left, y, right, y + 1});
   };
-  // Most marks of a long trail lie under later ones, the whole part and all: then neither
-  // the shape nor its rows need reckoning.
-  // Whether row y is covered across the whole part: its words and the part's bits in the
-  // first and last of them, the same for every row.
+  // Whether row y is covered across the whole part: the part's bits in the first and the
+  // last of its words, the same for every row. Most marks of a long trail lie under later
+  // ones, the whole part and all: then neither the shape nor its rows need reckoning.
   const int from = part.left - tile_.left, to = part.right - tile_.left;
   const int firstWord = from / 64, lastWord = (to - 1) / 64;
   const uint64_t firstBits = ~uint64_t(0) << (from % 64);
   const uint64_t lastBits = ~uint64_t(0) >> (63 - (to - 1) % 64);
   const auto coveredAcross = [&](int y) {
     const uint64_t* bits = &bits_[size_t(y - tile_.top) * size_t(words_)];
-    if (firstWord == lastWord) return (bits[firstWord] & firstBits & lastBits) == (firstBits & lastBits);
+    if (firstWord == lastWord) {
+      const uint64_t wanted = firstBits & lastBits;
+      return (bits[firstWord] & wanted) == wanted;
+    }
     if ((bits[firstWord] & firstBits) != firstBits || (bits[lastWord] & lastBits) != lastBits)
       return false;
     for (int word = firstWord + 1; word < lastWord; ++word)

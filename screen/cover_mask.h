@@ -29,7 +29,6 @@ class CoverMask {
 
  private:
   void addRun(int y, int left, int right);  // tile pixels left..right-1 of image row y
-  bool coversRun(int y, int left, int right) const;
   // Whether pixels left..right-1 of image row y hold one not covered; if so, narrows them
   // to the run from the first such pixel to the last.
   bool openRun(int y, int& left, int& right) const;
