@@ -1,5 +1,6 @@
 #include "cover_mask.h"
 
+#include <bit>
 #include <cmath>
 
 namespace zukei {
@@ -25,18 +26,29 @@ CoverMask::CoverMask(const PixelRect& tile)
       bits_(size_t(std::max(words_, 0)) * size_t(std::max(tile.height(), 0)), 0),
       full_(size_t(std::max(tile.height(), 0)), 0) {}
 
-inline bool CoverMask::coversRun(int y, int left, int right) const {
-  if (full_[size_t(y - tile_.top)]) return true;
-  left = std::max(left, tile_.left) - tile_.left;
-  right = std::min(right, tile_.right) - tile_.left;
+bool CoverMask::openRun(int y, int& left, int& right) const {
+  if (full_[size_t(y - tile_.top)]) return false;
+  const int from = std::max(left, tile_.left) - tile_.left;
+  const int to = std::min(right, tile_.right) - tile_.left;
+  if (from >= to) return false;
   const uint64_t* row = &bits_[size_t(y - tile_.top) * size_t(words_)];
-  for (int word = left / 64; word * 64 < right && left < right; ++word) {
-    const int from = std::max(left - word * 64, 0);
-    const int to = std::min(right - word * 64, 64);
-    const uint64_t wanted = (to - from == 64 ? ~uint64_t(0) : ((uint64_t(1) << (to - from)) - 1))
-                            << from;
-    if ((row[word] & wanted) != wanted) return false;
-  }
+  // The bits of word `word` from `from` to `to`, uncovered.
+  const auto open = [&](int word) {
+    const int low = std::max(from - word * 64, 0);
+    const int high = std::min(to - word * 64, 64);
+    const uint64_t wanted =
+        (high - low == 64 ? ~uint64_t(0) : ((uint64_t(1) << (high - low)) - 1)) << low;
+    return ~row[word] & wanted;
+  };
+  int word = from / 64;
+  const int lastWord = (to - 1) / 64;
+  uint64_t bits = 0;
+  while (word <= lastWord && (bits = open(word)) == 0) ++word;
+  if (bits == 0) return false;
+  left = tile_.left + word * 64 + std::countr_zero(bits);
+  int back = lastWord;
+  while ((bits = open(back)) == 0) --back;
+  right = tile_.left + back * 64 + 64 - std::countl_zero(bits);
   return true;
 }
 
@@ -45,11 +57,33 @@ PixelRect CoverMask::uncovered(const Primitive& primitive, const PixelRect& boun
   const PixelRect part = bounds.intersected(tile_);
   PixelRect open{0, 0, 0, 0};
   if (part.empty()) return open;
-  const auto full = [&](int y) { return full_[size_t(y - tile_.top)] != 0; };
+  // Only the run from the row's first uncovered pixel to its last: drawn clipped to that,
+  // the shape paints every pixel that can still show.
   const auto row = [&](int y, int left, int right) {
-    if (left < right && !coversRun(y, left, right))
-      open = open.united({left, y, right, y + 1});
+    if (left < right && openRun(y, left, right)) open = open.united({left, y, right, y + 1});
   };
+  // Whether row y is covered across the whole part: the part's bits in the first and the
+  // last of its words, the same for every row. Most marks of a long trail lie under later
+  // ones, the whole part and all: then neither the shape nor its rows need reckoning.
+  const int from = part.left - tile_.left, to = part.right - tile_.left;
+  const int firstWord = from / 64, lastWord = (to - 1) / 64;
+  const uint64_t firstBits = ~uint64_t(0) << (from % 64);
+  const uint64_t lastBits = ~uint64_t(0) >> (63 - (to - 1) % 64);
+  const auto coveredAcross = [&](int y) {
+    const uint64_t* bits = &bits_[size_t(y - tile_.top) * size_t(words_)];
+    if (firstWord == lastWord) {
+      const uint64_t wanted = firstBits & lastBits;
+      return (bits[firstWord] & wanted) == wanted;
+    }
+    if ((bits[firstWord] & firstBits) != firstBits || (bits[lastWord] & lastBits) != lastBits)
+      return false;
+    for (int word = firstWord + 1; word < lastWord; ++word)
+      if (bits[word] != ~uint64_t(0)) return false;
+    return true;
+  };
+  int firstOpen = part.top;  // the first row not covered across the whole part
+  while (firstOpen < part.bottom && coveredAcross(firstOpen)) ++firstOpen;
+  if (firstOpen == part.bottom) return open;
   if (primitive.kind != Primitive::Kind::Circle) {
     for (int y = part.top; y < part.bottom; ++y) row(y, part.left, part.right);
     return open;
@@ -59,8 +93,9 @@ PixelRect CoverMask::uncovered(const Primitive& primitive, const PixelRect& boun
   const DisplayPoint centre = displayPoint(primitive.points[0], scale);
   const double outer = primitive.radius * scale + 0.5;
   const double cx = std::floor(centre.x), cy = std::floor(centre.y);
-  for (int y = part.top; y < part.bottom; ++y) {
-    if (full(y)) continue;
+  for (int y = firstOpen; y < part.bottom; ++y) {
+    // A row covered across the whole part is covered where the disc may paint.
+    if (y > firstOpen && coveredAcross(y)) continue;
     const double dy = std::max(std::abs(y + 0.5 - centre.y) - 1, 0.0);
     const double squared = outer * outer - dy * dy;
     int left = part.right, right = part.left;
@@ -119,13 +154,14 @@ void CoverMask::add(const Primitive& primitive, double scale, Edges edges) {
   const int top = firstCentre(centre.y - inner, tile_.top, tile_.bottom);
   const int bottom = firstCentre(centre.y + inner, tile_.top, tile_.bottom);
   for (int y = top; y < bottom; ++y) {
+    if (full_[size_t(y - tile_.top)]) continue;
     const double dy = y + 0.5 - centre.y;
     const double squared = inner * inner - dy * dy;
     if (squared <= 0) continue;
     const double half = std::sqrt(squared);
-    // Centres inside the inner circle, a pixel short at each end to be safe.
-    addRun(y, firstCentre(centre.x - half, tile_.left - 2, tile_.right + 2) + 1,
-           firstCentre(centre.x + half, tile_.left - 2, tile_.right + 2) - 1);
+    // Centres inside the inner circle.
+    addRun(y, firstCentre(centre.x - half, tile_.left - 2, tile_.right + 2),
+           firstCentre(centre.x + half, tile_.left - 2, tile_.right + 2));
   }
 }
 

@@ -19,8 +19,8 @@ class CoverMask {
 
   // Of the pixels the primitive may paint within its bounds and the tile (for a circle
   // those about its disc, a pixel to spare; for other shapes all of bounds), the rectangle
-  // around the rows that are not all covered; empty when every one is. Drawing the primitive
-  // clipped to it gives the tile the same pixels as drawing it whole.
+  // around those not covered; empty when every one is. Drawing the primitive clipped to it
+  // gives the tile the same pixels as drawing it whole.
   PixelRect uncovered(const Primitive& primitive, const PixelRect& bounds, double scale) const;
   // Marks as covered the pixels the primitive paints in its own colour whatever lies below,
   // or some of them: a box's, and a circle's inside short of its edge. Other shapes cover
@@ -29,7 +29,9 @@ class CoverMask {
 
  private:
   void addRun(int y, int left, int right);  // tile pixels left..right-1 of image row y
-  bool coversRun(int y, int left, int right) const;
+  // Whether pixels left..right-1 of image row y hold one not covered; if so, narrows them
+  // to the run from the first such pixel to the last.
+  bool openRun(int y, int& left, int& right) const;
   PixelRect tile_;
   int words_;  // 64-bit words a row
   std::vector<uint64_t> bits_;

@@ -80,9 +80,9 @@ std::vector<Capsule> shieldsMeeting(const Screen::Impl& impl, double scale,
   return shields;
 }
 
-#ifndef __EMSCRIPTEN__
 // A whole picture of this many shapes or more (a long pen trail) is drawn in tiles on all
-// cores; fewer cost less than starting the threads.
+// cores (in turn where there are no threads, the page's build: leaving out the marks that
+// later ones cover is most of the gain); fewer cost less than starting the threads.
 constexpr size_t kParallelFrom = 2048;
 constexpr int kParallelTileWidth = 128;
 constexpr int kParallelTileHeight = 64;
@@ -147,18 +147,14 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
   });
 }
 
-#endif
-
 // Draws the region of the picture from scratch: the background, every shape that meets it
 // in order, the text over them.
 void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, PixelRect region) {
   const bool whole = region == PixelRect{0, 0, frame.width, frame.height};
-#ifndef __EMSCRIPTEN__  // the page's build, single-threaded, keeps its code small
   if (whole && impl.displayList.size() >= kParallelFrom) {
     drawWholeInParallel(impl, scale, frame, usefulThreads(kParallelThreads));
     return;
   }
-#endif
   Canvas canvas(frame, region);
   canvas.fillRect(region.left, region.top, region.right, region.bottom, palette()[0]);
   const Rect<double> reach = around(region, scale);
@@ -502,7 +498,9 @@ PixelRect Screen::update(double scale, Image& frame) {
   if (resized) {
     frame.width = width;
     frame.height = height;
-    frame.rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    // Not cleared: the whole frame is drawn below, every pixel of it, so clearing it first
+    // was a pass over the frame for nothing at each resize.
+    frame.rgba.resize(size_t(width) * size_t(height) * 4);
   }
   return update(scale, bufferOf(frame), resized);
 }

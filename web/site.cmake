@@ -39,11 +39,14 @@ set(zukei_site_tools
   ${CMAKE_CURRENT_SOURCE_DIR}/minify_scripts.js
   ${CMAKE_CURRENT_SOURCE_DIR}/write_service_worker.js
   ${CMAKE_CURRENT_SOURCE_DIR}/compress_site.js
-  ${CMAKE_CURRENT_SOURCE_DIR}/zip_site.js)
+  ${CMAKE_CURRENT_SOURCE_DIR}/zip_site.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/check_wasm_size.cmake)
 set(zukei_node_tool ${CMAKE_COMMAND} -E env NODE_PATH=${ZUKEI_NODE_MODULES} ${ZUKEI_NODE})
 
 add_custom_command(
   OUTPUT ${zukei_site}/service-worker.js ${zukei_site_zip}
+  COMMAND ${CMAKE_COMMAND} -DWASM=${CMAKE_CURRENT_BINARY_DIR}/zukei.wasm
+          -DLIMIT=${ZUKEI_WASM_LIMIT} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_wasm_size.cmake
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${zukei_site} ${zukei_site_zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zukei_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${zukei_site_sources} ${zukei_site}

@@ -1,11 +1,13 @@
 # The runtime: its console over a fake platform, the input queue with the pen's path
-# between two pointer positions, the picture's place on an output, the output composed.
+# between two pointer positions, the picture's place on an output, the output composed, a
+# scale's text read.
 add_executable(zukei_runtime_tests
   runtime/frame_composer_test.cpp
   runtime/input_queue_test.cpp
   runtime/picture_place_test.cpp
   runtime/pointer_path_test.cpp
   runtime/runtime_console_test.cpp
+  runtime/scale_text_test.cpp
 )
 target_link_libraries(zukei_runtime_tests PRIVATE zukei_runtime zukei_test_support GTest::gtest_main)
 gtest_discover_tests(zukei_runtime_tests)

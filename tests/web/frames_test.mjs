@@ -2,7 +2,8 @@
 // whole canvas compared: the page puts only the changed rectangle on the canvas, so a
 // changed region missed shows as stale pixels here. The script draws a pen trail over the problem text and
 // the figure, resizes the page in the middle of it (a new scale, composed anew), redraws the
-// figure, prints the hint and enters the transition.
+// figure, prints the hint and enters the transition. A trail of thousands of marks, opened
+// and then resized, is drawn whole in tiles and must be the headless picture too.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -121,6 +122,49 @@ test('the idle lesson sleeps until an event: a resize and the pointer wake it, t
   await page.mouse.move(box.x + 20, box.y + 20);
   await settle(page);
   assert.ok(await wakeUps() > resized, 'the pointer wakes it');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A trail of thousands of marks is drawn whole in tiles, leaving out the marks that later
+// ones cover: in the page's module on one thread, natively on all cores. Opened as a key
+// script, then drawn whole at a new size, it must be the headless picture exactly.
+test('a long trail drawn whole after a resize is the headless picture', async () => {
+  const { page, errors, context } = await openPage('', { width: 1400, height: 1000 });
+  // Back and forth over the problem text, piling up (as bench/pen_trail_bench.cpp draws it).
+  const lines = ['press'];
+  for (let i = 0; i < 3000; ++i) {
+    const t = i * 0.05;
+    lines.push(`move ${20 + Math.trunc(600 * (0.5 + 0.5 * Math.sin(t * 0.37)))} ` +
+      `${6 + Math.trunc(60 * (0.5 + 0.5 * Math.sin(t * 1.3)))} none`);
+  }
+  lines.push('release');
+  const opened = await page.evaluate(() => Zukei.status.opened);
+  const transfer = await page.evaluateHandle((text) => {
+    const dropped = new DataTransfer();
+    dropped.items.add(new File([text], 'trail.keys'));
+    return dropped;
+  }, lines.join('\n') + '\n');
+  await page.dispatchEvent('#screen', 'drop', { dataTransfer: transfer });
+  await page.waitForFunction((n) => Zukei.status.opened > n, opened);
+  for (const viewport of [null, { width: 1100, height: 760 }]) {
+    if (viewport) {
+      const before = await page.evaluate(() => Module._zukei_picture_scale());
+      await page.setViewportSize(viewport);
+      await page.waitForFunction((old) => Module._zukei_picture_scale() !== old, before);
+    }
+    await settle(page);
+    const size = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return `${canvas.width}x${canvas.height}`;
+    });
+    const label = `long trail at ${size}`;
+    const reference = headlessPicture(`long-trail-${size}`, lines,
+      ['--size', size, '--key-bar-handle']);
+    const result = await page.evaluate(compareCanvas, { reference, tolerance: 0 });
+    assert.deepEqual(result.actualSize, result.expectedSize, `${label}: picture size`);
+    assert.equal(result.different, 0, `${label}: ${result.different} pixels differ`);
+  }
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -33,6 +33,12 @@ function(zukei_add_web_tests rows extra_label)
   endforeach()
 endfunction()
 
+# The site's build stops, saying what to do, when zukei.wasm reaches its size budget.
+add_test(NAME web_wasm_size_budget
+  COMMAND "${CMAKE_COMMAND}" "-DCHECK=${PROJECT_SOURCE_DIR}/web/check_wasm_size.cmake"
+          "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/web_wasm_size_budget"
+          -P "${CMAKE_CURRENT_LIST_DIR}/wasm_budget_test.cmake")
+
 set(page_tests "browser_page_matches_headless|browser_test.mjs"
                "browser_page_in_webkit|webkit_test.mjs"
                "browser_page_on_nginx|server_test.mjs"

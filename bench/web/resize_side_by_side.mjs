@@ -1,0 +1,169 @@
+// A resize of the web page after a long pen trail, beside a page that puts a ready image of
+// the new size, in the same Chromium: a trail of MARKS pen marks over the problem text (as
+// bench/pen_trail_bench.cpp draws it, which no redraw of the figure clears) is opened as a
+// key script (dropped on the page); then the window is resized between two sizes, each
+// resize timed from the lesson's wake-up to the end of the first whole picture put on the
+// canvas after it (the baseline's: from the start of its resize handler to the end of its
+// putImageData). The same for the lesson with no trail. Prints the medians side by side
+// with their ratios; asserts nothing.
+//
+// node bench/web/resize_side_by_side.mjs [--site SITE_DIR] [--marks N] [--rounds N]
+// (playwright-core from tests/web: npm ci --prefix tests/web)
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { argument, chromium, site, startServer } from './bench_setup.mjs';
+
+const marks = Number(argument('--marks', '100000'));
+const rounds = Number(argument('--rounds', '15'));
+const sizes = [{ width: 1400, height: 1000 }, { width: 1200, height: 860 }];
+
+// The trail of pen_trail_bench.cpp over the problem text (display units, y up to 66).
+function trailScript(count) {
+  const lines = ['press'];
+  for (let i = 0; i < count; ++i) {
+    const t = i * 0.05;
+    const x = 20 + Math.trunc(600 * (0.5 + 0.5 * Math.sin(t * 0.37)));
+    const y = 6 + Math.trunc(60 * (0.5 + 0.5 * Math.sin(t * 1.3)));
+    lines.push(`move ${x} ${y} none`);
+  }
+  return lines.join('\n') + '\nrelease\n';
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// The baseline: a canvas filling the page and, made before any resize, a ready image of
+// each size, put on it at every resize.
+const staticDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zukei-resize-page-'));
+fs.writeFileSync(path.join(staticDir, 'index.html'), `<!doctype html>
+<meta charset="utf-8"><title>static canvas</title>
+<style>html, body { margin: 0; overflow: hidden; background: #000 } canvas { display: block }</style>
+<canvas id="screen"></canvas>
+<script>
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const ready = new Map();
+  for (const [width, height] of ${JSON.stringify(sizes.map((s) => [s.width, s.height]))}) {
+    const image = context.createImageData(width, height);
+    for (let i = 0; i < image.data.length; i += 4) {
+      image.data[i] = (i >> 4) & 255; image.data[i + 3] = 255;
+    }
+    ready.set(width + 'x' + height, image);
+  }
+  function put() {
+    const image = ready.get(innerWidth + 'x' + innerHeight);
+    if (!image) return false;
+    canvas.width = image.width;
+    canvas.height = image.height;
+    context.putImageData(image, 0, 0);
+    return true;
+  }
+  put();
+  window.drawn = [];
+  window.addEventListener('resize', () => {
+    const start = performance.now();
+    if (put()) window.drawn.push(performance.now() - start);
+  });
+</script>`);
+
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+const server = await startServer(site);
+const baselineServer = await startServer(staticDir);
+
+// A page ready to be resized: the lesson with its trail opened, or the baseline.
+async function open(isLesson, count) {
+  const context = await browser.newContext({ viewport: sizes[0] });
+  const page = await context.newPage();
+  if (!isLesson) {
+    await page.goto(`${baselineServer.url}/index.html`);
+    return { page, context, openMs: 0, name: "the baseline" };
+  }
+  await page.goto(`${server.url}/index.html`);
+  await page.waitForFunction(() => Zukei.status.firstPictureMs !== null);
+  let openMs = 0;
+  if (count > 0) {
+    openMs = await page.evaluate(async (text) => {
+      const dropped = new DataTransfer();
+      dropped.items.add(new File([text], 'trail.keys'));
+      const start = performance.now();
+      const opened = Zukei.status.opened;
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, cancelable: true }));
+      while (Zukei.status.opened === opened || !Zukei.status.waiting) {
+        await new Promise((resolve) => setTimeout(resolve, 5));
+      }
+      return performance.now() - start;
+    }, trailScript(count));
+  }
+  await page.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
+    Zukei.status.taken === Zukei.status.received, null, { timeout: 600000, polling: 20 });
+  await page.evaluate(() => {
+    // The page wakes the sleeping lesson when it sees the new size (its resize observer may
+    // do so before the window's resize event): from that wake-up to the end of the first
+    // whole picture put on the canvas after it.
+    let woken = null;
+    window.drawn = [];
+    const wait = Zukei.wait;
+    Zukei.wait = function (...parts) {
+      const wakeUp = parts.pop();
+      return wait.apply(this, [...parts, () => { woken = performance.now(); wakeUp(); }]);
+    };
+    for (const name of ['show', 'showWhole']) {
+      const show = Zukei[name];
+      Zukei[name] = function (...parts) {
+        show.apply(this, parts);
+        if (woken !== null) window.drawn.push(performance.now() - woken);
+        woken = null;
+      };
+    }
+  });
+  // One resize to and fro unmeasured: the lesson sleeps again through the wrapped wait.
+  for (const size of [sizes[1], sizes[0]]) {
+    await page.setViewportSize(size);
+    await page.waitForTimeout(count > 0 ? 3000 : 500);
+  }
+  await page.evaluate(() => { window.drawn = []; });
+  return { page, context, openMs, name: `the lesson after ${count} marks` };
+}
+
+// Resizes every page in turn, `rounds` times to each size; each page's median.
+async function resizeAll(pages) {
+  for (let round = 0; round < rounds; ++round) {
+    for (const size of [sizes[1], sizes[0]]) {
+      for (const { page, name } of pages) {
+        await page.bringToFront();
+        const before = await page.evaluate(() => window.drawn.length);
+        await page.setViewportSize(size);
+        await page.waitForFunction((n) => window.drawn.length > n, before, { timeout: 60000 })
+          .catch((error) => { throw new Error(`no picture after a resize of ${name}: ${error}`); });
+        await page.waitForTimeout(50);
+      }
+    }
+  }
+  return Promise.all(pages.map(async ({ page }) => median(await page.evaluate(() => window.drawn))));
+}
+
+const trail = await open(true, marks);
+const plain = await open(true, 0);
+const baseline = await open(false, 0);
+const [afterTrail, noTrail, ready] = await resizeAll([trail, plain, baseline]);
+const line = (what, ms) =>
+  console.log(`${what.padEnd(50)} ${ms.toFixed(2).padStart(8)} ms ${(ms / ready).toFixed(2)
+    .padStart(7)}x`);
+console.log(`web page resized ${sizes.map((s) => `${s.width} x ${s.height}`).join(' <-> ')}, ` +
+  `medians of ${rounds * 2}`);
+line(`lesson after a trail of ${marks} marks (opened in ${(trail.openMs / 1000).toFixed(1)} s)`,
+  afterTrail);
+line('lesson with no trail', noTrail);
+line('ready image of the new size', ready);
+for (const { context } of [trail, plain, baseline]) await context.close();
+await browser.close();
+await server.close();
+await baselineServer.close();
+fs.rmSync(staticDir, { recursive: true, force: true });
