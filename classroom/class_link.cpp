@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <map>
@@ -50,8 +51,10 @@ bool streamMissing(jsErrCode code) { return code == JSStreamNotFoundErr; }
 
 }  // namespace
 
-// The client calls these on a thread of its own, and may still call them while a
-// connection closes: they use Notes, which the closed callback, the last one, frees.
+// The client calls these on a thread of its own, and may still call one after the closed
+// callback (a subscription's error queued behind it). So they are given a number, not the
+// notes: the closed callback takes the number's notes out of the register, and a later call
+// finds nothing and does nothing.
 struct BrokerLink::Notes {
   LinkNote note;
   std::atomic<bool> closing{false};
@@ -61,15 +64,38 @@ struct BrokerLink::Notes {
   void say(const std::string& line) const {
     if (!closing && note) note(line);
   }
-  static void lost(natsConnection*, void* self) {
-    static_cast<Notes*>(self)->say("the link to the class broker is lost; trying again");
+
+  // The notes of every connection not yet closed, by the number their callbacks are given.
+  static std::mutex registerMutex;
+  static std::map<uintptr_t, std::shared_ptr<Notes>> live;
+  static uintptr_t lastNumber;
+
+  static void* enroll(const std::shared_ptr<Notes>& notes) {
+    std::lock_guard lock(registerMutex);
+    live[++lastNumber] = notes;
+    return reinterpret_cast<void*>(lastNumber);
   }
-  static void back(natsConnection*, void* self) {
-    static_cast<Notes*>(self)->say("the link to the class broker is back");
+  static std::shared_ptr<Notes> find(void* number) {
+    std::lock_guard lock(registerMutex);
+    const auto found = live.find(reinterpret_cast<uintptr_t>(number));
+    return found == live.end() ? nullptr : found->second;
+  }
+  static void release(void* number) {
+    std::lock_guard lock(registerMutex);
+    live.erase(reinterpret_cast<uintptr_t>(number));
+  }
+
+  static void lost(natsConnection*, void* number) {
+    if (const auto notes = find(number))
+      notes->say("the link to the class broker is lost; trying again");
+  }
+  static void back(natsConnection*, void* number) {
+    if (const auto notes = find(number)) notes->say("the link to the class broker is back");
   }
   static void error(natsConnection*, natsSubscription* subscription, natsStatus status,
-                    void* self) {
-    auto* notes = static_cast<Notes*>(self);
+                    void* number) {
+    const auto notes = find(number);
+    if (notes == nullptr) return;
     if (subscription != nullptr && status == NATS_MISSED_HEARTBEAT) {
       // Told to the subscription's watcher, which finds out why; not a line of its own.
       std::lock_guard lock(notes->mutex);
@@ -83,8 +109,12 @@ struct BrokerLink::Notes {
     else if (status != NATS_SLOW_CONSUMER)
       notes->say("the class link: " + std::string(natsStatus_GetText(status)));
   }
-  static void closed(natsConnection*, void* self) { delete static_cast<Notes*>(self); }
+  static void closed(natsConnection*, void* number) { release(number); }
 };
+
+std::mutex BrokerLink::Notes::registerMutex;
+std::map<uintptr_t, std::shared_ptr<BrokerLink::Notes>> BrokerLink::Notes::live;
+uintptr_t BrokerLink::Notes::lastNumber = 0;
 
 void BrokerLink::watch(natsSubscription* subscription, std::function<void()> onTrouble) {
   std::lock_guard lock(notes_->mutex);
@@ -137,6 +167,8 @@ void closeSubscription(natsSubscription*& subscription) {
   subscription = nullptr;
 }
 
+void stopClassClient() { nats_CloseAndWait(5000); }
+
 LinkSettings LinkSettings::from(const ClassCredentials& credentials) {
   LinkSettings settings;
   settings.servers = credentials.servers;
@@ -155,9 +187,9 @@ std::unique_ptr<BrokerLink> BrokerLink::connect(const LinkSettings& settings,
   }
   std::vector<const char*> servers;
   for (const std::string& server : link->settings_.servers) servers.push_back(server.c_str());
-  link->notes_ = new Notes;
+  link->notes_ = std::make_shared<Notes>();
   link->notes_->note = settings.note;
-  void* closure = link->notes_;
+  void* closure = Notes::enroll(link->notes_);
   natsStatus status = natsOptions_SetServers(options, servers.data(), int(servers.size()));
   if (status == NATS_OK) status = natsOptions_SetNoRandomize(options, true);
   if (status == NATS_OK)
@@ -181,9 +213,8 @@ std::unique_ptr<BrokerLink> BrokerLink::connect(const LinkSettings& settings,
   if (status == NATS_OK) status = natsConnection_Connect(&link->connection_, options);
   natsOptions_Destroy(options);
   if (status != NATS_OK) {
-    // No connection was made, so no callback has the notes.
-    delete link->notes_;
-    link->notes_ = nullptr;
+    // No connection was made, so no callback will come.
+    Notes::release(closure);
     link->connection_ = nullptr;
     error = connectFailure(status);
     return nullptr;

@@ -25,6 +25,10 @@ struct __natsMsg;
 
 namespace zukei {
 
+// Stops the client's own threads and waits (up to 5 s) for them to end; called when the
+// process is done with every link, so that none of them runs while the process exits.
+void stopClassClient();
+
 // Ends an asynchronous subscription and waits until its message handler can no longer
 // run, so that what the handler uses may go.
 void closeSubscription(__natsSubscription*& subscription);
@@ -64,11 +68,11 @@ class BrokerLink {
   const LinkSettings& settings() const { return settings_; }
 
  private:
-  struct Notes;  // what the client's callbacks use: it lives until the last of them ran
+  struct Notes;  // what the client's callbacks use, kept while the connection is open
   explicit BrokerLink(LinkSettings settings) : settings_(std::move(settings)) {}
 
   LinkSettings settings_;
-  Notes* notes_ = nullptr;
+  std::shared_ptr<Notes> notes_;
   __natsConnection* connection_ = nullptr;
   __jsCtx* jetStream_ = nullptr;
 };

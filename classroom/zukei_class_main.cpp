@@ -434,4 +434,8 @@ int classMain(int argc, char** argv) {
 
 }  // namespace zukei
 
-int main(int argc, char** argv) { return zukei::classMain(argc, argv); }
+int main(int argc, char** argv) {
+  const int status = zukei::classMain(argc, argv);
+  zukei::stopClassClient();
+  return status;
+}

@@ -8,6 +8,15 @@
 namespace zukei::testing {
 namespace {
 
+// The client's threads stopped once every test is done, as zukei-class does at its end, so
+// that none of them runs while this process exits (and its leak check stops all threads).
+class ClassClientStop : public ::testing::Environment {
+ public:
+  void TearDown() override { stopClassClient(); }
+};
+[[maybe_unused]] ::testing::Environment* const kClassClientStop =
+    ::testing::AddGlobalTestEnvironment(new ClassClientStop);
+
 constexpr int kFollowers = 40;
 
 TEST_F(ClassRoomTest, FortyFollowersShowTheTeachersBoardAfterEveryAction) {
