@@ -385,43 +385,9 @@ var Zukei = (function () {
   function showWhole(width, height, parts) {
     resize(width, height);
     context.fillStyle = '#000';
-    for (const gap of uncoveredBy(parts, width, height))
-      context.fillRect(gap[0], gap[1], gap[2] - gap[0], gap[3] - gap[1]);
+    context.fillRect(0, 0, width, height);
     for (const part of parts) showPart.apply(null, part);
     shown();
-  }
-
-  // The rectangles [left, top, right, bottom] of a width x height canvas that no part puts
-  // pixels on (a part as showPart takes it): only those are filled black, not the whole
-  // canvas before the parts go over it. In bands between the parts' tops and bottoms, each
-  // band's gaps between the parts that span it.
-  function uncoveredBy(parts, width, height) {
-    const areas = [];
-    for (const part of parts) {
-      const imageWidth = part[1], imageHeight = part[2], x = part[3], y = part[4];
-      const left = Math.max(part[5], 0), top = Math.max(part[6], 0);
-      const right = Math.min(part[5] + part[7], imageWidth);
-      const bottom = Math.min(part[6] + part[8], imageHeight);
-      const area = [Math.max(x + left, 0), Math.max(y + top, 0), Math.min(x + right, width),
-        Math.min(y + bottom, height)];
-      if (area[0] < area[2] && area[1] < area[3]) areas.push(area);
-    }
-    const edges = [0, height];
-    for (const area of areas) edges.push(area[1], area[3]);
-    const rows = Array.from(new Set(edges)).sort(function (a, b) { return a - b; });
-    const gaps = [];
-    for (let i = 0; i + 1 < rows.length; ++i) {
-      const top = rows[i], bottom = rows[i + 1];
-      const spans = areas.filter(function (area) { return area[1] <= top && bottom <= area[3]; })
-        .sort(function (a, b) { return a[0] - b[0]; });
-      let x = 0;
-      for (const span of spans) {
-        if (span[0] > x) gaps.push([x, top, span[0], bottom]);
-        x = Math.max(x, span[2]);
-      }
-      if (x < width) gaps.push([x, top, width, bottom]);
-    }
-    return gaps;
   }
 
   // Part of an image put where it goes on the canvas as last shown: after a key only the
