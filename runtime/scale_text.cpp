@@ -136,6 +136,15 @@ bool parseScaleText(std::string_view text, double& scale) {
   while (end > 0 && significant[end - 1] == '0') --end;
   exponent += (long long)(significant.size() - end);
   significant.resize(end);
+  // Past kKeptDigits, only whether anything nonzero follows can change the rounding (a
+  // halfway point between two doubles has at most 767 significant digits), so the rest
+  // becomes one sticky digit and a long text costs no more than a short one.
+  constexpr size_t kKeptDigits = 800;
+  if (significant.size() > kKeptDigits) {
+    exponent += (long long)(significant.size() - kKeptDigits) - 1;
+    significant.resize(kKeptDigits);
+    significant += '1';  // the last digit was not 0, so something nonzero was cut
+  }
   if (significant.empty()) {
     scale = 0;
     return true;

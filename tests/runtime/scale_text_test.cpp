@@ -63,6 +63,20 @@ TEST(ScaleText, ReadsLongAndExtremeNumbersAsFromChars) {
   }
 }
 
+// Texts far longer than any double's digits: halfway cases decided by a digit thousands of
+// places on, and a text of a million digits, read as quickly as a short one.
+TEST(ScaleText, ReadsVeryLongTextsAsFromChars) {
+  const std::string halfway = "2.50000000000000022204460492503130808472633361816406250";
+  for (const std::string& text : {
+           halfway + std::string(5000, '0'), halfway + std::string(5000, '0') + "1",
+           "2.500000000000000222044604925031308084726333618164062499" + std::string(5000, '9'),
+           "0." + std::string(300, '0') + std::string(3000, '7'),
+           std::string(250, '4') + "." + std::string(4000, '3'),
+           "3." + std::string(1000000, '1'),
+       })
+    expectAsFromChars(text);
+}
+
 TEST(ScaleText, RefusesAnythingButAPlainNumber) {
   double scale = 7;
   for (const char* text : {"", ".", "1..5", "1.5.", "-1", "+2", "1e3", " 2", "2 ", "0x10", "inf",
