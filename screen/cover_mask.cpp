@@ -133,6 +133,7 @@ void CoverMask::addRun(int y, int left, int right) {
     all = (row[word] & wanted) == wanted;
   }
   full_[size_t(y - tile_.top)] = all;
+  fullRows_ += all;
 }
 
 void CoverMask::add(const Primitive& primitive, double scale, Edges edges) {

@@ -26,6 +26,8 @@ class CoverMask {
   // or some of them: a box's, and a circle's inside short of its edge. Other shapes cover
   // nothing (a segment's inside is not worth the reckoning, polygons and text blend).
   void add(const Primitive& primitive, double scale, Edges edges);
+  // Whether every pixel of the tile is covered: no earlier shape can show there at all.
+  bool whole() const { return fullRows_ == int(full_.size()); }
 
  private:
   void addRun(int y, int left, int right);  // tile pixels left..right-1 of image row y
@@ -36,6 +38,7 @@ class CoverMask {
   int words_;  // 64-bit words a row
   std::vector<uint64_t> bits_;
   std::vector<uint8_t> full_;  // per row: every pixel covered
+  int fullRows_ = 0;  // rows of full_ set
 };
 
 }  // namespace zukei

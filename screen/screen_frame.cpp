@@ -132,13 +132,17 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
     // From the last shape back: one whose pixels later ones all paint over is left out.
     std::vector<Shape>& list = shapes[index];
     CoverMask covered(tile);
-    for (size_t k = list.size(); k-- > 0;) {
-      list[k].bounds = covered.uncovered(*list[k].primitive, list[k].bounds, scale);
-      if (!list[k].bounds.empty()) covered.add(*list[k].primitive, scale, impl.edges);
+    // Once later shapes cover the whole tile, none before them is tested: none can show.
+    size_t first = list.size();
+    while (first > 0 && !covered.whole()) {
+      --first;
+      list[first].bounds = covered.uncovered(*list[first].primitive, list[first].bounds, scale);
+      if (!list[first].bounds.empty()) covered.add(*list[first].primitive, scale, impl.edges);
     }
     Canvas canvas(frame, tile);
     canvas.fillRect(tile.left, tile.top, tile.right, tile.bottom, palette()[0]);
-    for (const Shape& shape : list) {
+    for (size_t k = first; k < list.size(); ++k) {
+      const Shape& shape = list[k];
       if (shape.bounds.empty()) continue;
       Canvas part(frame, shape.bounds);
       drawPrimitive(*shape.primitive, scale, part, impl.glyphs, style);

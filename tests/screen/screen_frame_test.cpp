@@ -206,6 +206,10 @@ TEST_P(LongTrail, APictureDrawnWholeIsTheFrameDrawnMarkByMark) {
   screen.update(trail.scale, surface.picture());
   test::RandomDrawing drawing(unsigned(trail.scale * 100) + trail.smooth);
   for (int batch = 0; batch < 60; ++batch) {
+    // Midway a patch painted over whole, so that later marks cover whole tiles there and
+    // what lies under them is not even tested.
+    for (int n = 0; batch == 30 && n < 70 * 45; ++n)
+      screen.circle(float(n % 70) * 2, float(n / 70) * 2, 2.5f, 1 + n % 15);
     for (int i = 0; i < 60; ++i) {
       const int pick = drawing.uniform(0, 99);
       const float x = drawing.real(-10, 200), y = drawing.real(-10, 60);
