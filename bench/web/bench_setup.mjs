@@ -1,5 +1,6 @@
 // What every page benchmark starts from: the tests' static server and their pinned
-// playwright-core (tests/web), the command line's options, and the site to measure.
+// playwright-core (tests/web), the command line's options, the site to measure, and
+// opening a key script on a page.
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,3 +18,19 @@ export function argument(name, fallback) {
 
 // --site, or the web build's site.
 export const site = path.resolve(argument('--site', path.join(repository, 'build-web/site')));
+
+// Drops a key script named name on the lesson's page, as a teacher drops a file on it, and
+// waits until the page has opened it and the lesson sleeps again; the milliseconds that took.
+export async function dropKeyScript(page, name, text) {
+  return page.evaluate(async ([name, text]) => {
+    const dropped = new DataTransfer();
+    dropped.items.add(new File([text], name));
+    const start = performance.now();
+    const opened = Zukei.status.opened;
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, cancelable: true }));
+    while (Zukei.status.opened === opened || !Zukei.status.waiting) {
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+    return performance.now() - start;
+  }, [name, text]);
+}

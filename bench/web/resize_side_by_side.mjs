@@ -12,7 +12,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { argument, chromium, site, startServer } from './bench_setup.mjs';
+import { argument, chromium, dropKeyScript, site, startServer } from './bench_setup.mjs';
 
 const marks = Number(argument('--marks', '100000'));
 const rounds = Number(argument('--rounds', '15'));
@@ -89,17 +89,7 @@ async function open(isLesson, count) {
   await page.waitForFunction(() => Zukei.status.firstPictureMs !== null);
   let openMs = 0;
   if (count > 0) {
-    openMs = await page.evaluate(async (text) => {
-      const dropped = new DataTransfer();
-      dropped.items.add(new File([text], 'trail.keys'));
-      const start = performance.now();
-      const opened = Zukei.status.opened;
-      window.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, cancelable: true }));
-      while (Zukei.status.opened === opened || !Zukei.status.waiting) {
-        await new Promise((resolve) => setTimeout(resolve, 5));
-      }
-      return performance.now() - start;
-    }, trailScript(count));
+    openMs = await dropKeyScript(page, 'trail.keys', trailScript(count));
   }
   await page.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
     Zukei.status.taken === Zukei.status.received, null, { timeout: 600000, polling: 20 });

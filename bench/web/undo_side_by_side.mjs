@@ -11,7 +11,7 @@
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import path from 'node:path';
-import { argument, chromium, site, startServer, tests } from './bench_setup.mjs';
+import { argument, chromium, dropKeyScript, site, startServer, tests } from './bench_setup.mjs';
 
 const rounds = Number(argument('--rounds', '15'));
 const sizes = argument('--sizes', '2500,5000,10000,20000').split(',').map(Number);
@@ -88,17 +88,7 @@ async function measure(actions) {
     }
   });
   const script = wholeLesson(actions, actions / 4, 1);
-  const openMs = await page.evaluate(async (text) => {
-    const dropped = new DataTransfer();
-    dropped.items.add(new File([text], 'lesson.keys'));
-    const start = performance.now();
-    const opened = Zukei.status.opened;
-    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, cancelable: true }));
-    while (Zukei.status.opened === opened || !Zukei.status.waiting) {
-      await new Promise((resolve) => setTimeout(resolve, 5));
-    }
-    return performance.now() - start;
-  }, script);
+  const openMs = await dropKeyScript(page, 'lesson.keys', script);
   await settled();
   const keys = [];
   const undos = [];

@@ -17,13 +17,7 @@ require_programs "$zukei_class" "$timer"
 require_tools Xvfb xdotool nats-server htpasswd
 broker_script=$(cd "$(dirname "$0")/../.." && pwd)/scripts/class-broker
 
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-  done
-}
+source "$(dirname "$0")/../../tests/window/e2e/free_port.sh"
 port=$(free_port)
 "$broker_script" init "$work/broker" --host 127.0.0.1 --port "$port" --ws-port "$(free_port)" \
   >/dev/null || bench_fail "class-broker init"

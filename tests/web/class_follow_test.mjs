@@ -18,9 +18,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { assertCanvasIs, chromiumSession, collectErrors, waitForPicture } from './chromium_session.mjs';
+import { assertCanvasIs, chromiumSession, waitForPicture } from './chromium_session.mjs';
 import { credential, freePort, publishFromPage, startClassBroker } from './class_broker.mjs';
-import { followed, waitForActions } from './class_room.mjs';
+import { followed, openPageAt, waitForActions } from './class_room.mjs';
 import { compareCanvas, headlessPicture, scaleQuery, work } from './harness.mjs';
 
 function option(name) {
@@ -65,16 +65,6 @@ function teach(count) {
     '--keys', keys], { stdio: 'pipe' });
 }
 
-async function openAt(address) {
-  const { browser } = await chromiumSession();
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
-  const page = await context.newPage();
-  const errors = collectErrors(page);
-  await page.goto(address);
-  await waitForPicture(page);
-  return { page, errors, context };
-}
-
 // Runs in a page with class-link.js: a line or a reason of its tables, filled in with args.
 function classText([table, name, args = []]) {
   const text = ZukeiClass[table][name];
@@ -88,7 +78,7 @@ async function assertFollows(page, count, label) {
 
 test('pages follow the teacher action by action and across a restart; a late page catches up; refusals change nothing', async () => {
   teach(0);  // the teacher opens the room (配信) before the pupils scan its address
-  const pupils = [await openAt(state.address), await openAt(state.address)];
+  const pupils = [await openPageAt(state.address), await openPageAt(state.address)];
   for (let count = 1; count <= beforeRestart; ++count) {
     teach(count);
     for (const [index, { page }] of pupils.entries()) {
@@ -104,7 +94,7 @@ test('pages follow the teacher action by action and across a restart; a late pag
     await assertFollows(page, actions.length, `page ${index + 1} after the broker's restart`);
   }
 
-  const late = await openAt(state.address);
+  const late = await openPageAt(state.address);
   await assertFollows(late.page, actions.length, 'the late page');
 
   // The publishes come from a page of their own, with the page's clients loaded: Chromium
@@ -192,7 +182,7 @@ test('wrong credentials, no broker, no room: one line, and the page goes on alon
   ];
   const segments = headlessPicture('alone-d', ['d']);
   for (const [label, address, line] of cases) {
-    const { page: tab, context } = await openAt(address);
+    const { page: tab, context } = await openPageAt(address);
     await tab.waitForFunction(() => ZukeiClassPage.followStatus.alone);
     assert.equal(await tab.locator('#class-line').textContent(),
       await tab.evaluate(classText, ['lines', line]), label);
@@ -213,7 +203,7 @@ test('配信 on a teaching page: its QR code reads as the join address, pages fo
   const { server } = await chromiumSession();
   const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', state.teacher,
     '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
-  const teacher = await openAt(teachAddress);
+  const teacher = await openPageAt(teachAddress);
   const tp = teacher.page;
   const settled = () => tp.waitForFunction(() => Zukei.status.waiting && Zukei.queueLength() === 0 &&
     Zukei.status.taken === Zukei.status.received);
@@ -232,7 +222,7 @@ test('配信 on a teaching page: its QR code reads as the join address, pages fo
     joinAddress, 'the QR code holds the join address');
   await tp.locator('#class-join-close').click();
 
-  const pupils = [await openAt(joinAddress), await openAt(joinAddress)];
+  const pupils = [await openPageAt(joinAddress), await openPageAt(joinAddress)];
   const box = await tp.locator('#screen').boundingBox();
   const at = (x, y) => [box.x + x * 2 + 1, box.y + y * 2 + 1];  // scale 2
   const steps = [
@@ -306,7 +296,7 @@ test('open on the board: a page starts again from the board opened, its pen up a
   const { server } = await chromiumSession();
   const address = execFileSync(zukeiClass, ['join-address', '--credentials', state.teacher,
     '--room', room, '--page', `${server.url}/index.html${scaleQuery}`], { encoding: 'utf8' }).trim();
-  const pupil = await openAt(address);
+  const pupil = await openPageAt(address);
   const { page } = pupil;
   await page.waitForFunction(followed, 2);
   await assertCanvasIs(page, headlessPicture('before-open', ['d', 'move 300 330 press none']),
@@ -389,7 +379,7 @@ test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y,
   const { server } = await chromiumSession();
   const teachAddress = execFileSync(zukeiClass, ['teach-address', '--credentials', state.teacher,
     '--page', `${server.url}/index.html`], { encoding: 'utf8' }).trim();
-  const teacher = await openAt(teachAddress);
+  const teacher = await openPageAt(teachAddress);
   const tp = teacher.page;
   const settled = (page) => page.waitForFunction(() => Zukei.status.waiting &&
     Zukei.queueLength() === 0 && Zukei.status.taken === Zukei.status.received);
@@ -397,7 +387,7 @@ test('戻す and 進む on a teaching page, by its bar and by Ctrl+Z and Ctrl+Y,
   await tp.waitForFunction(() => ZukeiClassPage.teachStatus.joinAddress !== '');
   const joinAddress = await tp.evaluate(() => ZukeiClassPage.teachStatus.joinAddress);
   await tp.locator('#class-join-close').click();
-  const pupils = [await openAt(joinAddress), await openAt(joinAddress)];
+  const pupils = [await openPageAt(joinAddress), await openPageAt(joinAddress)];
 
   // Every page shows its bar (F2), so that its picture lies where the teacher's does.
   for (const page of [tp, ...pupils.map((pupil) => pupil.page)]) {

@@ -2,14 +2,7 @@
 # of their own on loopback, the teaching window and its pictures. The caller sets
 # $zukei_class, $imgdiff, $source_dir, $work, $page, $scale and $timeout_s.
 
-# A loopback port nothing listens on now.
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/free_port.sh"
 
 # A broker in $work/broker on free ports; sets $broker_dir, $broker_pid, $port and the
 # credentials files $teacher and $pupil.
