@@ -206,6 +206,18 @@ TEST(RecordReplay, TheBarsButtonsTakeBackAndPutBack) {
             "right\nright\nd\nmove 200 300 press none release none*4\n");
 }
 
+// The record, step marks and all, that a recording console keeps of the tokens played.
+LessonRecord recordOf(KeyScript tokens) {
+  HeadlessConsole headless(std::move(tokens));
+  RecordingConsole recording(headless);
+  headless.takeRecordCommands(true);
+  try {
+    runRecorded(recording, recording, runLessonResumable);
+  } catch (const RunEnded&) {
+  }
+  return recording.record();
+}
+
 // Playing a prepared record tells where it stands after each next and previous, at either
 // end too; the message says it on the picture.
 TEST(RecordReplay, PlayingTellsWhereItStands) {
@@ -216,17 +228,7 @@ TEST(RecordReplay, PlayingTellsWhereItStands) {
   ASSERT_TRUE(parseKeyScript(prepared.record, "p.keys", preparedTokens, error)) << error;
   ASSERT_TRUE(parseKeyScript("previous next next next next previous none", "t.keys", tokens,
                              error));
-  LessonRecord record;
-  {
-    HeadlessConsole headless(std::move(preparedTokens));
-    RecordingConsole recording(headless);
-    headless.takeRecordCommands(true);
-    try {
-      runRecorded(recording, recording, runLessonResumable);
-    } catch (const RunEnded&) {
-    }
-    record = recording.record();
-  }
+  const LessonRecord record = recordOf(std::move(preparedTokens));
   HeadlessConsole headless(std::move(tokens));
   RecordingConsole recording(headless);
   headless.takeRecordCommands(true);
@@ -280,17 +282,7 @@ TEST(RecordReplay, PlayedStepsGiveTheBoardOfTheActionsTheyPutThere) {
   KeyScript preparedTokens;
   std::string error;
   ASSERT_TRUE(parseKeyScript(prepared.record, "p.keys", preparedTokens, error)) << error;
-  LessonRecord record;
-  {
-    HeadlessConsole headless(std::move(preparedTokens));
-    RecordingConsole recording(headless);
-    headless.takeRecordCommands(true);
-    try {
-      runRecorded(recording, recording, runLessonResumable);
-    } catch (const RunEnded&) {
-    }
-    record = recording.record();
-  }
+  const LessonRecord record = recordOf(std::move(preparedTokens));
   ASSERT_EQ(record.steps(), (std::vector<size_t>{2, 5, 6, 7}));
   struct Case {
     const char* script;
