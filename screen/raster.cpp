@@ -35,34 +35,31 @@ int clampToInt(double value, int low, int high) {
 double firstCentreAtOrAfter(double x) { return std::ceil(x - 0.5); }
 double firstCentreAfter(double x) { return std::floor(x - 0.5) + 1; }
 
+// Whether the mask was weighed for this polygon, painted the same way.
+bool isMaskOf(const PolygonMask& mask, const std::vector<DisplayPoint>& points,
+              double borderFrom, double borderTo, bool smooth, unsigned alpha) {
+  if (mask.borderFrom != borderFrom || mask.borderTo != borderTo || mask.smooth != smooth ||
+      mask.alpha != alpha || mask.points.size() != points.size())
+    return false;
+  const auto same = [](const DisplayPoint& a, const DisplayPoint& b) {
+    return a.x == b.x && a.y == b.y;
+  };
+  return std::equal(points.begin(), points.end(), mask.points.begin(), same);
+}
+
 }  // namespace
 
 const PolygonMask* PolygonMasks::find(const std::vector<DisplayPoint>& points, double borderFrom,
                                       double borderTo, bool smooth, unsigned alpha) const {
-  for (const PolygonMask& mask : masks_) {
-    if (mask.borderFrom != borderFrom || mask.borderTo != borderTo || mask.smooth != smooth ||
-        mask.alpha != alpha || mask.points.size() != points.size())
-      continue;
-    const auto same = [](const DisplayPoint& a, const DisplayPoint& b) {
-      return a.x == b.x && a.y == b.y;
-    };
-    if (std::equal(points.begin(), points.end(), mask.points.begin(), same)) return &mask;
-  }
+  for (const PolygonMask& mask : masks_)
+    if (isMaskOf(mask, points, borderFrom, borderTo, smooth, alpha)) return &mask;
   return nullptr;
 }
 
 bool PolygonMasks::seenAgain(const std::vector<DisplayPoint>& points, double borderFrom,
                              double borderTo, bool smooth, unsigned alpha) {
-  for (const PolygonMask& seen : seen_) {
-    if (seen.borderFrom != borderFrom || seen.borderTo != borderTo || seen.smooth != smooth ||
-        seen.alpha != alpha || seen.points.size() != points.size())
-      continue;
-    const auto same = [](const DisplayPoint& a, const DisplayPoint& b) {
-      return a.x == b.x && a.y == b.y;
-    };
-    if (std::equal(points.begin(), points.end(), seen.points.begin(), same))
-      return seen.frame < frame_;
-  }
+  for (const PolygonMask& seen : seen_)
+    if (isMaskOf(seen, points, borderFrom, borderTo, smooth, alpha)) return seen.frame < frame_;
   if (seen_.size() >= kKept) seen_.erase(seen_.begin());
   seen_.push_back({points, borderFrom, borderTo, smooth, alpha, 0, 0, 0, 0, {}, frame_});
   return false;

@@ -140,7 +140,8 @@ TEST(KeyMapping, FullScreenToggleIsF11OrAltEnterPressedOnce) {
   for (const Case& c : cases) EXPECT_EQ(isFullScreenToggle(c.event.key), c.toggles) << c.name;
 }
 
-// Page Down and Page Up play a prepared lesson, one step a press.
+// Ctrl+Z takes back, Ctrl+Y or Ctrl+Shift+Z puts back; Page Down and Page Up play a prepared
+// lesson, one step a press.
 TEST(KeyMapping, CtrlZTakesBackAndCtrlYOrCtrlShiftZPutsBack) {
   using Command = std::optional<RecordCommand>;
   struct Case {
