@@ -65,23 +65,7 @@ std::vector<std::string> wrap(const std::string& text, int cells) {
       line.clear();
       used = 0;
     }
-    // Back to UTF-8: the character as the text had it.
-    const char32_t c = character.codePoint;
-    if (c < 0x80) {
-      line += char(c);
-    } else if (c < 0x800) {
-      line += char(0xC0 | (c >> 6));
-      line += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      line += char(0xE0 | (c >> 12));
-      line += char(0x80 | ((c >> 6) & 0x3F));
-      line += char(0x80 | (c & 0x3F));
-    } else {
-      line += char(0xF0 | (c >> 18));
-      line += char(0x80 | ((c >> 12) & 0x3F));
-      line += char(0x80 | ((c >> 6) & 0x3F));
-      line += char(0x80 | (c & 0x3F));
-    }
+    line += encodeUtf8(character.codePoint);  // the character as the text had it
     used += character.cells;
   }
   if (!line.empty()) lines.push_back(std::move(line));
