@@ -4,6 +4,13 @@
 #include <atomic>
 #include <thread>
 
+#ifdef __EMSCRIPTEN_PTHREADS__
+#include <emscripten/threading.h>
+
+#include <cmath>
+#include <pthread.h>
+#endif
+
 namespace zukei {
 
 std::vector<PixelRect> tilesOf(const PixelRect& region, int width, int height) {
@@ -15,6 +22,85 @@ std::vector<PixelRect> tilesOf(const PixelRect& region, int width, int height) {
                        std::min(top + height, region.bottom)});
   return tiles;
 }
+
+#ifdef __EMSCRIPTEN_PTHREADS__
+// The page's threaded module. A thread there is a web worker, which starts only once the
+// main thread has returned to the browser, and the main thread may not block; so helpers are
+// started once (startHelperThreads, by the page after its first picture) and each waits on a
+// slot of its own for work. The main thread gives a job to the helpers already running,
+// works beside them and spins until they are done: no call waits for a helper to start.
+namespace {
+
+constexpr unsigned kMostHelpers = 15;
+
+struct alignas(64) HelperSlot {
+  std::atomic<uint32_t> busy{0};  // 1 while it holds a job; the word its helper waits on
+  std::atomic<bool> ready{false};
+};
+
+HelperSlot slots[kMostHelpers];
+std::atomic<unsigned> started{0};
+const std::function<void()>* job = nullptr;
+
+void* helperMain(void* argument) {
+  HelperSlot& slot = slots[reinterpret_cast<uintptr_t>(argument)];
+  slot.ready = true;
+  for (;;) {
+    while (slot.busy.load() == 0) emscripten_futex_wait(&slot.busy, 0, INFINITY);
+    (*job)();
+    slot.busy.store(0);
+  }
+  return nullptr;
+}
+
+unsigned readyHelpers() {
+  unsigned ready = 0;
+  for (unsigned i = 0; i < started.load(); ++i) ready += slots[i].ready.load() ? 1 : 0;
+  return ready;
+}
+
+}  // namespace
+
+void startHelperThreads(unsigned count) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  for (unsigned i = started.load(); i < std::min(count, kMostHelpers); ++i) {
+    pthread_t thread;
+    if (pthread_create(&thread, &attributes, helperMain, reinterpret_cast<void*>(uintptr_t(i))) != 0)
+      break;
+    started.store(i + 1);
+  }
+  pthread_attr_destroy(&attributes);
+}
+
+unsigned usefulThreads(unsigned most) { return std::clamp(readyHelpers() + 1, 1u, std::max(most, 1u)); }
+
+void forEachInParallel(size_t count, unsigned threads, const std::function<void(size_t)>& work) {
+  std::atomic<size_t> next{0};
+  const std::function<void()> run = [&] {
+    for (size_t index = next++; index < count; index = next++) work(index);
+  };
+  job = &run;
+  unsigned given[kMostHelpers];
+  unsigned helpers = 0;
+  const size_t wanted = std::min<size_t>(threads, count);
+  for (unsigned i = 0; i < started.load() && helpers + 1 < wanted; ++i) {
+    if (!slots[i].ready.load()) continue;
+    slots[i].busy.store(1);
+    emscripten_futex_wake(&slots[i].busy, 1);
+    given[helpers++] = i;
+  }
+  run();
+  for (unsigned k = 0; k < helpers; ++k)
+    while (slots[given[k]].busy.load() != 0) {
+    }
+}
+
+#else
+
+void startHelperThreads(unsigned) {}
 
 unsigned usefulThreads(unsigned most) {
 #ifdef __EMSCRIPTEN__
@@ -41,5 +127,7 @@ void forEachInParallel(size_t count, unsigned threads, const std::function<void(
   run();
 #endif
 }
+
+#endif
 
 }  // namespace zukei

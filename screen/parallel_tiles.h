@@ -1,6 +1,7 @@
 // Work over the tiles of a region shared among the machine's cores: each tile is handed to
 // one thread at a time, so threads never touch the same pixels. Where there are no threads
-// (the browser's build) the tiles are done in turn on the caller's thread.
+// (the page's single-thread module) the tiles are done in turn on the caller's thread; the
+// page's threaded module uses the helpers the page has started (startHelperThreads).
 #pragma once
 
 #include <cstddef>
@@ -20,5 +21,10 @@ void forEachInParallel(size_t count, unsigned threads, const std::function<void(
 
 // The threads worth starting for work that fills the machine: its cores, at most `most`.
 unsigned usefulThreads(unsigned most);
+
+// The page's threaded module: starts helper threads, count in all, which serve
+// forEachInParallel once they run (a few milliseconds later, after the caller has returned
+// to the browser). Elsewhere nothing: there threads start with the work.
+void startHelperThreads(unsigned count);
 
 }  // namespace zukei

@@ -20,6 +20,7 @@
 #include "run_guard.h"
 #include "lesson.h"
 #include "lesson_runner.h"
+#include "parallel_tiles.h"
 #include "recording_console.h"
 #include "step_player.h"
 
@@ -179,6 +180,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zukei_follow_pending() {
 extern "C" EMSCRIPTEN_KEEPALIVE void zukei_follow_stop() {
   if (runningConsole != nullptr) runningConsole->stopFollowing();
 }
+
+#ifdef __EMSCRIPTEN_PTHREADS__
+// The threaded module: the page starts the threads that draw a whole picture's tiles with the
+// main thread (threads in all, the main one included) once its first picture is up.
+extern "C" EMSCRIPTEN_KEEPALIVE void zukei_start_threads(int threads) {
+  zukei::startHelperThreads(unsigned(std::max(threads - 1, 0)));
+}
+#endif
 
 // Called by the end page's button once a run has ended.
 extern "C" EMSCRIPTEN_KEEPALIVE void zukei_run_again() { runOnce(); }

@@ -369,14 +369,22 @@ var Zukei = (function () {
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
       setTimeout(registerServiceWorker, 0);
+      if (Module._zukei_start_threads) setTimeout(startThreads, 0);
     }
     if (!status.ended) document.body.classList.add('running');
+  }
+
+  // The threaded module's threads, started once the first picture is up so that their
+  // workers load meanwhile: the cores a tablet has, at most four in all (more gain little).
+  function startThreads() {
+    Module._zukei_start_threads(Math.min(navigator.hardwareConcurrency || 1, 4));
   }
 
   // rgba: a Uint8ClampedArray view of the composed image.
   function show(rgba, width, height) {
     resize(width, height);
-    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    context.putImageData(shared(rgba) ? copyOf(rgba, width, height, 0, 0, width, height)
+      : new ImageData(rgba, width, height), 0, 0);
     shown();
   }
 
@@ -393,7 +401,41 @@ var Zukei = (function () {
   // Part of an image put where it goes on the canvas as last shown: after a key only the
   // picture, after a press only the buttons that changed.
   function showPart(rgba, width, height, x, y, left, top, partWidth, partHeight) {
+    if (shared(rgba)) {
+      const right = Math.min(left + partWidth, width);
+      const bottom = Math.min(top + partHeight, height);
+      if (right <= left || bottom <= top) return;
+      context.putImageData(copyOf(rgba, width, height, left, top, right - left, bottom - top),
+        x + left, y + top);
+      return;
+    }
     context.putImageData(imageOf(rgba, width, height), x, y, left, top, partWidth, partHeight);
+  }
+
+  // The threaded module's memory is shared, which an ImageData may not hold: its pixels go
+  // through a copy, of only the part put, into an ImageData kept for that size.
+  function shared(rgba) {
+    return typeof SharedArrayBuffer === 'function' && rgba.buffer instanceof SharedArrayBuffer;
+  }
+  const copies = new Map();
+  function copyOf(rgba, width, height, left, top, partWidth, partHeight) {
+    const key = partWidth + 'x' + partHeight;
+    let copy = copies.get(key);
+    if (!copy) {
+      if (copies.size > 16) copies.clear();
+      copy = new ImageData(partWidth, partHeight);
+      copies.set(key, copy);
+    }
+    const row = partWidth * 4;
+    if (left === 0 && partWidth === width) {
+      copy.data.set(rgba.subarray(top * row, (top + partHeight) * row));
+    } else {
+      for (let y = 0; y < partHeight; ++y) {
+        const from = ((top + y) * width + left) * 4;
+        copy.data.set(rgba.subarray(from, from + row), y * row);
+      }
+    }
+    return copy;
   }
 
   // The ImageData over an image in the module's memory, kept while the image stays where it
@@ -606,16 +648,21 @@ var Module = {
 
 // The module itself. A page opened from a folder (file:) may not fetch the .wasm, so there
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
+// A cross-origin-isolated page (its server or its worker sends COOP and COEP) loads the
+// threaded module, which draws a whole picture's tiles on several threads; every other page,
+// and one opened from a folder, the module without threads.
 (function () {
+  const name = location.protocol !== 'file:' && self.crossOriginIsolated === true &&
+    typeof SharedArrayBuffer === 'function' ? 'zukei-threads' : 'zukei';
   if (location.protocol !== 'file:') {
     // From a server the module downloads and compiles now, beside zukei.js's download, and
     // zukei.js instantiates it once it runs. Compiling the response as it streams in (its
     // type application/wasm) also lets the browser keep the compiled code for the next
     // start. A server that sends another type gets it compiled once it has all arrived.
-    const source = function () { return fetch('zukei.wasm', { credentials: 'same-origin' }); };
+    const source = function () { return fetch(name + '.wasm', { credentials: 'same-origin' }); };
     const compiled = WebAssembly.compileStreaming(source()).catch(function () {
       return source().then(function (response) {
-        if (!response.ok) throw new Error('zukei.wasm: ' + response.status);
+        if (!response.ok) throw new Error(name + '.wasm: ' + response.status);
         return response.arrayBuffer();
       }).then(function (bytes) { return WebAssembly.compile(bytes); });
     });
@@ -631,7 +678,7 @@ var Module = {
       return {};
     };
   }
-  const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : ['zukei.js'];
+  const scripts = location.protocol === 'file:' ? ['wasm-inline.js', 'zukei.js'] : [name + '.js'];
   if (ZukeiClassPage.needsLink) scripts.unshift('class-link.js');
   for (const source of scripts) {
     const script = document.createElement('script');

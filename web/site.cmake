@@ -31,6 +31,9 @@ set(zukei_site_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest
   ${CMAKE_CURRENT_BINARY_DIR}/zukei.js
   ${CMAKE_CURRENT_BINARY_DIR}/zukei.wasm
+  ${zukei_threads_module}.js
+  ${zukei_threads_module}.wasm
+  ${zukei_threads_module}.worker.js
   ${CMAKE_CURRENT_BINARY_DIR}/wasm-inline.js
   ${CMAKE_CURRENT_BINARY_DIR}/class-link.js
   ${zukei_icons})
@@ -47,6 +50,8 @@ add_custom_command(
   OUTPUT ${zukei_site}/service-worker.js ${zukei_site_zip}
   COMMAND ${CMAKE_COMMAND} -DWASM=${CMAKE_CURRENT_BINARY_DIR}/zukei.wasm
           -DLIMIT=${ZUKEI_WASM_LIMIT} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_wasm_size.cmake
+  COMMAND ${CMAKE_COMMAND} -DWASM=${zukei_threads_module}.wasm
+          -DLIMIT=${ZUKEI_WASM_LIMIT} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_wasm_size.cmake
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${zukei_site} ${zukei_site_zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zukei_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${zukei_site_sources} ${zukei_site}
@@ -56,7 +61,7 @@ add_custom_command(
           ${zukei_worker_template} ${zukei_site}
   COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/compress_site.js ${zukei_site}
   COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/zip_site.js ${zukei_site} ${zukei_site_zip}
-  DEPENDS zukei_web ${zukei_site_sources} ${zukei_worker_template} ${zukei_site_tools}
+  DEPENDS zukei_web zukei_web_threads ${zukei_site_sources} ${zukei_worker_template} ${zukei_site_tools}
   COMMENT "Putting the page's files in site/ and zukei-web.zip")
 
 # The whole page: make web builds this target.

@@ -5,9 +5,13 @@
 // resize timed from the lesson's wake-up to the end of the first whole picture put on the
 // canvas after it (the baseline's: from the start of its resize handler to the end of its
 // putImageData). The same for the lesson with no trail. Prints the medians side by side
-// with their ratios; asserts nothing.
+// with their ratios; asserts nothing. Every page is cross-origin isolated (the server sends
+// COOP and COEP), so the lesson runs its threaded module where the build has one (the line
+// says which); --beside OLD_SITE resizes another build's lesson after the same trail in the
+// same turns.
 //
 // node bench/web/resize_side_by_side.mjs [--site SITE_DIR] [--marks N] [--rounds N]
+//   [--beside OLD_SITE]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,6 +20,7 @@ import { argument, chromium, dropKeyScript, site, startServer } from './bench_se
 
 const marks = Number(argument('--marks', '100000'));
 const rounds = Number(argument('--rounds', '15'));
+const beside = argument('--beside', null);
 const sizes = [{ width: 1400, height: 1000 }, { width: 1200, height: 860 }];
 
 // The trail of pen_trail_bench.cpp over the problem text (display units, y up to 66).
@@ -74,19 +79,26 @@ const browser = await chromium.launch({
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'],
 });
-const server = await startServer(site);
-const baselineServer = await startServer(staticDir);
+const isolated = {
+  headers: { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' },
+};
+const server = await startServer(site, isolated);
+const baselineServer = await startServer(staticDir, isolated);
+const besideServer = beside ? await startServer(path.resolve(beside), isolated) : null;
 
-// A page ready to be resized: the lesson with its trail opened, or the baseline.
-async function open(isLesson, count) {
+// A page ready to be resized: the lesson with its trail opened (from another build's server),
+// or the baseline.
+async function open(isLesson, count, from = server) {
   const context = await browser.newContext({ viewport: sizes[0] });
   const page = await context.newPage();
   if (!isLesson) {
     await page.goto(`${baselineServer.url}/index.html`);
     return { page, context, openMs: 0, name: "the baseline" };
   }
-  await page.goto(`${server.url}/index.html`);
+  await page.goto(`${from.url}/index.html`);
   await page.waitForFunction(() => Zukei.status.firstPictureMs !== null);
+  const module = await page.evaluate(() => performance.getEntriesByType('resource')
+    .some((entry) => entry.name.endsWith('/zukei-threads.wasm')) ? 'threads' : 'one thread');
   let openMs = 0;
   if (count > 0) {
     openMs = await dropKeyScript(page, 'trail.keys', trailScript(count));
@@ -119,7 +131,7 @@ async function open(isLesson, count) {
     await page.waitForTimeout(count > 0 ? 3000 : 500);
   }
   await page.evaluate(() => { window.drawn = []; });
-  return { page, context, openMs, name: `the lesson after ${count} marks` };
+  return { page, context, openMs, module, name: `the lesson after ${count} marks` };
 }
 
 // Resizes every page in turn, `rounds` times to each size; each page's median.
@@ -142,18 +154,24 @@ async function resizeAll(pages) {
 const trail = await open(true, marks);
 const plain = await open(true, 0);
 const baseline = await open(false, 0);
-const [afterTrail, noTrail, ready] = await resizeAll([trail, plain, baseline]);
+const besideTrail = besideServer ? await open(true, marks, besideServer) : null;
+const besidePlain = besideServer ? await open(true, 0, besideServer) : null;
+const pages = [trail, plain, baseline, besideTrail, besidePlain].filter(Boolean);
+const [afterTrail, noTrail, ready, besideAfterTrail, besideNoTrail] = await resizeAll(pages);
 const line = (what, ms) =>
-  console.log(`${what.padEnd(50)} ${ms.toFixed(2).padStart(8)} ms ${(ms / ready).toFixed(2)
+  console.log(`${what.padEnd(64)} ${ms.toFixed(2).padStart(8)} ms ${(ms / ready).toFixed(2)
     .padStart(7)}x`);
 console.log(`web page resized ${sizes.map((s) => `${s.width} x ${s.height}`).join(' <-> ')}, ` +
-  `medians of ${rounds * 2}`);
-line(`lesson after a trail of ${marks} marks (opened in ${(trail.openMs / 1000).toFixed(1)} s)`,
-  afterTrail);
-line('lesson with no trail', noTrail);
+  `medians of ${rounds * 2}, cross-origin isolated`);
+line(`lesson after a trail of ${marks} marks (${trail.module}; opened in ` +
+  `${(trail.openMs / 1000).toFixed(1)} s)`, afterTrail);
+line(`lesson with no trail (${plain.module})`, noTrail);
+if (besideTrail) {
+  line(`the other build after the trail (${besideTrail.module})`, besideAfterTrail);
+  line(`the other build with no trail (${besidePlain.module})`, besideNoTrail);
+}
 line('ready image of the new size', ready);
-for (const { context } of [trail, plain, baseline]) await context.close();
+for (const { context } of pages) await context.close();
 await browser.close();
-await server.close();
-await baselineServer.close();
+for (const each of [server, baselineServer, besideServer]) await each?.close();
 fs.rmSync(staticDir, { recursive: true, force: true });

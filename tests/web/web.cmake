@@ -33,7 +33,7 @@ function(zukei_add_web_tests rows extra_label)
   endforeach()
 endfunction()
 
-# The site's build stops, saying what to do, when zukei.wasm reaches its size budget.
+# The site's build stops, saying what to do, when a module reaches its size budget.
 add_test(NAME web_wasm_size_budget
   COMMAND "${CMAKE_COMMAND}" "-DCHECK=${PROJECT_SOURCE_DIR}/web/check_wasm_size.cmake"
           "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/web_wasm_size_budget"
