@@ -67,6 +67,12 @@ class DisplayList {
   void forEachAfter(uint64_t sequence, const Visit& visit) const;
   void forEachMeeting(const Rect<double>& region, const Visit& visit) const;
   void forEachNumberedMeeting(const Rect<double>& region, const NumberedVisit& visit) const;
+  // The kept primitives by place, for work shared among threads: places 0 to places() - 1
+  // in drawing order, nullptr where a dropped one was.
+  size_t places() const { return flat_.places() + live_.places(); }
+  const Primitive* atPlace(size_t place) const {
+    return place < flat_.places() ? flat_.at(place) : live_.at(place - flat_.places());
+  }
 
  private:
   // Primitives in drawing order with a grid over them; a dropped one stays as a gap until
@@ -84,6 +90,10 @@ class DisplayList {
     void push(Primitive primitive, const Rect<double>& reach, uint64_t sequence);
     void clear();
     size_t alive() const { return alive_; }
+    size_t places() const { return entries_.size(); }
+    const Primitive* at(size_t place) const {
+      return entries_[place].alive ? &entries_[place].primitive : nullptr;
+    }
     const Entry* newest() const;
     // Drops, among the kept entries that may lie inside extent, those `hidden` picks.
     template <class Hidden>

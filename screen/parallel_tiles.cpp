@@ -5,6 +5,7 @@
 #include <thread>
 
 #ifdef __EMSCRIPTEN_PTHREADS__
+#include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
 
 #include <cmath>
@@ -32,6 +33,7 @@ std::vector<PixelRect> tilesOf(const PixelRect& region, int width, int height) {
 namespace {
 
 constexpr unsigned kMostHelpers = 15;
+constexpr double kSpinMs = 2;
 
 struct alignas(64) HelperSlot {
   std::atomic<uint32_t> busy{0};  // 1 while it holds a job; the word its helper waits on
@@ -46,6 +48,11 @@ void* helperMain(void* argument) {
   HelperSlot& slot = slots[reinterpret_cast<uintptr_t>(argument)];
   slot.ready = true;
   for (;;) {
+    // A picture's jobs come a few in a row: a while spinning before sleeping again saves
+    // the wake-up of the next (a notification takes a tenth of a millisecond or more).
+    const double until = emscripten_get_now() + kSpinMs;
+    while (slot.busy.load() == 0 && emscripten_get_now() < until) {
+    }
     while (slot.busy.load() == 0) emscripten_futex_wait(&slot.busy, 0, INFINITY);
     (*job)();
     slot.busy.store(0);

@@ -101,48 +101,97 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
     const Primitive* primitive;
     PixelRect bounds;  // where it may paint; in a tile, then where it must be drawn
   };
-  std::vector<Shape> shapesInOrder;
-  shapesInOrder.reserve(impl.displayList.size());
-  impl.displayList.forEach([&](const Primitive& primitive) {
-    if (primitive.kind == Primitive::Kind::Text) {
-      for (const TextCharacter& character : splitText(primitive.text))
-        impl.glyphs.glyph(character.codePoint, character.cells);
-    }
-    shapesInOrder.push_back({&primitive, {0, 0, 0, 0}});
-  });
-  // The bounds in slices on all threads, then each shape into the tiles it may reach.
+  // In slices of the display list's places on all threads, with next to no allocation there
+  // (the threads would wait on the allocator's lock): each shape's bounds, how many of the
+  // slice's shapes each tile gets, and the places of graphic text and proof lines; then each
+  // tile's shapes, in order, into a range of one list, slice after slice.
+  const DisplayList& list = impl.displayList;
   constexpr size_t kSlice = 4096;
-  std::vector<Shape>& ordered = shapesInOrder;
-  forEachInParallel((ordered.size() + kSlice - 1) / kSlice, threads, [&](size_t slice) {
-    for (size_t i = slice * kSlice; i < std::min(ordered.size(), (slice + 1) * kSlice); ++i)
-      ordered[i].bounds = pixelBounds(*ordered[i].primitive, scale, frame.width, frame.height);
+  const size_t places = list.places();
+  const size_t slices = (places + kSlice - 1) / kSlice;
+  const auto sliceEnd = [&](size_t slice) { return std::min(places, (slice + 1) * kSlice); };
+  std::vector<PixelRect> bounds(places);
+  std::vector<size_t> placed(slices * tiles.size(), 0);  // counts, then where each goes
+  std::vector<std::vector<uint32_t>> special(slices);
+  const auto eachTile = [&](const PixelRect& reach, auto visit) {
+    for (int ty = reach.top / kParallelTileHeight; ty * kParallelTileHeight < reach.bottom; ++ty)
+      for (int tx = reach.left / kParallelTileWidth; tx * kParallelTileWidth < reach.right; ++tx)
+        visit(size_t(ty) * size_t(columns) + size_t(tx));
+  };
+  forEachInParallel(slices, threads, [&](size_t slice) {
+    size_t* counts = &placed[slice * tiles.size()];
+    for (size_t i = slice * kSlice; i < sliceEnd(slice); ++i) {
+      const Primitive* primitive = list.atPlace(i);
+      if (primitive == nullptr) {
+        bounds[i] = {0, 0, 0, 0};
+        continue;
+      }
+      if (primitive->kind == Primitive::Kind::Text || primitive->proofLine())
+        special[slice].push_back(uint32_t(i));
+      bounds[i] = pixelBounds(*primitive, scale, frame.width, frame.height);
+      if (!bounds[i].empty()) eachTile(bounds[i], [&](size_t tile) { ++counts[tile]; });
+    }
   });
-  std::vector<std::vector<Shape>> shapes(tiles.size());
-  for (const Shape& shape : ordered) {
-    const PixelRect& bounds = shape.bounds;
-    if (bounds.empty()) continue;
-    for (int ty = bounds.top / kParallelTileHeight; ty * kParallelTileHeight < bounds.bottom; ++ty)
-      for (int tx = bounds.left / kParallelTileWidth; tx * kParallelTileWidth < bounds.right; ++tx)
-        shapes[size_t(ty) * size_t(columns) + size_t(tx)].push_back(shape);
+  // The glyphs the graphic text needs, made before the tiles so that the threads only read
+  // them, and the shields of all the proof lines, which polygons are kept from painting over.
+  std::vector<Capsule> shields;
+  for (const std::vector<uint32_t>& found : special) {
+    for (const uint32_t i : found) {
+      const Primitive& primitive = *list.atPlace(i);
+      if (primitive.kind == Primitive::Kind::Text) {
+        for (const TextCharacter& character : splitText(primitive.text))
+          impl.glyphs.glyph(character.codePoint, character.cells);
+      }
+      if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
+    }
   }
-  const std::vector<Capsule> shields = shieldsMeeting(impl, scale, nullptr);
+  // Tile by tile, slice by slice: where the slice's shapes of the tile start.
+  std::vector<size_t> tileStart(tiles.size() + 1, 0);
+  size_t at = 0;
+  for (size_t tile = 0; tile < tiles.size(); ++tile) {
+    tileStart[tile] = at;
+    for (size_t slice = 0; slice < slices; ++slice) {
+      const size_t count = placed[slice * tiles.size() + tile];
+      placed[slice * tiles.size() + tile] = at;
+      at += count;
+    }
+  }
+  tileStart[tiles.size()] = at;
+  std::vector<Shape> inTiles(at);
+  forEachInParallel(slices, threads, [&](size_t slice) {
+    size_t* next = &placed[slice * tiles.size()];
+    for (size_t i = slice * kSlice; i < sliceEnd(slice); ++i) {
+      if (bounds[i].empty()) continue;
+      const Primitive* primitive = list.atPlace(i);
+      eachTile(bounds[i], [&](size_t tile) { inTiles[next[tile]++] = {primitive, bounds[i]}; });
+    }
+  });
+  // The tiles with the most shapes first, so that no long one is left to the end alone.
+  std::vector<uint32_t> byShapes(tiles.size());
+  for (size_t tile = 0; tile < tiles.size(); ++tile) byShapes[tile] = uint32_t(tile);
+  std::stable_sort(byShapes.begin(), byShapes.end(), [&](uint32_t a, uint32_t b) {
+    return tileStart[a + 1] - tileStart[a] > tileStart[b + 1] - tileStart[b];
+  });
   const DrawStyle style{impl.edges, &shields};
-  forEachInParallel(tiles.size(), threads, [&](size_t index) {
+  forEachInParallel(tiles.size(), threads, [&](size_t order) {
+    const size_t index = byShapes[order];
     const PixelRect& tile = tiles[index];
+    Shape* shapes = inTiles.data() + tileStart[index];
+    const size_t count = tileStart[index + 1] - tileStart[index];
     // From the last shape back: one whose pixels later ones all paint over is left out.
-    std::vector<Shape>& list = shapes[index];
     CoverMask covered(tile);
     // Once later shapes cover the whole tile, none before them is tested: none can show.
-    size_t first = list.size();
+    size_t first = count;
     while (first > 0 && !covered.whole()) {
       --first;
-      list[first].bounds = covered.uncovered(*list[first].primitive, list[first].bounds, scale);
-      if (!list[first].bounds.empty()) covered.add(*list[first].primitive, scale, impl.edges);
+      Shape& shape = shapes[first];
+      shape.bounds = covered.uncovered(*shape.primitive, shape.bounds, scale);
+      if (!shape.bounds.empty()) covered.add(*shape.primitive, scale, impl.edges);
     }
     Canvas canvas(frame, tile);
     canvas.fillRect(tile.left, tile.top, tile.right, tile.bottom, palette()[0]);
-    for (size_t k = first; k < list.size(); ++k) {
-      const Shape& shape = list[k];
+    for (size_t k = first; k < count; ++k) {
+      const Shape& shape = shapes[k];
       if (shape.bounds.empty()) continue;
       Canvas part(frame, shape.bounds);
       drawPrimitive(*shape.primitive, scale, part, impl.glyphs, style);
