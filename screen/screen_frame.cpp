@@ -167,11 +167,15 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
     }
   });
   // The tiles with the most shapes first, so that no long one is left to the end alone.
+  // (In place, by insertion: a few hundred tiles, and less code than a general sort.)
+  const auto shapesIn = [&](uint32_t tile) { return tileStart[tile + 1] - tileStart[tile]; };
   std::vector<uint32_t> byShapes(tiles.size());
-  for (size_t tile = 0; tile < tiles.size(); ++tile) byShapes[tile] = uint32_t(tile);
-  std::stable_sort(byShapes.begin(), byShapes.end(), [&](uint32_t a, uint32_t b) {
-    return tileStart[a + 1] - tileStart[a] > tileStart[b + 1] - tileStart[b];
-  });
+  for (size_t tile = 0; tile < tiles.size(); ++tile) {
+    size_t at = tile;
+    for (; at > 0 && shapesIn(byShapes[at - 1]) < shapesIn(uint32_t(tile)); --at)
+      byShapes[at] = byShapes[at - 1];
+    byShapes[at] = uint32_t(tile);
+  }
   const DrawStyle style{impl.edges, &shields};
   forEachInParallel(tiles.size(), threads, [&](size_t order) {
     const size_t index = byShapes[order];

@@ -187,6 +187,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zukei_follow_stop() {
 extern "C" EMSCRIPTEN_KEEPALIVE void zukei_start_threads(int threads) {
   zukei::startHelperThreads(unsigned(std::max(threads - 1, 0)));
 }
+// The threads that draw a whole picture now, the main one included (for tests).
+extern "C" EMSCRIPTEN_KEEPALIVE int zukei_threads_running() {
+  return int(zukei::usefulThreads(~0u));
+}
 #endif
 
 // Called by the end page's button once a run has ended.

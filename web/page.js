@@ -35,6 +35,7 @@ var Zukei = (function () {
   const status = {
     waiting: false, firstPictureMs: null, ended: false, failed: false, received: 0, taken: 0,
     runs: 1, wakeUps: 0, opened: 0, note: '',
+    module: '', threads: 0,  // the module loaded; the threads the threaded one was given
     lastPictureAt: 0,  // when a picture last went on the canvas, on the machine's clock (ms)
   };
 
@@ -375,9 +376,11 @@ var Zukei = (function () {
   }
 
   // The threaded module's threads, started once the first picture is up so that their
-  // workers load meanwhile: the cores a tablet has, at most four in all (more gain little).
+  // workers load meanwhile, off its path: as many as the device has cores, at most eight
+  // (a tablet's; a desktop with more gets no more workers than that).
   function startThreads() {
-    Module._zukei_start_threads(Math.min(navigator.hardwareConcurrency || 1, 4));
+    status.threads = Math.min(navigator.hardwareConcurrency || 1, 8);
+    Module._zukei_start_threads(status.threads);
   }
 
   // rgba: a Uint8ClampedArray view of the composed image.
@@ -650,10 +653,11 @@ var Module = {
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
 // A cross-origin-isolated page (its server or its worker sends COOP and COEP) loads the
 // threaded module, which draws a whole picture's tiles on several threads; every other page,
-// and one opened from a folder, the module without threads.
+// one opened from a folder and the class pages' replays inside a page, the module without.
 (function () {
   const name = location.protocol !== 'file:' && self.crossOriginIsolated === true &&
-    typeof SharedArrayBuffer === 'function' ? 'zukei-threads' : 'zukei';
+    typeof SharedArrayBuffer === 'function' && window.parent === window ? 'zukei-threads' : 'zukei';
+  Zukei.status.module = name;
   if (location.protocol !== 'file:') {
     // From a server the module downloads and compiles now, beside zukei.js's download, and
     // zukei.js instantiates it once it runs. Compiling the response as it streams in (its

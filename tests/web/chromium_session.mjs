@@ -1,10 +1,11 @@
-// Debian's Chromium driven by the pinned playwright-core, and the site served on 127.0.0.1,
-// started once for all the Chromium tests of a run and ended after them.
+// Debian's Chromium driven by the pinned playwright-core, and the site served on 127.0.0.1
+// (cross-origin isolated with --isolated), started once for all the Chromium tests of a run
+// and ended after them.
 import { after } from 'node:test';
 
 import {
-  assertSamePicture, compareCanvas, drag, findProgram, kChannelTolerance, lessonSettled,
-  requirePackage, requireSite, site, unitToPixel,
+  assertSamePicture, compareCanvas, drag, findProgram, isolated, isolationHeaders, kChannelTolerance,
+  lessonSettled, requirePackage, requireSite, site, unitToPixel,
 } from './harness.mjs';
 import { startServer } from './static_server.mjs';
 
@@ -21,7 +22,7 @@ export function chromiumSession() {
       requireSite();
       const { chromium } = requirePackage('playwright-core');
       const executablePath = findProgram(['chromium', 'chromium-browser'], 'chromium');
-      const server = await startServer(site);
+      const server = await startServer(site, isolated ? { headers: isolationHeaders } : {});
       const browser = await chromium.launch({ executablePath, headless: true, args: chromiumArgs });
       return { browser, server, chromium, executablePath };
     })();

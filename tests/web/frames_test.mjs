@@ -10,7 +10,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { openPage, settle } from './chromium_session.mjs';
-import { compareCanvas, headlessPicture, work } from './harness.mjs';
+import { compareCanvas, headlessPicture, isolated, work } from './harness.mjs';
 
 // A zigzag of n points two units apart, from (x, y) rightward over a band h units high.
 function zigzag(x, y, n, h) {
@@ -127,10 +127,17 @@ test('the idle lesson sleeps until an event: a resize and the pointer wake it, t
 });
 
 // A trail of thousands of marks is drawn whole in tiles, leaving out the marks that later
-// ones cover: in the page's module on one thread, natively on all cores. Opened as a key
-// script, then drawn whole at a new size, it must be the headless picture exactly.
+// ones cover: in the page's module on one thread, in its threaded module (a cross-origin-
+// isolated page) on several, natively on all cores. Opened as a key script, then drawn whole
+// at a new size, it must be the headless picture exactly.
 test('a long trail drawn whole after a resize is the headless picture', async () => {
   const { page, errors, context } = await openPage('', { width: 1400, height: 1000 });
+  assert.equal(await page.evaluate(() => Zukei.status.module),
+    isolated ? 'zukei-threads' : 'zukei');
+  if (isolated) {
+    await page.waitForFunction(() => Zukei.status.threads > 0 &&
+      Module._zukei_threads_running() === Zukei.status.threads);
+  }
   // Back and forth over the problem text, piling up (as bench/pen_trail_bench.cpp draws it).
   const lines = ['press'];
   for (let i = 0; i < 3000; ++i) {

@@ -29,6 +29,11 @@ export const site = option('--site');
 export const zukei = option('--zukei');
 export const pointerPath = option('--pointer-path');
 export const work = option('--work');
+// --isolated: the tests' server sends COOP and COEP, so the page loads its threaded module.
+export const isolated = process.argv.includes('--isolated');
+export const isolationHeaders = {
+  'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp',
+};
 
 export function requireSite() {
   for (const file of ['index.html', 'zukei.js', 'zukei.wasm', 'page.js', 'service-worker.js']) {

@@ -59,7 +59,7 @@ after(async () => {
   await server?.close();
 });
 
-test('nginx sends each file with its type, its precompressed copy and the cache rule', async () => {
+test('nginx sends each file with its type, its precompressed copy, the cache rule and isolation', async () => {
   const cases = [
     // file, Accept-Encoding, Content-Type, Content-Encoding
     ['zukei.wasm', 'br, gzip', 'application/wasm', 'br'],
@@ -72,6 +72,9 @@ test('nginx sends each file with its type, its precompressed copy and the cache 
     ['manifest.webmanifest', 'br', 'application/manifest+json; charset=utf-8', 'br'],
     ['service-worker.js', 'br', 'text/javascript; charset=utf-8', 'br'],
     ['icon-192.png', 'br, gzip', 'image/png', undefined],
+    ['zukei-threads.wasm', 'br, gzip', 'application/wasm', 'br'],
+    ['zukei-threads.js', 'gzip', 'text/javascript; charset=utf-8', 'gzip'],
+    ['zukei-threads.worker.js', '', 'text/javascript; charset=utf-8', undefined],
   ];
   const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
   for (const [file, encodings, type, encoding] of cases) {
@@ -82,6 +85,8 @@ test('nginx sends each file with its type, its precompressed copy and the cache 
     assert.equal(answer.headers['content-type'], type, label);
     assert.equal(answer.headers['content-encoding'], encoding, label);
     assert.equal(answer.headers['cache-control'], 'no-cache', label);
+    assert.equal(answer.headers['cross-origin-opener-policy'], 'same-origin', label);
+    assert.equal(answer.headers['cross-origin-embedder-policy'], 'require-corp', label);
     if (!file.endsWith('.png')) assert.equal(answer.headers.vary, 'Accept-Encoding', label);
     const body = encoding ? decode[encoding](answer.body) : answer.body;
     assert.ok(body.equals(fs.readFileSync(path.join(site, file))), `${label}: the file's bytes`);
@@ -150,6 +155,9 @@ test('an update reaches the next launch, a run in use by its note, the end by ã‚
     let page = await open();
     await page.goto(address);
     assert.equal(await buildShown(page), 'one');
+    // Served cross-origin isolated, the page runs the threaded module.
+    assert.equal(await page.evaluate(() => crossOriginIsolated), true);
+    assert.equal(await page.evaluate(() => Zukei.status.module), 'zukei-threads');
     await waitForWorker(page);
     await page.close();
 

@@ -44,6 +44,8 @@ set(page_tests "browser_page_matches_headless|browser_test.mjs"
                "browser_page_on_nginx|server_test.mjs"
                "browser_page_opens_boards|board_file_test.mjs")
 zukei_add_web_tests("${page_tests}" "")
+# The same pictures and app on a cross-origin-isolated page, which runs the threaded module.
+zukei_add_web_tests("browser_page_isolated_matches_headless|browser_test.mjs" "" --isolated)
 
 # Pupils' pages following a scripted teacher on a class broker of their own (loopback);
 # across a 10 s cut of their link (a relay of the test's own); a class of 40: 10 pages and
