@@ -58,4 +58,9 @@ if(TARGET zukei-class)
     --zukei-class "$<TARGET_FILE:zukei-class>"
     --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker"
     --places "$<TARGET_FILE:zukei_key_bar_places>")
+  # The same class on cross-origin-isolated pages (the threaded module, the replays' frames).
+  zukei_add_web_tests("browser_pages_follow_class_board_isolated|class_follow_test.mjs" class
+    --zukei-class "$<TARGET_FILE:zukei-class>"
+    --class-broker "${PROJECT_SOURCE_DIR}/scripts/class-broker"
+    --places "$<TARGET_FILE:zukei_key_bar_places>" --isolated)
 endif()
