@@ -386,8 +386,11 @@ var Zukei = (function () {
   // rgba: a Uint8ClampedArray view of the composed image.
   function show(rgba, width, height) {
     resize(width, height);
-    context.putImageData(shared(rgba) ? copyOf(rgba, width, height, 0, 0, width, height)
-      : new ImageData(rgba, width, height), 0, 0);
+    if (shared(rgba)) {
+      putShared(rgba, width, height, 0, 0, 0, 0, width, height);
+    } else {
+      context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    }
     shown();
   }
 
@@ -405,40 +408,42 @@ var Zukei = (function () {
   // picture, after a press only the buttons that changed.
   function showPart(rgba, width, height, x, y, left, top, partWidth, partHeight) {
     if (shared(rgba)) {
-      const right = Math.min(left + partWidth, width);
-      const bottom = Math.min(top + partHeight, height);
-      if (right <= left || bottom <= top) return;
-      context.putImageData(copyOf(rgba, width, height, left, top, right - left, bottom - top),
-        x + left, y + top);
-      return;
+      putShared(rgba, width, height, x, y, left, top, partWidth, partHeight);
+    } else {
+      context.putImageData(imageOf(rgba, width, height), x, y, left, top, partWidth, partHeight);
     }
-    context.putImageData(imageOf(rgba, width, height), x, y, left, top, partWidth, partHeight);
   }
 
-  // The threaded module's memory is shared, which an ImageData may not hold: its pixels go
-  // through a copy, of only the part put, into an ImageData kept for that size.
+  // The threaded module's memory is shared, which an ImageData may not hold: the part put
+  // is copied into an ImageData of the canvas's size, kept for that size, at its place
+  // there, and put from it.
   function shared(rgba) {
     return typeof SharedArrayBuffer === 'function' && rgba.buffer instanceof SharedArrayBuffer;
   }
   const copies = new Map();
-  function copyOf(rgba, width, height, left, top, partWidth, partHeight) {
-    const key = partWidth + 'x' + partHeight;
+  function sharedCopy(width, height) {
+    const key = width + 'x' + height;
     let copy = copies.get(key);
     if (!copy) {
-      if (copies.size > 16) copies.clear();
-      copy = new ImageData(partWidth, partHeight);
+      if (copies.size >= 4) copies.clear();
+      copy = new ImageData(width, height);
       copies.set(key, copy);
     }
-    const row = partWidth * 4;
-    if (left === 0 && partWidth === width) {
-      copy.data.set(rgba.subarray(top * row, (top + partHeight) * row));
-    } else {
-      for (let y = 0; y < partHeight; ++y) {
-        const from = ((top + y) * width + left) * 4;
-        copy.data.set(rgba.subarray(from, from + row), y * row);
-      }
-    }
     return copy;
+  }
+  function putShared(rgba, width, height, x, y, left, top, partWidth, partHeight) {
+    const copy = sharedCopy(canvas.width, canvas.height);
+    const fromX = Math.max(x + Math.max(left, 0), 0);
+    const fromY = Math.max(y + Math.max(top, 0), 0);
+    const toX = Math.min(x + Math.min(left + partWidth, width), canvas.width);
+    const toY = Math.min(y + Math.min(top + partHeight, height), canvas.height);
+    if (toX <= fromX || toY <= fromY) return;
+    const row = (toX - fromX) * 4;
+    for (let at = fromY; at < toY; ++at) {
+      const from = ((at - y) * width + fromX - x) * 4;
+      copy.data.set(rgba.subarray(from, from + row), (at * canvas.width + fromX) * 4);
+    }
+    context.putImageData(copy, 0, 0, fromX, fromY, toX - fromX, toY - fromY);
   }
 
   // The ImageData over an image in the module's memory, kept while the image stays where it

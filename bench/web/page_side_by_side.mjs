@@ -9,10 +9,11 @@
 // the renderer) and a new window of the installed app (a new renderer, which compiles the
 // functions it runs as it first calls them). --beside OLD_SITE times another build's starts
 // and keys in the same turns, for a change measured beside the build before it; --starts 0
-// leaves out the starts.
+// leaves out the starts. --isolated serves the starts cross-origin isolated too, as the
+// documented server does (all three pages: the lesson then starts its threaded module).
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
-//                                      [--starts N] [--beside OLD_SITE_DIR]
+//                                      [--starts N] [--beside OLD_SITE_DIR] [--isolated]
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -192,9 +193,13 @@ async function firstPicture(url, isLesson) {
   return { fromServer, fromCache, newWindow };
 }
 
-const server = await startServer(site);
-const baselineServer = await startServer(staticDir);
-const besideServer = beside ? await startServer(path.resolve(beside)) : null;
+const isolated = {
+  headers: { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' },
+};
+const startsServed = process.argv.includes('--isolated') ? isolated : {};
+const server = await startServer(site, startsServed);
+const baselineServer = await startServer(staticDir, startsServed);
+const besideServer = beside ? await startServer(path.resolve(beside), startsServed) : null;
 // In turns, one start of each page after the other, as the keys below.
 const starts = { lesson: [], baseline: [], beside: [] };
 for (let run = 0; run < startRuns; ++run) {
@@ -211,10 +216,7 @@ const besideStart = besideServer ? startMedians(starts.beside) : null;
 const baselineStart = { fromServer: median(starts.baseline.map((start) => start.fromServer)) };
 // For the keys both pages are cross-origin isolated, so that their clocks tell microseconds
 // rather than the tenths of a millisecond a page's clock is coarsened to otherwise. (Not for
-// the starts: an isolated page starts in a process of its own, which the times would show.)
-const isolated = {
-  headers: { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' },
-};
+// the starts but with --isolated: an isolated page starts in a process of its own.)
 const isolatedServer = await startServer(site, isolated);
 const isolatedBaselineServer = await startServer(staticDir, isolated);
 const lesson = await measure(`${isolatedServer.url}/index.html?scale=${scale}`, true);
@@ -243,6 +245,7 @@ if (besideKeys) {
   line('  this build beside it', lesson.keyToPicture, besideKeys.keyToPicture, 'ms', 3);
 }
 if (startRuns > 0) {
+  if (startsServed.headers) console.log('(the starts served cross-origin isolated)');
   line(`first picture from the server, median of ${startRuns}`, lessonStart.fromServer,
     baselineStart.fromServer, 'ms', 1);
   line(`first picture from the worker's cache, median of ${startRuns}`, lessonStart.fromCache,
