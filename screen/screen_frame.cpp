@@ -171,10 +171,10 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
   const auto shapesIn = [&](uint32_t tile) { return tileStart[tile + 1] - tileStart[tile]; };
   std::vector<uint32_t> byShapes(tiles.size());
   for (size_t tile = 0; tile < tiles.size(); ++tile) {
-    size_t at = tile;
-    for (; at > 0 && shapesIn(byShapes[at - 1]) < shapesIn(uint32_t(tile)); --at)
-      byShapes[at] = byShapes[at - 1];
-    byShapes[at] = uint32_t(tile);
+    size_t place = tile;
+    for (; place > 0 && shapesIn(byShapes[place - 1]) < shapesIn(uint32_t(tile)); --place)
+      byShapes[place] = byShapes[place - 1];
+    byShapes[place] = uint32_t(tile);
   }
   const DrawStyle style{impl.edges, &shields};
   forEachInParallel(tiles.size(), threads, [&](size_t order) {
