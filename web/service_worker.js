@@ -52,18 +52,6 @@ self.addEventListener('activate', function (event) {
   })());
 });
 
-// What it answers from its cache is cross-origin isolated, as the server's answers are
-// (docs/web.md), also from a server that does not say so: the installed app gets the
-// threaded module too. (Files read straight from the cache keep the server's headers; none
-// of them is a page or a worker.)
-function isolated(response) {
-  const headers = new Headers(response.headers);
-  headers.set('Cross-Origin-Opener-Policy', 'same-origin');
-  headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
-  return new Response(response.body,
-    { status: response.status, statusText: response.statusText, headers: headers });
-}
-
 self.addEventListener('fetch', function (event) {
   const request = event.request;
   if (request.method !== 'GET') return;
@@ -75,6 +63,6 @@ self.addEventListener('fetch', function (event) {
     const cache = await caches.open(cacheName);
     // A query (index.html?scale=2) selects nothing on the server.
     const cached = await cache.match(key, { ignoreSearch: true });
-    return cached ? isolated(cached) : fetch(request);
+    return cached || fetch(request);
   })());
 });

@@ -1,6 +1,6 @@
 // The page as an installed app: Chromium finds its manifest and reports nothing that keeps
-// it from being installed; after one visit it starts, cross-origin isolated by its worker
-// with the threaded module, and answers keys with no network; a
+// it from being installed; after one visit it starts, with the module its server's headers
+// call for, and answers keys with no network; a
 // new build's service worker replaces the old one's cache; from a folder (file:) it works
 // without a service worker.
 import assert from 'node:assert/strict';
@@ -13,7 +13,7 @@ import { pathToFileURL } from 'node:url';
 import {
   assertCanvasIs, chromiumArgs, chromiumSession, collectErrors, settle, waitForPicture,
 } from './chromium_session.mjs';
-import { headlessPicture, repository, scaleQuery, site, work } from './harness.mjs';
+import { headlessPicture, isolated, repository, scaleQuery, site, work } from './harness.mjs';
 import { startServer } from './static_server.mjs';
 
 // Resolves once a service worker controls the page and has filled its cache.
@@ -92,19 +92,22 @@ test('after one visit the lesson starts and answers keys offline', async () => {
   await context.setOffline(true);
   await page.reload();
   await waitForPicture(page);
-  // The worker's answers are cross-origin isolated, whatever the server sends: the installed
-  // app runs the threaded module, and draws with its threads.
-  assert.equal(await page.evaluate(() => crossOriginIsolated), true, 'isolated from the cache');
-  assert.equal(await page.evaluate(() => Zukei.status.module), 'zukei-threads');
-  await page.waitForFunction(() => Zukei.status.threads > 0 &&
-    Module._zukei_threads_running() === Zukei.status.threads);
+  // The worker's answers keep the server's headers: from an isolating server the installed
+  // app is isolated offline too and runs the threaded module with its threads; from any
+  // other, the plain module.
+  assert.equal(await page.evaluate(() => crossOriginIsolated), isolated, 'isolation from the cache');
+  const module = isolated ? 'zukei-threads' : 'zukei';
+  assert.equal(await page.evaluate(() => Zukei.status.module), module);
+  if (isolated) {
+    await page.waitForFunction(() => Zukei.status.threads > 0 &&
+      Module._zukei_threads_running() === Zukei.status.threads);
+  }
   // The files the page loads come straight from the worker's cache by the browser's routes,
   // the page itself through the worker's fetch handler.
   const sources = await page.evaluate(() => Object.fromEntries(
     performance.getEntriesByType('resource').map((entry) => [
       new URL(entry.name).pathname.split('/').pop(), entry.workerMatchedSourceType])));
-  for (const file of ['style.css', 'class_page.js', 'page.js', 'zukei-threads.js',
-    'zukei-threads.wasm']) {
+  for (const file of ['style.css', 'class_page.js', 'page.js', `${module}.js`, `${module}.wasm`]) {
     assert.equal(sources[file], 'cache', `${file} from the cache by a route`);
   }
   assert.equal(await page.evaluate(() =>
