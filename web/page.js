@@ -368,6 +368,7 @@ var Zukei = (function () {
     status.lastPictureAt = performance.timeOrigin + performance.now();
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
+      ZukeiFirstPicture.lessonShown(canvas, status.lastPictureAt);
       setTimeout(registerServiceWorker, 0);
     }
     if (!status.ended) document.body.classList.add('running');

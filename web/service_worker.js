@@ -66,3 +66,33 @@ self.addEventListener('fetch', function (event) {
     return cached || fetch(request);
   })());
 });
+
+// The lesson's first picture at one size, as a page kept it for its next start
+// (first_picture.js): put into this version's cache, and the kept pictures not in the
+// page's list dropped. The answer on the message's port says whether it was kept.
+const firstPictureName = /^first-picture-[0-9a-f]{8}\.png$/;
+self.addEventListener('message', function (event) {
+  const data = event.data;
+  const port = event.ports && event.ports[0];
+  if (!data || typeof data.firstPicture !== 'string' || !port) return;
+  event.waitUntil((async function () {
+    let kept = false;
+    try {
+      const names = Array.isArray(data.keep) ? data.keep.filter((name) => firstPictureName.test(name)) : [];
+      if (firstPictureName.test(data.firstPicture) && data.blob instanceof Blob &&
+          data.blob.type === 'image/png' && data.blob.size < 64 * 1024 * 1024) {
+        const cache = await caches.open(cacheName);
+        await cache.put(new URL(data.firstPicture, self.registration.scope).href,
+          new Response(data.blob, { headers: { 'Content-Type': 'image/png' } }));
+        for (const request of await cache.keys()) {
+          const name = new URL(request.url).pathname.split('/').pop();
+          if (firstPictureName.test(name) && names.indexOf(name) < 0) await cache.delete(request);
+        }
+        kept = true;
+      }
+    } catch (error) {
+      kept = false;
+    }
+    port.postMessage(kept);
+  })());
+});
