@@ -11,6 +11,8 @@ const files = ['@FILES@'];
 // another folder of the same server apart.
 const cachePrefix = 'zukei ' + self.registration.scope + ' ';
 const cacheName = cachePrefix + version;
+// The lesson's first picture at one size, as a page kept it (first_picture.js).
+const firstPictureName = /^first-picture-[0-9a-f]{8}\.png$/;
 
 // The files a page loads (scripts, the module, style, icons, manifest: all but pages) come
 // straight from this version's cache, read by the browser without waking this worker, where
@@ -20,12 +22,15 @@ async function routeFilesToCache(event) {
   if (!event.addRoutes || typeof URLPattern === 'undefined') return;
   const folder = new URL(self.registration.scope).pathname.replace(/[\\:*?+(){}.]/g, '\\$&');
   const within = new URLPattern({ pathname: folder + '*', baseURL: self.registration.scope });
-  const routes = ['script', 'style', 'image', 'manifest', ''].map(function (destination) {
-    return {
-      condition: { requestDestination: destination, urlPattern: within },
-      source: { cacheName: cacheName },
-    };
-  });
+  // A kept first picture goes to the fetch handler, which answers a missing one itself.
+  const kept = new URLPattern({ pathname: folder + 'first-picture-*', baseURL: self.registration.scope });
+  const routes = [{ condition: { urlPattern: kept }, source: 'fetch-event' }].concat(
+    ['script', 'style', 'image', 'manifest', ''].map(function (destination) {
+      return {
+        condition: { requestDestination: destination, urlPattern: within },
+        source: { cacheName: cacheName },
+      };
+    }));
   try {
     await event.addRoutes(routes);
   } catch (error) {
@@ -63,6 +68,11 @@ self.addEventListener('fetch', function (event) {
     const cache = await caches.open(cacheName);
     // A query (index.html?scale=2) selects nothing on the server.
     const cached = await cache.match(key, { ignoreSearch: true });
+    // A kept first picture that is not (or no longer) here is none: the page shows nothing
+    // for it, and the server is not asked.
+    if (!cached && firstPictureName.test(url.pathname.split('/').pop())) {
+      return new Response(null, { status: 204 });
+    }
     return cached || fetch(request);
   })());
 });
@@ -70,7 +80,6 @@ self.addEventListener('fetch', function (event) {
 // The lesson's first picture at one size, as a page kept it for its next start
 // (first_picture.js): put into this version's cache, and the kept pictures not in the
 // page's list dropped. The answer on the message's port says whether it was kept.
-const firstPictureName = /^first-picture-[0-9a-f]{8}\.png$/;
 self.addEventListener('message', function (event) {
   const data = event.data;
   const port = event.ports && event.ports[0];

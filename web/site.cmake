@@ -55,6 +55,7 @@ add_custom_command(
   COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/minify_scripts.js ${zukei_site}/page.js
           ${zukei_site}/class_page.js ${zukei_site}/first_picture.js
   COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/stamp_picture_version.js ${zukei_site}
+          ${zukei_worker_template}
   COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/write_service_worker.js
           ${zukei_worker_template} ${zukei_site}
   COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/compress_site.js ${zukei_site}
