@@ -68,7 +68,7 @@
     if (!blob || !untouched()) return;
     const entry = { key: frame.key, name: nameOf(frame.key), width: frame.width, height: frame.height };
     const kept = [entry].concat(list.filter(function (e) { return e.name !== entry.name; })).slice(0, keep);
-    tellWorker({ firstPicture: entry.name, blob: blob, keep: kept.map(function (e) { return e.name; }) })
+    tellWorker({ firstPicture: entry.name, query: location.search, blob: blob, keep: kept.map(function (e) { return e.name; }) })
       .then(function () { writeList(kept); }, function () {});
   }, 'image/png');
 })();

@@ -67,7 +67,9 @@ self.addEventListener('fetch', function (event) {
   event.respondWith((async function () {
     const cache = await caches.open(cacheName);
     // A query (index.html?scale=2) selects nothing on the server.
-    const cached = await cache.match(key, { ignoreSearch: true });
+    const [cached, hints] = await Promise.all([cache.match(key, { ignoreSearch: true }),
+      request.mode === 'navigate' ? cache.match(hintsAddress()) : null]);
+    if (cached && hints) return withPreload(cached, url.search, await hints.json());
     // A kept first picture that is not (or no longer) here is none: the page shows nothing
     // for it, and the server is not asked.
     if (!cached && firstPictureName.test(url.pathname.split('/').pop())) {
@@ -80,6 +82,18 @@ self.addEventListener('fetch', function (event) {
 // The lesson's first picture at one size, as a page kept it for its next start
 // (first_picture.js): put into this version's cache, and the kept pictures not in the
 // page's list dropped. The answer on the message's port says whether it was kept.
+// The page at an address whose query last kept a first picture is answered with that
+// picture preloaded (a Link header): its fetch starts as the page arrives, well before the
+// page's script asks for it (if the window's size is another, the script asks for none).
+const hintsAddress = () => new URL('first-picture-hints.json', self.registration.scope).href;
+function withPreload(page, query, hints) {
+  const name = hints && hints[query];
+  if (typeof name !== 'string' || !firstPictureName.test(name)) return page;
+  const headers = new Headers(page.headers);
+  headers.append('Link', '<' + name + '>; rel=preload; as=image');
+  return new Response(page.body, { status: page.status, statusText: page.statusText, headers: headers });
+}
+
 self.addEventListener('message', function (event) {
   const data = event.data;
   const port = event.ports && event.ports[0];
@@ -97,6 +111,14 @@ self.addEventListener('message', function (event) {
           const name = new URL(request.url).pathname.split('/').pop();
           if (firstPictureName.test(name) && names.indexOf(name) < 0) await cache.delete(request);
         }
+        const old = await cache.match(hintsAddress());
+        const hints = old ? await old.json() : {};
+        if (typeof data.query === 'string') hints[data.query] = data.firstPicture;
+        for (const query of Object.keys(hints)) {
+          if (names.indexOf(hints[query]) < 0) delete hints[query];
+        }
+        await cache.put(hintsAddress(), new Response(JSON.stringify(hints),
+          { headers: { 'Content-Type': 'application/json' } }));
         kept = true;
       }
     } catch (error) {

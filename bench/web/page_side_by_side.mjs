@@ -211,7 +211,7 @@ async function firstPicture(url, isLesson) {
       .then(() => true, () => false);
     if (kept) break;
   }
-  await page.waitForTimeout(200);
+  await page.waitForTimeout(Number(argument("--settle", "200")));
   await page.reload();
   const fromCache = await read(page);
   await page.close();
@@ -240,6 +240,16 @@ const startMedians = (list) => Object.fromEntries(starts3.map((what) => [what, {
   presented: median(list.map((start) => start[what].presented)),
   kept: list.filter((start) => start[what].kept).length,
 }]));
+// --raw: every start's times as well.
+if (process.argv.includes('--raw')) {
+  for (const [who, list] of Object.entries(starts)) {
+    for (const what of starts3) {
+      if (list.length === 0) continue;
+      console.log(`${who} ${what}: presented ${list.map((start) => start[what].presented).join(' ')}; ` +
+        `live ${list.map((start) => start[what].live.toFixed(1)).join(' ')}`);
+    }
+  }
+}
 const lessonStart = startMedians(starts.lesson);
 const besideStart = besideServer ? startMedians(starts.beside) : null;
 const baselineStart = startMedians(starts.baseline);
