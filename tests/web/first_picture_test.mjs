@@ -194,13 +194,17 @@ test('a start whose first frame may differ shows no kept picture; four sizes are
   await page.waitForTimeout(2000);
   const kept = await page.evaluate(async () => {
     const name = (await caches.keys()).find((each) => each.startsWith('zukei '));
-    const cached = (await (await caches.open(name)).keys())
+    const cache = await caches.open(name);
+    const cached = (await cache.keys())
       .map((request) => new URL(request.url).pathname.split('/').pop())
-      .filter((file) => file.startsWith('first-picture-')).sort();
-    return { listed: ZukeiFirstPicture.keptList().map((entry) => entry.name).sort(), cached };
+      .filter((file) => /^first-picture-.*\.png$/.test(file)).sort();
+    // The worker preloads a query's latest picture with its page.
+    const hints = await (await cache.match('first-picture-hints.json')).json();
+    return { listed: ZukeiFirstPicture.keptList().map((entry) => entry.name).sort(), cached, hints };
   });
   assert.ok(kept.listed.length > 0 && kept.listed.length <= 4, `kept ${kept.listed.length}`);
   assert.deepEqual(kept.cached, kept.listed);
+  assert.ok(Object.values(kept.hints).every((file) => kept.listed.includes(file)), 'hints for kept pictures only');
   assert.deepEqual(errors, []);
   await context.close();
 });
