@@ -1,7 +1,7 @@
 // The kept first picture: a start from the worker's cache at a size that an earlier start
 // kept shows the lesson's first picture (index.html) until the lesson's own first frame
-// replaces it. Its pixels are the headless picture and the canvas's first frame, exactly; a
-// key pressed while it shows reaches the lesson; any change of what the first frame is drawn
+// replaces it. Its pixels are the headless picture and the canvas's first frame, exactly;
+// keys pressed while it shows, before page.js runs and after, reach the lesson; any change of what the first frame is drawn
 // from shows none; at most four sizes are kept.
 //
 // node first_picture_test.mjs --site SITE_DIR --zukei ZUKEI_BINARY --work SCRATCH_DIR
@@ -67,10 +67,10 @@ async function comparePicture({ reference }) {
   };
 }
 
-test('a kept first picture shows as the headless picture until the lesson replaces it; a key meanwhile reaches the lesson',
+test('a kept first picture shows as the headless picture until the lesson replaces it; keys meanwhile reach the lesson',
   async () => {
     const start = headlessPicture('first-start', []);
-    const afterKey = headlessPicture('first-after-d', ['d']);
+    const afterKeys = headlessPicture('first-after-keys', ['right d']);
     const { browser, server } = await chromiumSession();
     const context = await browser.newContext({ viewport });
     const page = await context.newPage();
@@ -85,6 +85,15 @@ test('a kept first picture shows as the headless picture until the lesson replac
       const instantiate = WebAssembly.instantiate;
       WebAssembly.instantiate = (...parts) => new Promise((resolve) => setTimeout(resolve, 1500))
         .then(() => instantiate.apply(WebAssembly, parts));
+      // → pressed as soon as the kept picture is up, before page.js has run (as the parser
+      // reaches class_page.js).
+      new MutationObserver((changes, observer) => {
+        if (!document.querySelector('script[src="class_page.js"]')) return;
+        observer.disconnect();
+        window.earlyKey = !!document.getElementById('first-picture') && typeof Zukei === 'undefined';
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', cancelable: true }));
+        window.dispatchEvent(new KeyboardEvent('keyup', { key: 'ArrowRight' }));
+      }).observe(document, { childList: true, subtree: true });
       // The canvas as the lesson's first whole output left it.
       document.addEventListener('DOMContentLoaded', () => {
         const showWhole = Zukei.showWhole;
@@ -100,6 +109,7 @@ test('a kept first picture shows as the headless picture until the lesson replac
       return shown && shown.complete && shown.naturalWidth > 0;
     });
     assert.equal(await page.evaluate(() => Zukei.status.firstPictureMs), null, 'the lesson is not live yet');
+    assert.equal(await page.evaluate(() => window.earlyKey), true, '→ pressed before page.js ran');
     const picture = await page.evaluate(comparePicture, { reference: start });
     assert.deepEqual(picture.keptSize, picture.expectedSize, 'kept picture size');
     assert.equal(picture.different, 0, 'the kept picture is the headless picture');
@@ -135,7 +145,7 @@ test('a kept first picture shows as the headless picture until the lesson replac
     }, [start, firstFrame]);
     assert.equal(again, 0, "the canvas's first frame is the kept picture");
     await settle(page);
-    await assertCanvasIs(page, afterKey, 'the key pressed while the kept picture showed');
+    await assertCanvasIs(page, afterKeys, 'the keys pressed while the kept picture showed');
     assert.deepEqual(errors, []);
     await context.close();
   });
