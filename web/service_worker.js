@@ -69,7 +69,9 @@ self.addEventListener('fetch', function (event) {
     // A query (index.html?scale=2) selects nothing on the server.
     const [cached, hints] = await Promise.all([cache.match(key, { ignoreSearch: true }),
       request.mode === 'navigate' ? cache.match(hintsAddress()) : null]);
-    if (cached && hints) return withPreload(cached, url.search, await hints.json());
+    if (cached && hints) {
+      return withPreload(cached, url.search, await hints.json().catch(function () { return null; }));
+    }
     // A kept first picture that is not (or no longer) here is none: the page shows nothing
     // for it, and the server is not asked.
     if (!cached && firstPictureName.test(url.pathname.split('/').pop())) {
@@ -79,9 +81,6 @@ self.addEventListener('fetch', function (event) {
   })());
 });
 
-// The lesson's first picture at one size, as a page kept it for its next start
-// (first_picture.js): put into this version's cache, and the kept pictures not in the
-// page's list dropped. The answer on the message's port says whether it was kept.
 // The page at an address whose query last kept a first picture is answered with that
 // picture preloaded (a Link header): its fetch starts as the page arrives, well before the
 // page's script asks for it (if the window's size is another, the script asks for none).
@@ -94,6 +93,10 @@ function withPreload(page, query, hints) {
   return new Response(page.body, { status: page.status, statusText: page.statusText, headers: headers });
 }
 
+// The lesson's first picture at one size, as a page kept it for its next start
+// (first_picture.js): put into this version's cache, the kept pictures not in the page's
+// list dropped, and the page's query noted for the preload. The answer on the message's
+// port says whether it was kept.
 self.addEventListener('message', function (event) {
   const data = event.data;
   const port = event.ports && event.ports[0];
