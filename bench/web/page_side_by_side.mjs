@@ -4,7 +4,8 @@
 // lesson turning its figure and for a page that puts a ready image of the same size on its
 // canvas; also the frames the browser draws while each page is idle, and the time to the
 // first picture (the lesson's from the server and from its service worker's cache, the
-// static page's from the server). Prints both and their ratios; asserts nothing. A start
+// static page's likewise: the first picture presented and the lesson live, below). Prints
+// both and their ratios; asserts nothing. A start
 // from the cache is measured twice: a reload of the page (the compiled module is still in
 // the renderer) and a new window of the installed app (a new renderer, which compiles the
 // functions it runs as it first calls them). --beside OLD_SITE times another build's starts
@@ -12,7 +13,10 @@
 // leaves out the starts.
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
-//                                      [--starts N] [--beside OLD_SITE_DIR]
+//                                      [--starts N] [--beside OLD_SITE_DIR] [--raw]
+//                                      [--settle MS]
+// (--raw: every start's times; --settle: the pause after a start that kept its first
+// picture, before the timed cached starts, 200 ms)
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import os from 'node:os';
