@@ -369,6 +369,7 @@ var Zukei = (function () {
     status.lastPictureAt = performance.timeOrigin + performance.now();
     if (status.firstPictureMs === null) {
       status.firstPictureMs = performance.now();
+      ZukeiFirstPicture.lessonShown(canvas, status.lastPictureAt);
       setTimeout(registerServiceWorker, 0);
       if (Module._zukei_start_threads) setTimeout(startThreads, 0);
     }

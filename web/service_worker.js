@@ -11,6 +11,8 @@ const files = ['@FILES@'];
 // another folder of the same server apart.
 const cachePrefix = 'zukei ' + self.registration.scope + ' ';
 const cacheName = cachePrefix + version;
+// The lesson's first picture at one size, as a page kept it (first_picture.js).
+const firstPictureName = /^first-picture-[0-9a-f]{8}\.png$/;
 
 // The files a page loads (scripts, the module, style, icons, manifest: all but pages) come
 // straight from this version's cache, read by the browser without waking this worker, where
@@ -20,12 +22,15 @@ async function routeFilesToCache(event) {
   if (!event.addRoutes || typeof URLPattern === 'undefined') return;
   const folder = new URL(self.registration.scope).pathname.replace(/[\\:*?+(){}.]/g, '\\$&');
   const within = new URLPattern({ pathname: folder + '*', baseURL: self.registration.scope });
-  const routes = ['script', 'style', 'image', 'manifest', ''].map(function (destination) {
-    return {
-      condition: { requestDestination: destination, urlPattern: within },
-      source: { cacheName: cacheName },
-    };
-  });
+  // A kept first picture goes to the fetch handler, which answers a missing one itself.
+  const kept = new URLPattern({ pathname: folder + 'first-picture-*', baseURL: self.registration.scope });
+  const routes = [{ condition: { urlPattern: kept }, source: 'fetch-event' }].concat(
+    ['script', 'style', 'image', 'manifest', ''].map(function (destination) {
+      return {
+        condition: { requestDestination: destination, urlPattern: within },
+        source: { cacheName: cacheName },
+      };
+    }));
   try {
     await event.addRoutes(routes);
   } catch (error) {
@@ -62,7 +67,66 @@ self.addEventListener('fetch', function (event) {
   event.respondWith((async function () {
     const cache = await caches.open(cacheName);
     // A query (index.html?scale=2) selects nothing on the server.
-    const cached = await cache.match(key, { ignoreSearch: true });
+    const [cached, hints] = await Promise.all([cache.match(key, { ignoreSearch: true }),
+      request.mode === 'navigate' ? cache.match(hintsAddress()) : null]);
+    if (cached && hints) {
+      return withPreload(cached, url.search, await hints.json().catch(function () { return null; }));
+    }
+    // A kept first picture that is not (or no longer) here is none: the page shows nothing
+    // for it, and the server is not asked.
+    if (!cached && firstPictureName.test(url.pathname.split('/').pop())) {
+      return new Response(null, { status: 204 });
+    }
     return cached || fetch(request);
+  })());
+});
+
+// The page at an address whose query last kept a first picture is answered with that
+// picture preloaded (a Link header): its fetch starts as the page arrives, well before the
+// page's script asks for it (if the window's size is another, the script asks for none).
+const hintsAddress = () => new URL('first-picture-hints.json', self.registration.scope).href;
+function withPreload(page, query, hints) {
+  const name = hints && hints[query];
+  if (typeof name !== 'string' || !firstPictureName.test(name)) return page;
+  const headers = new Headers(page.headers);
+  headers.append('Link', '<' + name + '>; rel=preload; as=image');
+  return new Response(page.body, { status: page.status, statusText: page.statusText, headers: headers });
+}
+
+// The lesson's first picture at one size, as a page kept it for its next start
+// (first_picture.js): put into this version's cache, the kept pictures not in the page's
+// list dropped, and the page's query noted for the preload. The answer on the message's
+// port says whether it was kept.
+self.addEventListener('message', function (event) {
+  const data = event.data;
+  const port = event.ports && event.ports[0];
+  if (!data || typeof data.firstPicture !== 'string' || !port) return;
+  event.waitUntil((async function () {
+    let kept = false;
+    try {
+      const names = Array.isArray(data.keep) ? data.keep.filter((name) => firstPictureName.test(name)) : [];
+      if (firstPictureName.test(data.firstPicture) && data.blob instanceof Blob &&
+          data.blob.type === 'image/png' && data.blob.size < 64 * 1024 * 1024) {
+        const cache = await caches.open(cacheName);
+        await cache.put(new URL(data.firstPicture, self.registration.scope).href,
+          new Response(data.blob, { headers: { 'Content-Type': 'image/png' } }));
+        for (const request of await cache.keys()) {
+          const name = new URL(request.url).pathname.split('/').pop();
+          if (firstPictureName.test(name) && names.indexOf(name) < 0) await cache.delete(request);
+        }
+        const old = await cache.match(hintsAddress());
+        const hints = old ? await old.json() : {};
+        if (typeof data.query === 'string') hints[data.query] = data.firstPicture;
+        for (const query of Object.keys(hints)) {
+          if (names.indexOf(hints[query]) < 0) delete hints[query];
+        }
+        await cache.put(hintsAddress(), new Response(JSON.stringify(hints),
+          { headers: { 'Content-Type': 'application/json' } }));
+        kept = true;
+      }
+    } catch (error) {
+      kept = false;
+    }
+    port.postMessage(kept);
   })());
 });

@@ -4,7 +4,8 @@
 // lesson turning its figure and for a page that puts a ready image of the same size on its
 // canvas; also the frames the browser draws while each page is idle, and the time to the
 // first picture (the lesson's from the server and from its service worker's cache, the
-// static page's from the server). Prints both and their ratios; asserts nothing. A start
+// static page's likewise: the first picture presented and the lesson live, below). Prints
+// both and their ratios; asserts nothing. A start
 // from the cache is measured twice: a reload of the page (the compiled module is still in
 // the renderer) and a new window of the installed app (a new renderer, which compiles the
 // functions it runs as it first calls them). --beside OLD_SITE times another build's starts
@@ -14,6 +15,9 @@
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
 //                                      [--starts N] [--beside OLD_SITE_DIR] [--isolated]
+//                                      [--raw] [--settle MS]
+// (--raw: every start's times; --settle: the pause after a start that kept its first
+// picture, before the timed cached starts, 200 ms)
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -162,16 +166,36 @@ async function pressKeys(pages) {
 
 // Time from navigation to the first picture: the lesson's from the server and from its
 // service worker's cache (reloaded, and in a new window as an installed app starts), the
-// static page's from the server.
+// static page's likewise. Two times each: the first picture presented, the browser's own
+// first contentful paint (the moment the frame holding it was presented, the same for an
+// image and a canvas; the lesson's line "読み込み中…" is kept out of sight so that only a
+// picture counts), and the lesson live, when its own first frame went on the canvas
+// (the static page's putImageData). A build that keeps its first picture gets a start that
+// keeps it before the cached starts are timed, and each cached start says whether it showed.
+const paintProbe = () => {
+  window.presentedMs = null;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name === 'first-contentful-paint') window.presentedMs = entry.startTime;
+    }
+  }).observe({ type: 'paint', buffered: true });
+  new MutationObserver(() => {
+    const line = document.getElementById('loading');
+    if (line) line.style.display = 'none';
+  }).observe(document, { childList: true, subtree: true });
+};
 async function firstPicture(url, isLesson) {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  await context.addInitScript(paintProbe);
   const page = await context.newPage();
-  const picture = isLesson ? () => Zukei.status.firstPictureMs : () => window.firstPictureMs;
+  const live = isLesson ? () => Zukei.status.firstPictureMs : () => window.firstPictureMs;
+  const read = async (at) => {
+    await at.waitForFunction(`(${live})() !== null && (${live})() !== undefined && window.presentedMs !== null`);
+    return at.evaluate(`({ live: (${live})(), presented: window.presentedMs,
+      kept: typeof ZukeiFirstPicture !== 'undefined' && ZukeiFirstPicture.wasShown })`);
+  };
   await page.goto(url);
-  await page.waitForFunction(picture);
-  const fromServer = await page.evaluate(picture);
-  let fromCache = null;
-  let newWindow = null;
+  const fromServer = await read(page);
   if (isLesson) {
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
@@ -180,15 +204,25 @@ async function firstPicture(url, isLesson) {
           'controllerchange', resolve, { once: true }));
       }
     });
-    await page.reload();
-    await page.waitForFunction(picture);
-    fromCache = await page.evaluate(picture);
-    await page.close();
-    const opened = await context.newPage();
-    await opened.goto(url);
-    await opened.waitForFunction(picture);
-    newWindow = await opened.evaluate(picture);
   }
+  // Cached starts until one has kept its first picture (a build that keeps none: one).
+  for (let tries = 0; tries < 4; ++tries) {
+    await page.reload();
+    await read(page);
+    const keeps = await page.evaluate(() => typeof ZukeiFirstPicture !== 'undefined');
+    if (!keeps) break;
+    const kept = await page.waitForFunction(() => ZukeiFirstPicture.keptList()
+      .some((entry) => entry.key === ZukeiFirstPicture.key), null, { timeout: 3000 })
+      .then(() => true, () => false);
+    if (kept) break;
+  }
+  await page.waitForTimeout(Number(argument("--settle", "200")));
+  await page.reload();
+  const fromCache = await read(page);
+  await page.close();
+  const opened = await context.newPage();
+  await opened.goto(url);
+  const newWindow = await read(opened);
   await context.close();
   return { fromServer, fromCache, newWindow };
 }
@@ -209,11 +243,25 @@ for (let run = 0; run < startRuns; ++run) {
   }
   starts.baseline.push(await firstPicture(`${baselineServer.url}/index.html`, false));
 }
-const startMedians = (list) => Object.fromEntries(['fromServer', 'fromCache', 'newWindow']
-  .map((what) => [what, median(list.map((start) => start[what]))]));
+const starts3 = ['fromServer', 'fromCache', 'newWindow'];
+const startMedians = (list) => Object.fromEntries(starts3.map((what) => [what, {
+  live: median(list.map((start) => start[what].live)),
+  presented: median(list.map((start) => start[what].presented)),
+  kept: list.filter((start) => start[what].kept).length,
+}]));
+// --raw: every start's times as well.
+if (process.argv.includes('--raw')) {
+  for (const [who, list] of Object.entries(starts)) {
+    for (const what of starts3) {
+      if (list.length === 0) continue;
+      console.log(`${who} ${what}: presented ${list.map((start) => start[what].presented).join(' ')}; ` +
+        `live ${list.map((start) => start[what].live.toFixed(1)).join(' ')}`);
+    }
+  }
+}
 const lessonStart = startMedians(starts.lesson);
 const besideStart = besideServer ? startMedians(starts.beside) : null;
-const baselineStart = { fromServer: median(starts.baseline.map((start) => start.fromServer)) };
+const baselineStart = startMedians(starts.baseline);
 // For the keys both pages are cross-origin isolated, so that their clocks tell microseconds
 // rather than the tenths of a millisecond a page's clock is coarsened to otherwise. (Not for
 // the starts but with --isolated: an isolated page starts in a process of its own.)
@@ -244,21 +292,31 @@ if (besideKeys) {
     baseline.keyToPicture, 'ms', 3);
   line('  this build beside it', lesson.keyToPicture, besideKeys.keyToPicture, 'ms', 3);
 }
+// The static page's start from the server is the baseline of every start; its own reload
+// and new window are printed beside it.
+const startNames = { fromServer: 'from the server', fromCache: "from the worker's cache, reloaded",
+  newWindow: "from the worker's cache, a new window" };
+const printStarts = (label, measured) => {
+  for (const what of starts3) {
+    const start = measured[what];
+    const kept = what === 'fromServer' ? '' : ` (kept picture in ${start.kept} of ${startRuns})`;
+    console.log(`${label}${startNames[what]}${kept}`);
+    line('    first picture presented', start.presented, baselineStart.fromServer.presented, 'ms', 1);
+    line('    lesson live', start.live, baselineStart.fromServer.live, 'ms', 1);
+  }
+};
 if (startRuns > 0) {
   if (startsServed.headers) console.log('(the starts served cross-origin isolated)');
-  line(`first picture from the server, median of ${startRuns}`, lessonStart.fromServer,
-    baselineStart.fromServer, 'ms', 1);
-  line(`first picture from the worker's cache, median of ${startRuns}`, lessonStart.fromCache,
-    baselineStart.fromServer, 'ms', 1);
-  line(`  the same in a new window, median of ${startRuns}`, lessonStart.newWindow,
-    baselineStart.fromServer, 'ms', 1);
-}
-if (besideStart && startRuns > 0) {
-  console.log(`beside it, ${beside}:`);
-  line('  first picture from the server', besideStart.fromServer, baselineStart.fromServer, 'ms', 1);
-  line("  first picture from the worker's cache", besideStart.fromCache, baselineStart.fromServer,
-    'ms', 1);
-  line('  the same in a new window', besideStart.newWindow, baselineStart.fromServer, 'ms', 1);
+  console.log(`starts, medians of ${startRuns}; the static page from the server: presented ` +
+    `${baselineStart.fromServer.presented.toFixed(1)} ms, picture put ` +
+    `${baselineStart.fromServer.live.toFixed(1)} ms (reloaded ${baselineStart.fromCache.presented
+      .toFixed(1)} / ${baselineStart.fromCache.live.toFixed(1)} ms, a new window ` +
+    `${baselineStart.newWindow.presented.toFixed(1)} / ${baselineStart.newWindow.live.toFixed(1)} ms)`);
+  printStarts('', lessonStart);
+  if (besideStart) {
+    console.log(`beside it, ${beside}:`);
+    printStarts('  ', besideStart);
+  }
 }
 
 await browser.close();

@@ -1,7 +1,8 @@
 // Where the page's start goes: for a start from the server and one from the service worker's
 // cache, the moments (ms from navigation) at which each file arrived, the module was compiled
-// and instantiated and the first picture went on the canvas; and Chromium's own
-// trace of the cached start, its main-thread tasks by name. Prints; asserts nothing.
+// and instantiated, the lesson's first picture went on the canvas (lesson live) and the first
+// picture was presented (the kept first picture where one shows); and Chromium's own trace of
+// the cached start, its main-thread tasks by name. Prints; asserts nothing.
 //
 // node bench/web/page_start_profile.mjs [--site SITE_DIR] [--runs N] [--persistent]
 //                                       [--new-window]
@@ -19,9 +20,21 @@ const newWindow = process.argv.includes('--new-window');
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-// Marks taken inside the page: the module's compile and instantiation.
+// Marks taken inside the page: the module's compile and instantiation, and the first
+// contentful paint (the frame holding the first picture presented: the kept first picture
+// where one shows, else the lesson's; the line "読み込み中…" is kept out of sight).
 const marks = () => {
   window.startMarks = {};
+  window.presentedMs = null;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name === 'first-contentful-paint') window.presentedMs = entry.startTime;
+    }
+  }).observe({ type: 'paint', buffered: true });
+  new MutationObserver(() => {
+    const line = document.getElementById('loading');
+    if (line) line.style.display = 'none';
+  }).observe(document, { childList: true, subtree: true });
   const mark = (name) => { window.startMarks[name] ??= performance.now(); };
   for (const name of ['instantiateStreaming', 'instantiate', 'compileStreaming', 'compile']) {
     const original = WebAssembly[name];
@@ -35,14 +48,15 @@ const marks = () => {
   }
 };
 
-function phases(entries, startMarks, firstPicture) {
+function phases(entries, startMarks, firstPicture, presented, kept) {
   const rows = [];
   for (const entry of entries) {
     rows.push([`${path.basename(new URL(entry.name).pathname)} arrived`, entry.responseEnd,
       entry.transferSize === 0 && entry.workerStart > 0 ? '(worker)' : '']);
   }
   for (const [name, at] of Object.entries(startMarks)) rows.push([name, at, '']);
-  rows.push(['first picture on the canvas', firstPicture, '']);
+  rows.push(['lesson live: its first picture on the canvas', firstPicture, '']);
+  rows.push(['first picture presented', presented, kept ? '(the kept first picture)' : '']);
   return rows.sort((a, b) => a[1] - b[1]);
 }
 
@@ -59,11 +73,13 @@ for (let run = 0; run < runs; ++run) {
   await context.addInitScript(marks);
   let page = await context.newPage();
   const read = async () => {
-    await page.waitForFunction(() => Zukei.status.firstPictureMs !== null);
+    await page.waitForFunction(() => Zukei.status.firstPictureMs !== null && window.presentedMs !== null);
     return page.evaluate(() => ({
       entries: performance.getEntriesByType('resource').map((e) => e.toJSON()),
       startMarks: window.startMarks,
       firstPicture: Zukei.status.firstPictureMs,
+      presented: window.presentedMs,
+      kept: typeof ZukeiFirstPicture !== 'undefined' && ZukeiFirstPicture.wasShown,
     }));
   };
   await page.goto(`${server.url}/index.html?scale=2`);
@@ -76,6 +92,10 @@ for (let run = 0; run < runs; ++run) {
   await page.waitForTimeout(500);
   await page.reload();
   await read();
+  // A build that keeps its first picture keeps it now, for the cached start below.
+  await page.waitForFunction(() => typeof ZukeiFirstPicture === 'undefined' ||
+    ZukeiFirstPicture.keptList().some((entry) => entry.key === ZukeiFirstPicture.key),
+  null, { timeout: 3000 }).catch(() => {});
   await page.waitForTimeout(500);
   if (newWindow) {
     await page.close();
@@ -106,11 +126,16 @@ for (let run = 0; run < runs; ++run) {
 }
 
 for (const [what, list] of Object.entries(collected)) {
-  console.log(`\nstart from the ${what === 'server' ? 'server' : "worker's cache"} ` +
-    `(the run with the median first picture of ${list.length})`);
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  console.log(`\nstart from the ${what === 'server' ? 'server' : "worker's cache"}: first ` +
+    `picture presented ${median(list.map((start) => start.presented)).toFixed(1)} ms, lesson live ` +
+    `${median(list.map((start) => start.firstPicture)).toFixed(1)} ms (medians of ${list.length}; ` +
+    `the kept first picture shown in ${list.filter((start) => start.kept).length}); ` +
+    'the run with the median lesson live:');
   const sorted = [...list].sort((a, b) => a.firstPicture - b.firstPicture);
   const middle = sorted[Math.floor(sorted.length / 2)];
-  for (const [name, at, note] of phases(middle.entries, middle.startMarks, middle.firstPicture)) {
+  for (const [name, at, note] of phases(middle.entries, middle.startMarks, middle.firstPicture,
+    middle.presented, middle.kept)) {
     console.log(`  ${at.toFixed(1).padStart(7)} ms  ${name} ${note}`);
   }
 }

@@ -87,7 +87,9 @@ test('after one visit the lesson starts and answers keys offline', async () => {
   await waitForWorker(page);
   const caches = await siteCaches(page);
   assert.equal(caches.length, 1);
-  assert.deepEqual(caches[0].files, siteFiles(), 'every file of the site is cached');
+  // Beside them the first picture this start may have kept already (first_picture_test.mjs).
+  assert.deepEqual(caches[0].files.filter((file) => !file.startsWith('/first-picture-')),
+    siteFiles(), 'every file of the site is cached');
 
   await context.setOffline(true);
   await page.reload();

@@ -42,7 +42,8 @@ add_test(NAME web_wasm_size_budget
 set(page_tests "browser_page_matches_headless|browser_test.mjs"
                "browser_page_in_webkit|webkit_test.mjs"
                "browser_page_on_nginx|server_test.mjs"
-               "browser_page_opens_boards|board_file_test.mjs")
+               "browser_page_opens_boards|board_file_test.mjs"
+               "browser_page_keeps_first_picture|first_picture_test.mjs")
 zukei_add_web_tests("${page_tests}" "")
 # The same pictures and app on a cross-origin-isolated page, which runs the threaded module.
 zukei_add_web_tests("browser_page_isolated_matches_headless|browser_test.mjs" "" --isolated)

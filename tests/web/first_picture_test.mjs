@@ -1,0 +1,220 @@
+// The kept first picture: a start from the worker's cache at a size that an earlier start
+// kept shows the lesson's first picture (index.html) until the lesson's own first frame
+// replaces it. Its pixels are the headless picture and the canvas's first frame, exactly;
+// keys pressed while it shows, before page.js runs and after, reach the lesson; any change of what the first frame is drawn
+// from shows none; at most four sizes are kept.
+//
+// node first_picture_test.mjs --site SITE_DIR --zukei ZUKEI_BINARY --work SCRATCH_DIR
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import {
+  assertCanvasIs, chromiumSession, collectErrors, settle, waitForPicture,
+} from './chromium_session.mjs';
+import { headlessPicture, scaleQuery } from './harness.mjs';
+
+const viewport = { width: 1400, height: 1000 };
+
+async function waitForWorker(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+      });
+    }
+  });
+}
+
+// Starts from the cache until one has kept its first picture (a start whose canvas changed
+// before it was idle keeps none).
+async function startUntilKept(page) {
+  for (let tries = 0; tries < 5; ++tries) {
+    await page.reload();
+    await waitForPicture(page);
+    const kept = await page.waitForFunction(() => ZukeiFirstPicture.keptList()
+      .some((entry) => entry.key === ZukeiFirstPicture.key), null, { timeout: 5000 })
+      .then(() => true, () => false);
+    if (kept) return;
+  }
+  assert.fail('no start kept its first picture');
+}
+
+// Runs in the page: the kept picture's decoded pixels beside a picture (a URL), on raw RGBA,
+// and its place and size against the canvas's place and size once the lesson shows.
+async function comparePicture({ reference }) {
+  const pixelsOf = async (source) => {
+    const image = new Image();
+    image.src = source;
+    await image.decode();
+    const copy = document.createElement('canvas');
+    copy.width = image.naturalWidth;
+    copy.height = image.naturalHeight;
+    const context = copy.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return { size: [copy.width, copy.height], data: context.getImageData(0, 0, copy.width, copy.height).data };
+  };
+  const shown = document.getElementById('first-picture');
+  const kept = await pixelsOf(shown.src);
+  const expected = await pixelsOf(reference);
+  let different = 0;
+  for (let i = 0; i < kept.data.length; ++i) if (kept.data[i] !== expected.data[i]) ++different;
+  const box = shown.getBoundingClientRect();
+  return {
+    keptSize: kept.size, expectedSize: expected.size, different,
+    box: [box.left, box.top, box.width * devicePixelRatio, box.height * devicePixelRatio],
+    hidden: shown.getAttribute('aria-hidden'), alt: shown.alt,
+  };
+}
+
+test('a kept first picture shows as the headless picture until the lesson replaces it; keys meanwhile reach the lesson',
+  async () => {
+    const start = headlessPicture('first-start', []);
+    const afterKeys = headlessPicture('first-after-keys', ['right d']);
+    const { browser, server } = await chromiumSession();
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    const errors = collectErrors(page);
+    await page.goto(`${server.url}/index.html${scaleQuery}`);
+    await waitForPicture(page);
+    await waitForWorker(page);
+    await startUntilKept(page);
+
+    // The next start's lesson held back for a while: the kept picture stays up meanwhile.
+    await context.addInitScript(() => {
+      const instantiate = WebAssembly.instantiate;
+      WebAssembly.instantiate = (...parts) => new Promise((resolve) => setTimeout(resolve, 1500))
+        .then(() => instantiate.apply(WebAssembly, parts));
+      // → pressed as soon as the kept picture is up, before page.js has run (as the parser
+      // reaches class_page.js).
+      new MutationObserver((changes, observer) => {
+        if (!document.querySelector('script[src="class_page.js"]')) return;
+        observer.disconnect();
+        window.earlyKey = !!document.getElementById('first-picture') && typeof Zukei === 'undefined';
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', cancelable: true }));
+        window.dispatchEvent(new KeyboardEvent('keyup', { key: 'ArrowRight' }));
+      }).observe(document, { childList: true, subtree: true });
+      // The canvas as the lesson's first whole output left it.
+      document.addEventListener('DOMContentLoaded', () => {
+        const showWhole = Zukei.showWhole;
+        Zukei.showWhole = function (...parts) {
+          showWhole.apply(this, parts);
+          window.firstFrame ??= document.getElementById('screen').toDataURL();
+        };
+      });
+    });
+    await page.reload();
+    await page.waitForFunction(() => {
+      const shown = document.getElementById('first-picture');
+      return shown && shown.complete && shown.naturalWidth > 0;
+    });
+    assert.equal(await page.evaluate(() => Zukei.status.firstPictureMs), null, 'the lesson is not live yet');
+    assert.equal(await page.evaluate(() => window.earlyKey), true, '→ pressed before page.js ran');
+    const picture = await page.evaluate(comparePicture, { reference: start });
+    assert.deepEqual(picture.keptSize, picture.expectedSize, 'kept picture size');
+    assert.equal(picture.different, 0, 'the kept picture is the headless picture');
+    assert.equal(picture.hidden, 'true');
+    assert.equal(picture.alt, '');
+    assert.equal(await page.locator('#loading').isVisible(), false, 'no loading line beside it');
+
+    await page.keyboard.press('d');
+    await waitForPicture(page);
+    assert.equal(await page.evaluate(() => document.getElementById('first-picture')), null,
+      'gone once the lesson is live');
+    const canvasBox = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return [box.left, box.top, box.width * devicePixelRatio, box.height * devicePixelRatio];
+    });
+    assert.deepEqual(canvasBox, picture.box, 'the canvas where the kept picture was, at its size');
+    const firstFrame = await page.evaluate(() => window.firstFrame);
+    const again = await page.evaluate(async ([kept, frame]) => {
+      const pixelsOf = async (source) => {
+        const image = new Image();
+        image.src = source;
+        await image.decode();
+        const copy = document.createElement('canvas');
+        copy.width = image.naturalWidth;
+        copy.height = image.naturalHeight;
+        copy.getContext('2d').drawImage(image, 0, 0);
+        return copy.getContext('2d').getImageData(0, 0, copy.width, copy.height).data;
+      };
+      const [a, b] = [await pixelsOf(kept), await pixelsOf(frame)];
+      let different = a.length === b.length ? 0 : -1;
+      for (let i = 0; i < a.length && different >= 0; ++i) if (a[i] !== b[i]) ++different;
+      return different;
+    }, [start, firstFrame]);
+    assert.equal(again, 0, "the canvas's first frame is the kept picture");
+    await settle(page);
+    await assertCanvasIs(page, afterKeys, 'the keys pressed while the kept picture showed');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+test('a start whose first frame may differ shows no kept picture; four sizes are kept at most', async () => {
+  const { browser, server } = await chromiumSession();
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  const errors = collectErrors(page);
+  const address = `${server.url}/index.html${scaleQuery}`;
+  await page.goto(address);
+  await waitForPicture(page);
+  await waitForWorker(page);
+  await startUntilKept(page);
+
+  const shownAt = async (url) => {
+    if (url) await page.goto(url);
+    else await page.reload();
+    await waitForPicture(page);
+    return page.evaluate(() => ZukeiFirstPicture.wasShown);
+  };
+  const cases = [
+    { name: 'another window size', before: () => page.setViewportSize({ width: 1300, height: 900 }),
+      after: () => page.setViewportSize(viewport) },
+    { name: 'another scale', url: `${server.url}/index.html?scale=3` },
+    { name: 'no scale', url: `${server.url}/index.html` },
+    { name: 'the key bar kept at the left',
+      before: () => page.evaluate(() => localStorage.setItem('zukei.keyBarSide', 'left')),
+      after: () => page.evaluate(() => localStorage.removeItem('zukei.keyBarSide')) },
+  ];
+  // After each, the start kept before shows its picture again (and is the newest again).
+  const control = async (label) => {
+    assert.equal(await shownAt(address), true, `${label}: the start kept before`);
+    await page.waitForFunction(() => ZukeiFirstPicture.keptList()[0]?.key === ZukeiFirstPicture.key);
+  };
+  for (const each of cases) {
+    if (each.before) await each.before();
+    assert.equal(await shownAt(each.url), false, each.name);
+    if (each.after) await each.after();
+    await control(each.name);
+  }
+
+  // A new build: index.html of another version, in the worker's cache.
+  await page.evaluate(async () => {
+    const name = (await caches.keys()).find((each) => each.startsWith('zukei '));
+    const cache = await caches.open(name);
+    const key = new URL('index.html', location.href).href;
+    const text = await (await cache.match(key)).text();
+    const version = ZukeiFirstPicture.key.split('|')[0];
+    await cache.put(key, new Response(text.replace(version, 'ffffffffffffffff'),
+      { headers: { 'Content-Type': 'text/html' } }));
+  });
+  assert.equal(await shownAt(null), false, 'another version');
+
+  // The list and the cache hold the same pictures, four at most, after these starts.
+  await page.waitForTimeout(2000);
+  const kept = await page.evaluate(async () => {
+    const name = (await caches.keys()).find((each) => each.startsWith('zukei '));
+    const cache = await caches.open(name);
+    const cached = (await cache.keys())
+      .map((request) => new URL(request.url).pathname.split('/').pop())
+      .filter((file) => /^first-picture-.*\.png$/.test(file)).sort();
+    // The worker preloads a query's latest picture with its page.
+    const hints = await (await cache.match('first-picture-hints.json')).json();
+    return { listed: ZukeiFirstPicture.keptList().map((entry) => entry.name).sort(), cached, hints };
+  });
+  assert.ok(kept.listed.length > 0 && kept.listed.length <= 4, `kept ${kept.listed.length}`);
+  assert.deepEqual(kept.cached, kept.listed);
+  assert.ok(Object.values(kept.hints).every((file) => kept.listed.includes(file)), 'hints for kept pictures only');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
