@@ -11,7 +11,7 @@ import { test } from 'node:test';
 import {
   assertCanvasIs, chromiumSession, collectErrors, settle, waitForPicture,
 } from './chromium_session.mjs';
-import { headlessPicture, scaleQuery } from './harness.mjs';
+import { headlessPicture, requireSite, scaleQuery } from './harness.mjs';
 
 const viewport = { width: 1400, height: 1000 };
 
@@ -69,6 +69,7 @@ async function comparePicture({ reference }) {
 
 test('a kept first picture shows as the headless picture until the lesson replaces it; keys meanwhile reach the lesson',
   async () => {
+    requireSite();
     const start = headlessPicture('first-start', []);
     const afterKeys = headlessPicture('first-after-keys', ['right d']);
     const { browser, server } = await chromiumSession();
