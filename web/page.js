@@ -416,8 +416,9 @@ var Zukei = (function () {
   }
 
   // The threaded module's memory is shared, which an ImageData may not hold: the part put
-  // is copied into an ImageData of the canvas's size, kept for that size, at its place
-  // there, and put from it.
+  // is copied into an ImageData of its own size (the last few sizes kept) and put whole.
+  // (Copied into one of the canvas's size and put with a dirty rectangle, a key cost
+  // 0.05 to 0.07 ms more.)
   function shared(rgba) {
     return typeof SharedArrayBuffer === 'function' && rgba.buffer instanceof SharedArrayBuffer;
   }
@@ -433,18 +434,18 @@ var Zukei = (function () {
     return copy;
   }
   function putShared(rgba, width, height, x, y, left, top, partWidth, partHeight) {
-    const copy = sharedCopy(canvas.width, canvas.height);
     const fromX = Math.max(x + Math.max(left, 0), 0);
     const fromY = Math.max(y + Math.max(top, 0), 0);
     const toX = Math.min(x + Math.min(left + partWidth, width), canvas.width);
     const toY = Math.min(y + Math.min(top + partHeight, height), canvas.height);
     if (toX <= fromX || toY <= fromY) return;
+    const copy = sharedCopy(toX - fromX, toY - fromY);
     const row = (toX - fromX) * 4;
     for (let at = fromY; at < toY; ++at) {
       const from = ((at - y) * width + fromX - x) * 4;
-      copy.data.set(rgba.subarray(from, from + row), (at * canvas.width + fromX) * 4);
+      copy.data.set(rgba.subarray(from, from + row), (at - fromY) * row);
     }
-    context.putImageData(copy, 0, 0, fromX, fromY, toX - fromX, toY - fromY);
+    context.putImageData(copy, fromX, fromY);
   }
 
   // The ImageData over an image in the module's memory, kept while the image stays where it
