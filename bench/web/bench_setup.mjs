@@ -34,3 +34,20 @@ export async function dropKeyScript(page, name, text) {
     return performance.now() - start;
   }, [name, text]);
 }
+
+// An init script for a page whose start is timed: window.presentedMs is set to the first
+// contentful paint (the moment the frame holding the first picture was presented, the same
+// for an image and a canvas), with the lesson's line "読み込み中…" kept out of sight so that
+// only a picture counts.
+export const presentedProbe = () => {
+  window.presentedMs = null;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name === 'first-contentful-paint') window.presentedMs = entry.startTime;
+    }
+  }).observe({ type: 'paint', buffered: true });
+  new MutationObserver(() => {
+    const line = document.getElementById('loading');
+    if (line) line.style.display = 'none';
+  }).observe(document, { childList: true, subtree: true });
+};

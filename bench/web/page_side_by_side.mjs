@@ -22,7 +22,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { argument, chromium, site, startServer, tests } from './bench_setup.mjs';
+import { argument, chromium, presentedProbe, site, startServer, tests } from './bench_setup.mjs';
 
 const keys = Number(argument('--keys', '200'));
 const idleSeconds = Number(argument('--idle', '10'));
@@ -172,21 +172,9 @@ async function pressKeys(pages) {
 // picture counts), and the lesson live, when its own first frame went on the canvas
 // (the static page's putImageData). A build that keeps its first picture gets a start that
 // keeps it before the cached starts are timed, and each cached start says whether it showed.
-const paintProbe = () => {
-  window.presentedMs = null;
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) {
-      if (entry.name === 'first-contentful-paint') window.presentedMs = entry.startTime;
-    }
-  }).observe({ type: 'paint', buffered: true });
-  new MutationObserver(() => {
-    const line = document.getElementById('loading');
-    if (line) line.style.display = 'none';
-  }).observe(document, { childList: true, subtree: true });
-};
 async function firstPicture(url, isLesson) {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
-  await context.addInitScript(paintProbe);
+  await context.addInitScript(presentedProbe);
   const page = await context.newPage();
   const live = isLesson ? () => Zukei.status.firstPictureMs : () => window.firstPictureMs;
   const read = async (at) => {

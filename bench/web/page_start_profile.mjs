@@ -12,7 +12,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { argument, chromium, site, startServer } from './bench_setup.mjs';
+import { argument, chromium, presentedProbe, site, startServer } from './bench_setup.mjs';
 
 const runs = Number(argument('--runs', '5'));
 const persistent = process.argv.includes('--persistent');
@@ -20,21 +20,11 @@ const newWindow = process.argv.includes('--new-window');
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-// Marks taken inside the page: the module's compile and instantiation, and the first
-// contentful paint (the frame holding the first picture presented: the kept first picture
-// where one shows, else the lesson's; the line "読み込み中…" is kept out of sight).
+// Marks taken inside the page: the module's compile and instantiation (beside
+// presentedProbe's first contentful paint: the kept first picture where one shows, else the
+// lesson's).
 const marks = () => {
   window.startMarks = {};
-  window.presentedMs = null;
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) {
-      if (entry.name === 'first-contentful-paint') window.presentedMs = entry.startTime;
-    }
-  }).observe({ type: 'paint', buffered: true });
-  new MutationObserver(() => {
-    const line = document.getElementById('loading');
-    if (line) line.style.display = 'none';
-  }).observe(document, { childList: true, subtree: true });
   const mark = (name) => { window.startMarks[name] ??= performance.now(); };
   for (const name of ['instantiateStreaming', 'instantiate', 'compileStreaming', 'compile']) {
     const original = WebAssembly[name];
@@ -70,6 +60,7 @@ for (let run = 0; run < runs; ++run) {
     ? await chromium.launchPersistentContext(profile, {
       executablePath: '/usr/bin/chromium', args, viewport: { width: 1400, height: 1000 } })
     : await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  await context.addInitScript(presentedProbe);
   await context.addInitScript(marks);
   let page = await context.newPage();
   const read = async () => {

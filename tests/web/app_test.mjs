@@ -12,21 +12,10 @@ import { pathToFileURL } from 'node:url';
 
 import {
   assertCanvasIs, chromiumArgs, chromiumSession, collectErrors, settle, waitForPicture,
+  waitForWorker,
 } from './chromium_session.mjs';
 import { headlessPicture, isolated, repository, scaleQuery, site, work } from './harness.mjs';
 import { startServer } from './static_server.mjs';
-
-// Resolves once a service worker controls the page and has filled its cache.
-async function waitForWorker(page) {
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => {
-        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
-      });
-    }
-  });
-}
 
 // The caches of this site's workers: [{ name, files }], files as paths.
 async function siteCaches(page) {

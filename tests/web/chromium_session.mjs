@@ -64,6 +64,18 @@ export async function waitForPicture(page) {
     document.body.classList.contains('running'));
 }
 
+// Resolves once a service worker controls the page (its cache filled: a worker is ready
+// only once its install has cached the site).
+export async function waitForWorker(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (navigator.serviceWorker.controller) return;
+    await new Promise((resolve) => {
+      navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+    });
+  });
+}
+
 export async function settle(page) {
   await page.waitForFunction(lessonSettled);
 }

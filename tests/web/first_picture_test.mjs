@@ -9,22 +9,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  assertCanvasIs, chromiumSession, collectErrors, settle, waitForPicture,
+  assertCanvasIs, chromiumSession, collectErrors, settle, waitForPicture, waitForWorker,
 } from './chromium_session.mjs';
 import { headlessPicture, requireSite, scaleQuery } from './harness.mjs';
 
 const viewport = { width: 1400, height: 1000 };
-
-async function waitForWorker(page) {
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => {
-        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
-      });
-    }
-  });
-}
 
 // Starts from the cache until one has kept its first picture (a start whose canvas changed
 // before it was idle keeps none).

@@ -11,7 +11,9 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import zlib from 'node:zlib';
 
-import { chromiumArgs, collectErrors, waitForPicture } from './chromium_session.mjs';
+import {
+  chromiumArgs, collectErrors, waitForPicture, waitForWorker,
+} from './chromium_session.mjs';
 import {
   findProgram, repository, requirePackage, requireSite, site, work,
 } from './harness.mjs';
@@ -100,17 +102,6 @@ test('nginx sends each file with its type, its precompressed copy, the cache rul
   assert.equal(folder.status, 200, 'the folder gives its index.html');
   assert.equal(folder.headers['content-type'], 'text/html; charset=utf-8');
 });
-
-// Resolves once a service worker controls the page.
-async function waitForWorker(page) {
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (navigator.serviceWorker.controller) return;
-    await new Promise((resolve) => {
-      navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
-    });
-  });
-}
 
 // The build a page shows, from the label its index.html carries (null: the one built).
 async function buildShown(page) {
