@@ -14,7 +14,9 @@ import {
   assertCanvasIs, chromiumArgs, chromiumSession, collectErrors, settle, waitForPicture,
   waitForWorker,
 } from './chromium_session.mjs';
-import { headlessPicture, isolated, repository, scaleQuery, site, work } from './harness.mjs';
+import {
+  headlessPicture, isolated, removeProfile, repository, scaleQuery, site, work,
+} from './harness.mjs';
 import { startServer } from './static_server.mjs';
 
 // The caches of this site's workers: [{ name, files }], files as paths.
@@ -61,7 +63,7 @@ test('Chromium finds the manifest and reports no installability errors', async (
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    removeProfile(profile);
   }
 });
 

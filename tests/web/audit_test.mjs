@@ -9,7 +9,7 @@ import { test } from 'node:test';
 
 import { chromiumArgs } from './chromium_session.mjs';
 import {
-  findProgram, importPackage, requirePackage, requireSite, site, work,
+  findProgram, importPackage, removeProfile, requirePackage, requireSite, site, work,
 } from './harness.mjs';
 import { fetchServed, startNginx } from './nginx_server.mjs';
 
@@ -109,7 +109,6 @@ test('Lighthouse finds no failing audit and index.html passes html-validate', as
   } finally {
     await chromium?.close();
     await server.close();
-    // Chromium's last helper processes may still be writing into the profile as it closes.
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    removeProfile(profile);
   }
 });

@@ -45,6 +45,18 @@ export function requireSite() {
   fs.mkdirSync(work, { recursive: true });
 }
 
+// Removes a Chromium profile folder after its browser was closed. Chromium's last helper
+// processes may still be writing into it for a while (seconds on a loaded machine): the
+// removal is tried for up to 10 s, and a folder left then stays in the test's work folder
+// (inside the build tree) with a line that says so, rather than failing a test that passed.
+export function removeProfile(folder) {
+  try {
+    fs.rmSync(folder, { recursive: true, force: true, maxRetries: 50, retryDelay: 200 });
+  } catch (error) {
+    console.log(`# left the profile folder ${folder}: ${error.code ?? error.message}`);
+  }
+}
+
 // A package pinned in tests/web/package-lock.json.
 export function requirePackage(name) {
   try {

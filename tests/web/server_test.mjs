@@ -15,7 +15,7 @@ import {
   chromiumArgs, collectErrors, waitForPicture, waitForWorker,
 } from './chromium_session.mjs';
 import {
-  findProgram, repository, requirePackage, requireSite, site, work,
+  findProgram, removeProfile, repository, requirePackage, requireSite, site, work,
 } from './harness.mjs';
 import { fetchServed, startNginx } from './nginx_server.mjs';
 
@@ -216,7 +216,7 @@ test('two folders of one server are two apps, each installable', async () => {
       ids.push(appId);
     } finally {
       await context.close();
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      removeProfile(profile);
     }
   }
   assert.deepEqual(ids, folders.map((folder) => `${server.url}/${folder}/index.html`));
