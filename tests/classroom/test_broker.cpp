@@ -12,6 +12,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -75,21 +79,36 @@ ClassCredentials load(const std::string& path) {
   return credentials;
 }
 
+// The end of a broker's log, for the message of a broker that did not start.
+std::string logTail(const std::string& log) {
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+
 }  // namespace
 
 int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+  // The kernel may hand a closed port out again: a test's brokers (a cluster takes nine
+  // ports) must never be given the same one twice.
+  static std::mutex mutex;
+  static std::set<int> given;
+  const std::lock_guard<std::mutex> lock(mutex);
+  for (int tries = 0; tries < 100; ++tries) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ::close(fd);
+      throw std::runtime_error("no free port");
+    }
     ::close(fd);
-    throw std::runtime_error("no free port");
+    if (given.insert(ntohs(address.sin_port)).second) return ntohs(address.sin_port);
   }
-  ::close(fd);
-  return ntohs(address.sin_port);
+  throw std::runtime_error("no free port");
 }
 
 TempFolder::TempFolder() {
@@ -160,10 +179,12 @@ void TestBroker::start() {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      throw std::runtime_error("the broker ended at its start; see " + log);
+      throw std::runtime_error("the broker ended at its start; its log " + log + " ends:\n" +
+                               logTail(log));
     }
     if (std::chrono::steady_clock::now() > deadline)
-      throw std::runtime_error("the broker did not start; see " + log);
+      throw std::runtime_error("the broker did not start; its log " + log + " ends:\n" +
+                               logTail(log));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
