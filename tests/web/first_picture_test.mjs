@@ -29,9 +29,9 @@ async function startUntilKept(page) {
   assert.fail('no start kept its first picture');
 }
 
-// Runs in the page: the kept picture's decoded pixels beside a picture (a URL), on raw RGBA,
-// and its place and size against the canvas's place and size once the lesson shows.
-async function comparePicture({ reference }) {
+// Runs in the page: two pictures (URLs) decoded, their sizes and how many of their RGBA
+// bytes differ.
+async function comparePictures([first, second]) {
   const pixelsOf = async (source) => {
     const image = new Image();
     image.src = source;
@@ -43,16 +43,19 @@ async function comparePicture({ reference }) {
     context.drawImage(image, 0, 0);
     return { size: [copy.width, copy.height], data: context.getImageData(0, 0, copy.width, copy.height).data };
   };
-  const shown = document.getElementById('first-picture');
-  const kept = await pixelsOf(shown.src);
-  const expected = await pixelsOf(reference);
+  const [a, b] = [await pixelsOf(first), await pixelsOf(second)];
   let different = 0;
-  for (let i = 0; i < kept.data.length; ++i) if (kept.data[i] !== expected.data[i]) ++different;
+  for (let i = 0; i < a.data.length; ++i) if (a.data[i] !== b.data[i]) ++different;
+  return { sizes: [a.size, b.size], different };
+}
+
+// Runs in the page: the kept picture's address, and its place and size in device pixels.
+function keptPicture() {
+  const shown = document.getElementById('first-picture');
   const box = shown.getBoundingClientRect();
   return {
-    keptSize: kept.size, expectedSize: expected.size, different,
+    src: shown.src, hidden: shown.getAttribute('aria-hidden'), alt: shown.alt,
     box: [box.left, box.top, box.width * devicePixelRatio, box.height * devicePixelRatio],
-    hidden: shown.getAttribute('aria-hidden'), alt: shown.alt,
   };
 }
 
@@ -100,9 +103,10 @@ test('a kept first picture shows as the headless picture until the lesson replac
     });
     assert.equal(await page.evaluate(() => Zukei.status.firstPictureMs), null, 'the lesson is not live yet');
     assert.equal(await page.evaluate(() => window.earlyKey), true, '→ pressed before page.js ran');
-    const picture = await page.evaluate(comparePicture, { reference: start });
-    assert.deepEqual(picture.keptSize, picture.expectedSize, 'kept picture size');
-    assert.equal(picture.different, 0, 'the kept picture is the headless picture');
+    const picture = await page.evaluate(keptPicture);
+    const kept = await page.evaluate(comparePictures, [picture.src, start]);
+    assert.deepEqual(kept.sizes[0], kept.sizes[1], 'kept picture size');
+    assert.equal(kept.different, 0, 'the kept picture is the headless picture');
     assert.equal(picture.hidden, 'true');
     assert.equal(picture.alt, '');
     assert.equal(await page.locator('#loading').isVisible(), false, 'no loading line beside it');
@@ -117,23 +121,9 @@ test('a kept first picture shows as the headless picture until the lesson replac
     });
     assert.deepEqual(canvasBox, picture.box, 'the canvas where the kept picture was, at its size');
     const firstFrame = await page.evaluate(() => window.firstFrame);
-    const again = await page.evaluate(async ([kept, frame]) => {
-      const pixelsOf = async (source) => {
-        const image = new Image();
-        image.src = source;
-        await image.decode();
-        const copy = document.createElement('canvas');
-        copy.width = image.naturalWidth;
-        copy.height = image.naturalHeight;
-        copy.getContext('2d').drawImage(image, 0, 0);
-        return copy.getContext('2d').getImageData(0, 0, copy.width, copy.height).data;
-      };
-      const [a, b] = [await pixelsOf(kept), await pixelsOf(frame)];
-      let different = a.length === b.length ? 0 : -1;
-      for (let i = 0; i < a.length && different >= 0; ++i) if (a[i] !== b[i]) ++different;
-      return different;
-    }, [start, firstFrame]);
-    assert.equal(again, 0, "the canvas's first frame is the kept picture");
+    const again = await page.evaluate(comparePictures, [start, firstFrame]);
+    assert.deepEqual(again.sizes[0], again.sizes[1], "the canvas's first frame's size");
+    assert.equal(again.different, 0, "the canvas's first frame is the kept picture");
     await settle(page);
     await assertCanvasIs(page, afterKeys, 'the keys pressed while the kept picture showed');
     assert.deepEqual(errors, []);
