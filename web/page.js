@@ -658,9 +658,10 @@ var Module = {
 
 // The module itself. A page opened from a folder (file:) may not fetch the .wasm, so there
 // it comes inside a script as well; a server sends the .wasm, which compiles as it arrives.
-// A cross-origin-isolated page (its server or its worker sends COOP and COEP) loads the
-// threaded module, which draws a whole picture's tiles on several threads; every other page,
-// one opened from a folder and the class pages' replays inside a page, the module without.
+// A cross-origin-isolated page (its server sends COOP and COEP, which the worker's cache
+// keeps) loads the threaded module, which draws a whole picture's tiles on several threads;
+// every other page, one opened from a folder and the class pages' replays inside a page, the
+// module without.
 (function () {
   const name = location.protocol !== 'file:' && self.crossOriginIsolated === true &&
     typeof SharedArrayBuffer === 'function' && window.parent === window ? 'zukei-threads' : 'zukei';
