@@ -19,6 +19,13 @@ int firstCentre(double edge, int low, int high) {
 // the coverage reaches 1); the hundredth of a pixel keeps rounding on the safe side.
 constexpr double kSafety = 0.01;
 
+// A row or column from a double that may be huge or not a number, within low..high.
+int clampRow(double value, int low, int high) {
+  if (!(value > low)) return low;
+  return value >= high ? high : int(value);
+}
+int clampColumn(double value, int low, int high) { return clampRow(value, low, high); }
+
 }  // namespace
 
 CoverMask::CoverMask(const PixelRect& tile)
@@ -88,21 +95,27 @@ PixelRect CoverMask::uncovered(const Primitive& primitive, const PixelRect& boun
     for (int y = part.top; y < part.bottom; ++y) row(y, part.left, part.right);
     return open;
   }
-  // Each row from the disc's span (its smooth edge included) widened by a pixel on each
-  // side, and the pixel holding the centre, which a disc always paints.
+  // Each row's pixels as Canvas::fillDisc reckons them, with the same arithmetic (so the
+  // very same pixels): the centres within the disc's outer edge (its smooth edge included,
+  // which holds a hard edge's pixels too), and the pixel holding the centre, which a disc
+  // always paints.
   const DisplayPoint centre = displayPoint(primitive.points[0], scale);
   const double outer = primitive.radius * scale + 0.5;
   const double cx = std::floor(centre.x), cy = std::floor(centre.y);
+  const int top = clampRow(std::floor(centre.y - outer - 0.5), firstOpen, part.bottom);
+  const int bottom = clampRow(std::ceil(centre.y + outer - 0.5) + 1, firstOpen, part.bottom);
   for (int y = firstOpen; y < part.bottom; ++y) {
     // A row covered across the whole part is covered where the disc may paint.
     if (y > firstOpen && coveredAcross(y)) continue;
-    const double dy = std::max(std::abs(y + 0.5 - centre.y) - 1, 0.0);
-    const double squared = outer * outer - dy * dy;
     int left = part.right, right = part.left;
-    if (squared >= 0) {
-      const double half = std::sqrt(squared) + 1.5;
-      left = std::max(part.left, int(std::floor(centre.x - half)));
-      right = std::min(part.right, int(std::ceil(centre.x + half)));
+    if (y >= top && y < bottom) {
+      const double dy = y + 0.5 - centre.y;
+      const double squared = outer * outer - dy * dy;
+      if (squared >= 0) {
+        const double half = std::sqrt(squared);
+        left = clampColumn(std::ceil(centre.x - half - 0.5), part.left, part.right);
+        right = clampColumn(std::floor(centre.x + half - 0.5) + 1, part.left, part.right);
+      }
     }
     if (y == cy && cx >= part.left && cx < part.right) {
       left = std::min(left, int(cx));

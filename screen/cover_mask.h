@@ -18,7 +18,8 @@ class CoverMask {
   explicit CoverMask(const PixelRect& tile);
 
   // Of the pixels the primitive may paint within its bounds and the tile (for a circle
-  // those about its disc, a pixel to spare; for other shapes all of bounds), the rectangle
+  // those its disc paints, reckoned as Canvas::fillDisc does; for other shapes all of
+  // bounds), the rectangle
   // around those not covered; empty when every one is. Drawing the primitive clipped to it
   // gives the tile the same pixels as drawing it whole.
   PixelRect uncovered(const Primitive& primitive, const PixelRect& bounds, double scale) const;

@@ -110,7 +110,9 @@ void forEachInParallel(size_t count, unsigned threads, const std::function<void(
 void startHelperThreads(unsigned) {}
 
 unsigned usefulThreads(unsigned most) {
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) || defined(ZUKEI_TILES_ON_ONE_THREAD)
+  // (ZUKEI_TILES_ON_ONE_THREAD: a native build that draws as the page's single-thread
+  // module does, to profile that path.)
   (void)most;
   return 1;
 #else
