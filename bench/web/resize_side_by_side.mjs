@@ -117,6 +117,7 @@ async function open(isLesson, count, from = server) {
     // whole picture put on the canvas after it.
     let woken = null;
     window.drawn = [];
+    window.putting = [];
     const wait = Zukei.wait;
     Zukei.wait = function (...parts) {
       const wakeUp = parts.pop();
@@ -125,8 +126,12 @@ async function open(isLesson, count, from = server) {
     for (const name of ['show', 'showWhole']) {
       const show = Zukei[name];
       Zukei[name] = function (...parts) {
+        const start = performance.now();
         show.apply(this, parts);
-        if (woken !== null) window.drawn.push(performance.now() - woken);
+        if (woken !== null) {
+          window.drawn.push(performance.now() - woken);
+          window.putting.push(performance.now() - start);
+        }
         woken = null;
       };
     }
@@ -136,7 +141,7 @@ async function open(isLesson, count, from = server) {
     await page.setViewportSize(size);
     await page.waitForTimeout(count > 0 ? 3000 : 500);
   }
-  await page.evaluate(() => { window.drawn = []; });
+  await page.evaluate(() => { window.drawn = []; window.putting = []; });
   return { page, context, openMs, module, name: `the lesson after ${count} marks` };
 }
 
@@ -161,7 +166,10 @@ async function resizeAll(pages) {
     }
   }
   if (client) printProfile((await client.send('Profiler.stop')).profile);
-  return Promise.all(pages.map(async ({ page }) => median(await page.evaluate(() => window.drawn))));
+  return Promise.all(pages.map(async ({ page }) => {
+    const { drawn, putting } = await page.evaluate(() => ({ drawn: window.drawn, putting: window.putting }));
+    return Object.assign(new Number(median(drawn)), { putting: putting ? median(putting) : null });
+  }));
 }
 
 // Self time by function over the profile, the idle and the program's own nodes left out.
@@ -190,9 +198,11 @@ const besideTrail = besideServer ? await open(true, marks, besideServer) : null;
 const besidePlain = besideServer ? await open(true, 0, besideServer) : null;
 const pages = [trail, plain, baseline, besideTrail, besidePlain].filter(Boolean);
 const [afterTrail, noTrail, ready, besideAfterTrail, besideNoTrail] = await resizeAll(pages);
+// After each lesson's line, the part of it spent in the page's show or showWhole (sizing
+// the canvas and putting the picture), the rest being the lesson's own (the whole picture).
 const line = (what, ms) =>
   console.log(`${what.padEnd(64)} ${ms.toFixed(2).padStart(8)} ms ${(ms / ready).toFixed(2)
-    .padStart(7)}x`);
+    .padStart(7)}x` + (ms.putting != null ? `   (putting it ${ms.putting.toFixed(2)} ms)` : ''));
 console.log(`web page resized ${sizes.map((s) => `${s.width} x ${s.height}`).join(' <-> ')}, ` +
   `medians of ${rounds * 2}, ${isolated ? 'cross-origin isolated' : 'not isolated'}`);
 line(`lesson after a trail of ${marks} marks (${trail.module}; opened in ` +
