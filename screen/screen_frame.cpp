@@ -53,6 +53,20 @@ PixelBuffer bufferOf(Image& image) {
   return pixelsOf(shapeReach(primitive, margin), scale, width, height);
 }
 
+// A circle's pixels within the image, reckoned straight from its centre (cheaper than
+// pixelBounds for the marks of a long trail): its outer edge, smooth or not, and two pixels
+// to spare.
+PixelRect circleBounds(const Primitive& circle, double scale, int width, int height) {
+  const DisplayPoint centre = displayPoint(circle.points[0], scale);
+  const double reach = std::abs(double(circle.radius)) * scale + 2.5;
+  const auto clamped = [](double value, int limit) {
+    if (!(value > 0)) return 0;  // also NaN
+    return value >= limit ? limit : int(value);
+  };
+  return {clamped(std::floor(centre.x - reach), width), clamped(std::floor(centre.y - reach), height),
+          clamped(std::ceil(centre.x + reach), width), clamped(std::ceil(centre.y + reach), height)};
+}
+
 void prepare(Screen::Impl& impl, double scale) {
   impl.glyphs.setScale(scale);
   impl.textLayer.sync(impl.textGrid, impl.glyphs);
@@ -224,7 +238,9 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
     if (primitive->kind == Primitive::Kind::Text || primitive->proofLine())
       special.push_back(primitive);
     if (covered.whole()) continue;
-    const PixelRect bounds = pixelBounds(*primitive, scale, frame.width, frame.height);
+    const PixelRect bounds = primitive->kind == Primitive::Kind::Circle
+                                 ? circleBounds(*primitive, scale, frame.width, frame.height)
+                                 : pixelBounds(*primitive, scale, frame.width, frame.height);
     if (bounds.empty()) continue;
     const PixelRect part = covered.uncovered(*primitive, bounds, scale);
     if (part.empty()) continue;
