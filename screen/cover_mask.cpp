@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace zukei {
 
@@ -177,6 +178,35 @@ void CoverMask::add(const Primitive& primitive, double scale, Edges edges) {
     addRun(y, firstCentre(centre.x - half, tile_.left - 2, tile_.right + 2),
            firstCentre(centre.x + half, tile_.left - 2, tile_.right + 2));
   }
+}
+
+CirclesMet::CirclesMet(size_t shapes) {
+  // Open addressing, at most about three quarters full.
+  size_t size = 64;
+  while (size < shapes + shapes / 4) size *= 2;
+  entries_.assign(size, Entry{0, 0, 0, kNew});
+  mask_ = size - 1;
+}
+
+CirclesMet::State CirclesMet::state(const Primitive& circle) {
+  uint32_t x, y, radius;
+  std::memcpy(&x, &circle.points[0].x, 4);
+  std::memcpy(&y, &circle.points[0].y, 4);
+  std::memcpy(&radius, &circle.radius, 4);
+  uint32_t hash = x * 0x9E3779B1u ^ (y * 0x85EBCA77u) ^ (radius * 0xC2B2AE3Du);
+  hash ^= hash >> 16;
+  size_t slot = hash & mask_;
+  while (entries_[slot].state != kNew &&
+         !(entries_[slot].x == x && entries_[slot].y == y && entries_[slot].radius == radius))
+    slot = (slot + 1) & mask_;
+  last_ = slot;
+  Entry& entry = entries_[slot];
+  if (entry.state == kNew) {
+    entry.x = x;
+    entry.y = y;
+    entry.radius = radius;
+  }
+  return entry.state;
 }
 
 }  // namespace zukei

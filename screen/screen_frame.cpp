@@ -232,6 +232,7 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
   std::vector<Shown> shown;  // from the last shape to the first
   std::vector<const Primitive*> special;  // graphic text and proof lines
   CoverMask covered(all);
+  CirclesMet circles(list.places());
   for (size_t place = list.places(); place-- > 0;) {
     const Primitive* primitive = list.atPlace(place);
     if (primitive == nullptr) continue;
@@ -242,9 +243,24 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
                                  ? circleBounds(*primitive, scale, frame.width, frame.height)
                                  : pixelBounds(*primitive, scale, frame.width, frame.height);
     if (bounds.empty()) continue;
+    if (primitive->kind != Primitive::Kind::Circle) {
+      const PixelRect part = covered.uncovered(*primitive, bounds, scale);
+      if (part.empty()) continue;
+      covered.add(*primitive, scale, impl.edges);
+      shown.push_back({primitive, part});
+      continue;
+    }
+    const CirclesMet::State state = circles.state(*primitive);
+    if (state == CirclesMet::kCovered) continue;
     const PixelRect part = covered.uncovered(*primitive, bounds, scale);
-    if (part.empty()) continue;
-    covered.add(*primitive, scale, impl.edges);
+    if (part.empty()) {
+      circles.set(CirclesMet::kCovered);
+      continue;
+    }
+    if (state == CirclesMet::kNew) {
+      covered.add(*primitive, scale, impl.edges);
+      circles.set(CirclesMet::kAdded);
+    }
     shown.push_back({primitive, part});
   }
   // The glyphs the graphic text needs, and the shields of all the proof lines, which

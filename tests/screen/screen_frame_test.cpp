@@ -246,8 +246,11 @@ TEST_P(LongTrail, APictureDrawnWholeIsTheFrameDrawnMarkByMark) {
       if (pick < 50) {
         const Primitive mark = drawing.penMark();
         screen.circle(mark.points[0].x, mark.points[0].y, mark.radius, mark.colour);
-      } else if (pick < 94) {  // a dense trail over the text, piling up
+      } else if (pick < 75) {  // a dense trail over the text, piling up
         screen.circle(x, y, 2.5f, drawing.uniform(1, 15));
+      } else if (pick < 94) {  // marks just alike, again and again (a pen over whole points)
+        screen.circle(float(drawing.uniform(0, 30) * 2), float(drawing.uniform(0, 12) * 2), 2.5f,
+                      drawing.uniform(1, 15));
       } else if (pick < 96) {
         screen.segment(x, y, drawing.real(-10, 650), drawing.real(-10, 410),
                        drawing.uniform(8, 15));
