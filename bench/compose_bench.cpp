@@ -202,13 +202,22 @@ void BM_FrameUnchanged(benchmark::State& state) {
 }
 
 // A resize after a long pen trail over the problem text: every flattened mark is drawn
-// again from its record (range(1): marks).
+// again from its record (range(1): marks). With range(2) 1, the pen's own marks of the
+// page's resize benchmark (resize_side_by_side.mjs): whole pointer positions in display
+// units, 0.899 of y the world y, radius 3, one colour.
 void BM_ComposeFromScratchAfterTrail(benchmark::State& state) {
   const double scale = scaleOf(state);
+  const bool pen = state.range(2) != 0;
   Screen screen;
   printText(screen);
   for (int i = 0; i < state.range(1); ++i) {
     const double t = i * 0.05;
+    if (pen) {
+      const int x = 20 + int(600 * (0.5 + 0.5 * std::sin(t * 0.37)));
+      const int y = 6 + int(60 * (0.5 + 0.5 * std::sin(t * 1.3)));
+      screen.circle(float(x), float(y * double(0.899f)), 3, 9);
+      continue;
+    }
     screen.circle(float(20 + 600 * (0.5 + 0.5 * std::sin(t * 0.37))),
                   float(5 + 54 * (0.5 + 0.5 * std::sin(t * 1.3))), 3, 9 + i % 3);
   }
@@ -238,7 +247,8 @@ BENCHMARK(BM_FrameAfterRedrawSmoothBesideHard)
 BENCHMARK(BM_FrameAfterPenMark)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameUnchanged)->Arg(243)->Arg(486)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeFromScratchAfterTrail)
-    ->Args({300, 0})->Args({300, 100000})->Args({243, 100000})->Args({486, 100000})
+    ->Args({300, 0, 0})->Args({300, 100000, 0})->Args({243, 100000, 0})->Args({486, 100000, 0})
+    ->Args({219, 100000, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace zukei {
 
@@ -18,6 +19,13 @@ int firstCentre(double edge, int low, int high) {
 // painted whole (hard: up to the radius; smooth: up to the radius less half a pixel, where
 // the coverage reaches 1); the hundredth of a pixel keeps rounding on the safe side.
 constexpr double kSafety = 0.01;
+
+// A row or column from a double that may be huge or not a number, within low..high.
+int clampRow(double value, int low, int high) {
+  if (!(value > low)) return low;
+  return value >= high ? high : int(value);
+}
+int clampColumn(double value, int low, int high) { return clampRow(value, low, high); }
 
 }  // namespace
 
@@ -88,21 +96,27 @@ PixelRect CoverMask::uncovered(const Primitive& primitive, const PixelRect& boun
     for (int y = part.top; y < part.bottom; ++y) row(y, part.left, part.right);
     return open;
   }
-  // Each row from the disc's span (its smooth edge included) widened by a pixel on each
-  // side, and the pixel holding the centre, which a disc always paints.
+  // Each row's pixels as Canvas::fillDisc reckons them, with the same arithmetic (so the
+  // very same pixels): the centres within the disc's outer edge (its smooth edge included,
+  // which holds a hard edge's pixels too), and the pixel holding the centre, which a disc
+  // always paints.
   const DisplayPoint centre = displayPoint(primitive.points[0], scale);
   const double outer = primitive.radius * scale + 0.5;
   const double cx = std::floor(centre.x), cy = std::floor(centre.y);
+  const int top = clampRow(std::floor(centre.y - outer - 0.5), firstOpen, part.bottom);
+  const int bottom = clampRow(std::ceil(centre.y + outer - 0.5) + 1, firstOpen, part.bottom);
   for (int y = firstOpen; y < part.bottom; ++y) {
     // A row covered across the whole part is covered where the disc may paint.
     if (y > firstOpen && coveredAcross(y)) continue;
-    const double dy = std::max(std::abs(y + 0.5 - centre.y) - 1, 0.0);
-    const double squared = outer * outer - dy * dy;
     int left = part.right, right = part.left;
-    if (squared >= 0) {
-      const double half = std::sqrt(squared) + 1.5;
-      left = std::max(part.left, int(std::floor(centre.x - half)));
-      right = std::min(part.right, int(std::ceil(centre.x + half)));
+    if (y >= top && y < bottom) {
+      const double dy = y + 0.5 - centre.y;
+      const double squared = outer * outer - dy * dy;
+      if (squared >= 0) {
+        const double half = std::sqrt(squared);
+        left = clampColumn(std::ceil(centre.x - half - 0.5), part.left, part.right);
+        right = clampColumn(std::floor(centre.x + half - 0.5) + 1, part.left, part.right);
+      }
     }
     if (y == cy && cx >= part.left && cx < part.right) {
       left = std::min(left, int(cx));
@@ -164,6 +178,35 @@ void CoverMask::add(const Primitive& primitive, double scale, Edges edges) {
     addRun(y, firstCentre(centre.x - half, tile_.left - 2, tile_.right + 2),
            firstCentre(centre.x + half, tile_.left - 2, tile_.right + 2));
   }
+}
+
+CirclesMet::CirclesMet(size_t shapes) {
+  // Open addressing, at most about three quarters full.
+  size_t size = 64;
+  while (size < shapes + shapes / 4) size *= 2;
+  entries_.assign(size, Entry{0, 0, 0, kNew});
+  mask_ = size - 1;
+}
+
+CirclesMet::State CirclesMet::state(const Primitive& circle) {
+  uint32_t x, y, radius;
+  std::memcpy(&x, &circle.points[0].x, 4);
+  std::memcpy(&y, &circle.points[0].y, 4);
+  std::memcpy(&radius, &circle.radius, 4);
+  uint32_t hash = x * 0x9E3779B1u ^ (y * 0x85EBCA77u) ^ (radius * 0xC2B2AE3Du);
+  hash ^= hash >> 16;
+  size_t slot = hash & mask_;
+  while (entries_[slot].state != kNew &&
+         !(entries_[slot].x == x && entries_[slot].y == y && entries_[slot].radius == radius))
+    slot = (slot + 1) & mask_;
+  last_ = slot;
+  Entry& entry = entries_[slot];
+  if (entry.state == kNew) {
+    entry.x = x;
+    entry.y = y;
+    entry.radius = radius;
+  }
+  return entry.state;
 }
 
 }  // namespace zukei

@@ -18,7 +18,8 @@ class CoverMask {
   explicit CoverMask(const PixelRect& tile);
 
   // Of the pixels the primitive may paint within its bounds and the tile (for a circle
-  // those about its disc, a pixel to spare; for other shapes all of bounds), the rectangle
+  // those its disc paints, reckoned as Canvas::fillDisc does; for other shapes all of
+  // bounds), the rectangle
   // around those not covered; empty when every one is. Drawing the primitive clipped to it
   // gives the tile the same pixels as drawing it whole.
   PixelRect uncovered(const Primitive& primitive, const PixelRect& bounds, double scale) const;
@@ -39,6 +40,30 @@ class CoverMask {
   std::vector<uint64_t> bits_;
   std::vector<uint8_t> full_;  // per row: every pixel covered
   int fullRows_ = 0;  // rows of full_ set
+};
+
+// What is known of the circles met so far, by their geometry (centre and radius, bit for
+// bit), walking a picture's shapes from the last to the first: the mask only grows, so an
+// earlier circle just like one found covered is covered too, and one just like a circle
+// already added to the mask adds nothing. A pen held over one spot, or a trail passing it
+// again, leaves many marks just alike.
+class CirclesMet {
+ public:
+  enum State : uint8_t { kNew, kAdded, kCovered };
+  // For a picture of up to `shapes` shapes.
+  explicit CirclesMet(size_t shapes);
+  State state(const Primitive& circle);
+  // Sets the state of the circle last asked about.
+  void set(State state) { entries_[last_].state = state; }
+
+ private:
+  struct Entry {
+    uint32_t x, y, radius;  // the floats' bits
+    State state;            // kNew: an empty slot
+  };
+  std::vector<Entry> entries_;
+  size_t mask_;
+  size_t last_ = 0;
 };
 
 }  // namespace zukei

@@ -4,6 +4,10 @@
 #include <atomic>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #ifdef __EMSCRIPTEN_PTHREADS__
 #include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
@@ -114,7 +118,14 @@ unsigned usefulThreads(unsigned most) {
   (void)most;
   return 1;
 #else
-  return std::clamp(std::thread::hardware_concurrency(), 1u, std::max(most, 1u));
+  // The cores this thread may run on (a process kept to fewer than the machine's gets no
+  // more threads than that), else the machine's.
+  unsigned cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = unsigned(CPU_COUNT(&allowed));
+#endif
+  return std::clamp(cores, 1u, std::max(most, 1u));
 #endif
 }
 

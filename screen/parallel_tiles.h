@@ -19,7 +19,8 @@ std::vector<PixelRect> tilesOf(const PixelRect& region, int width, int height);
 // caller's among them); returns when all are done.
 void forEachInParallel(size_t count, unsigned threads, const std::function<void(size_t)>& work);
 
-// The threads worth starting for work that fills the machine: its cores, at most `most`.
+// The threads worth starting for work that fills the machine: the cores the calling thread
+// may run on, at most `most` (one in the page's single-thread module).
 unsigned usefulThreads(unsigned most);
 
 // The page's threaded module: starts helper threads, count in all, which serve

@@ -53,6 +53,20 @@ PixelBuffer bufferOf(Image& image) {
   return pixelsOf(shapeReach(primitive, margin), scale, width, height);
 }
 
+// A circle's pixels within the image, reckoned straight from its centre (cheaper than
+// pixelBounds for the marks of a long trail): its outer edge, smooth or not, and two pixels
+// to spare.
+PixelRect circleBounds(const Primitive& circle, double scale, int width, int height) {
+  const DisplayPoint centre = displayPoint(circle.points[0], scale);
+  const double reach = std::abs(double(circle.radius)) * scale + 2.5;
+  const auto clamped = [](double value, int limit) {
+    if (!(value > 0)) return 0;  // also NaN
+    return value >= limit ? limit : int(value);
+  };
+  return {clamped(std::floor(centre.x - reach), width), clamped(std::floor(centre.y - reach), height),
+          clamped(std::ceil(centre.x + reach), width), clamped(std::ceil(centre.y + reach), height)};
+}
+
 void prepare(Screen::Impl& impl, double scale) {
   impl.glyphs.setScale(scale);
   impl.textLayer.sync(impl.textGrid, impl.glyphs);
@@ -204,12 +218,83 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
   });
 }
 
+// The whole picture from scratch on one thread (the page's single-thread module): as in
+// tiles, but with one mask over the whole picture, so each shape is tested once, from the
+// last back, and no tile lists are made. The shapes that can show, with the rectangles
+// around their pixels that can, are then drawn in order.
+void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame) {
+  const PixelRect all{0, 0, frame.width, frame.height};
+  const DisplayList& list = impl.displayList;
+  struct Shown {
+    const Primitive* primitive;
+    PixelRect part;  // where it must be drawn
+  };
+  std::vector<Shown> shown;  // from the last shape to the first
+  std::vector<const Primitive*> special;  // graphic text and proof lines
+  CoverMask covered(all);
+  CirclesMet circles(list.places());
+  for (size_t place = list.places(); place-- > 0;) {
+    const Primitive* primitive = list.atPlace(place);
+    if (primitive == nullptr) continue;
+    if (primitive->kind == Primitive::Kind::Text || primitive->proofLine())
+      special.push_back(primitive);
+    if (covered.whole()) continue;
+    const PixelRect bounds = primitive->kind == Primitive::Kind::Circle
+                                 ? circleBounds(*primitive, scale, frame.width, frame.height)
+                                 : pixelBounds(*primitive, scale, frame.width, frame.height);
+    if (bounds.empty()) continue;
+    if (primitive->kind != Primitive::Kind::Circle) {
+      const PixelRect part = covered.uncovered(*primitive, bounds, scale);
+      if (part.empty()) continue;
+      covered.add(*primitive, scale, impl.edges);
+      shown.push_back({primitive, part});
+      continue;
+    }
+    const CirclesMet::State state = circles.state(*primitive);
+    if (state == CirclesMet::kCovered) continue;
+    const PixelRect part = covered.uncovered(*primitive, bounds, scale);
+    if (part.empty()) {
+      circles.set(CirclesMet::kCovered);
+      continue;
+    }
+    if (state == CirclesMet::kNew) {
+      covered.add(*primitive, scale, impl.edges);
+      circles.set(CirclesMet::kAdded);
+    }
+    shown.push_back({primitive, part});
+  }
+  // The glyphs the graphic text needs, and the shields of all the proof lines, which
+  // polygons are kept from painting over (in the order of the list, as elsewhere).
+  std::vector<Capsule> shields;
+  for (size_t k = special.size(); k-- > 0;) {
+    const Primitive& primitive = *special[k];
+    if (primitive.kind == Primitive::Kind::Text) {
+      for (const TextCharacter& character : splitText(primitive.text))
+        impl.glyphs.glyph(character.codePoint, character.cells);
+    }
+    if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
+  }
+  const DrawStyle style{impl.edges, &shields};
+  Canvas canvas(frame, all);
+  canvas.fillRect(all.left, all.top, all.right, all.bottom, palette()[0]);
+  for (size_t k = shown.size(); k-- > 0;) {
+    Canvas part(frame, shown[k].part);
+    drawPrimitive(*shown[k].primitive, scale, part, impl.glyphs, style);
+  }
+  impl.textLayer.blendOver(canvas, all);
+}
+
 // Draws the region of the picture from scratch: the background, every shape that meets it
 // in order, the text over them.
 void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, PixelRect region) {
   const bool whole = region == PixelRect{0, 0, frame.width, frame.height};
   if (whole && impl.displayList.size() >= kParallelFrom) {
-    drawWholeInParallel(impl, scale, frame, usefulThreads(kParallelThreads));
+    const unsigned threads = usefulThreads(kParallelThreads);
+    if (threads > 1) {
+      drawWholeInParallel(impl, scale, frame, threads);
+    } else {
+      drawWholeInTurn(impl, scale, frame);
+    }
     return;
   }
   Canvas canvas(frame, region);

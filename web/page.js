@@ -353,8 +353,10 @@ var Zukei = (function () {
   };
 
   // The canvas takes the size of a whole output.
+  // Whether the canvas was sized anew, which clears it to black (its context is opaque).
   function resize(width, height) {
-    if (canvas.width !== width || canvas.height !== height) {
+    const sized = canvas.width !== width || canvas.height !== height;
+    if (sized) {
       canvas.width = width;
       canvas.height = height;
     }
@@ -362,6 +364,7 @@ var Zukei = (function () {
     const ratio = window.devicePixelRatio || 1;
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
+    return sized;
   }
 
   // A whole output is on the canvas.
@@ -398,9 +401,11 @@ var Zukei = (function () {
   // A whole output as its parts (the picture, the bar, a message), each put as showPart
   // puts it, on black: no composed image of the whole goes through the page.
   function showWhole(width, height, parts) {
-    resize(width, height);
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, width, height);
+    // A canvas sized anew is black already: filling it again cost a resize 1 to 1.5 ms.
+    if (!resize(width, height)) {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, width, height);
+    }
     for (const part of parts) showPart.apply(null, part);
     shown();
   }

@@ -5,13 +5,17 @@
 // resize timed from the lesson's wake-up to the end of the first whole picture put on the
 // canvas after it (the baseline's: from the start of its resize handler to the end of its
 // putImageData). The same for the lesson with no trail. Prints the medians side by side
-// with their ratios; asserts nothing. Every page is cross-origin isolated (the server sends
-// COOP and COEP), so the lesson runs its threaded module where the build has one (the line
-// says which); --beside OLD_SITE resizes another build's lesson after the same trail in the
-// same turns.
+// with their ratios; asserts nothing. The pages are served as a server without COOP and
+// COEP serves them, so the lesson runs its single-thread module; with --isolated every page
+// is cross-origin isolated (the server sends both), and the lesson runs its threaded module
+// where the build has one (the line says which); --beside OLD_SITE resizes another build's
+// lesson after the same trail in the same turns.
 //
 // node bench/web/resize_side_by_side.mjs [--site SITE_DIR] [--marks N] [--rounds N]
-//   [--beside OLD_SITE]
+//   [--beside OLD_SITE] [--isolated] [--profile N]
+// --profile N: V8's sampling profiler over the resizes of the lesson after the trail, its N
+// busiest functions printed by self time (link the module with --profiling-funcs for the
+// wasm functions' names, as for page_key_profile.mjs).
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -21,6 +25,7 @@ import { argument, chromium, dropKeyScript, site, startServer } from './bench_se
 const marks = Number(argument('--marks', '100000'));
 const rounds = Number(argument('--rounds', '15'));
 const beside = argument('--beside', null);
+const profileTop = Number(argument('--profile', '0'));
 const sizes = [{ width: 1400, height: 1000 }, { width: 1200, height: 860 }];
 
 // The trail of pen_trail_bench.cpp over the problem text (display units, y up to 66).
@@ -79,12 +84,13 @@ const browser = await chromium.launch({
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'],
 });
-const isolated = {
+const isolated = process.argv.includes('--isolated');
+const served = isolated ? {
   headers: { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' },
-};
-const server = await startServer(site, isolated);
-const baselineServer = await startServer(staticDir, isolated);
-const besideServer = beside ? await startServer(path.resolve(beside), isolated) : null;
+} : {};
+const server = await startServer(site, served);
+const baselineServer = await startServer(staticDir, served);
+const besideServer = beside ? await startServer(path.resolve(beside), served) : null;
 
 // A page ready to be resized: the lesson with its trail opened (from another build's server),
 // or the baseline.
@@ -111,6 +117,7 @@ async function open(isLesson, count, from = server) {
     // whole picture put on the canvas after it.
     let woken = null;
     window.drawn = [];
+    window.putting = [];
     const wait = Zukei.wait;
     Zukei.wait = function (...parts) {
       const wakeUp = parts.pop();
@@ -119,8 +126,12 @@ async function open(isLesson, count, from = server) {
     for (const name of ['show', 'showWhole']) {
       const show = Zukei[name];
       Zukei[name] = function (...parts) {
+        const start = performance.now();
         show.apply(this, parts);
-        if (woken !== null) window.drawn.push(performance.now() - woken);
+        if (woken !== null) {
+          window.drawn.push(performance.now() - woken);
+          window.putting.push(performance.now() - start);
+        }
         woken = null;
       };
     }
@@ -130,12 +141,18 @@ async function open(isLesson, count, from = server) {
     await page.setViewportSize(size);
     await page.waitForTimeout(count > 0 ? 3000 : 500);
   }
-  await page.evaluate(() => { window.drawn = []; });
+  await page.evaluate(() => { window.drawn = []; window.putting = []; });
   return { page, context, openMs, module, name: `the lesson after ${count} marks` };
 }
 
 // Resizes every page in turn, `rounds` times to each size; each page's median.
 async function resizeAll(pages) {
+  const client = profileTop > 0 ? await pages[0].context.newCDPSession(pages[0].page) : null;
+  if (client) {
+    await client.send('Profiler.enable');
+    await client.send('Profiler.setSamplingInterval', { interval: 50 });
+    await client.send('Profiler.start');
+  }
   for (let round = 0; round < rounds; ++round) {
     for (const size of [sizes[1], sizes[0]]) {
       for (const { page, name } of pages) {
@@ -148,7 +165,30 @@ async function resizeAll(pages) {
       }
     }
   }
-  return Promise.all(pages.map(async ({ page }) => median(await page.evaluate(() => window.drawn))));
+  if (client) printProfile((await client.send('Profiler.stop')).profile);
+  return Promise.all(pages.map(async ({ page }) => {
+    const { drawn, putting } = await page.evaluate(() => ({ drawn: window.drawn, putting: window.putting }));
+    return Object.assign(new Number(median(drawn)), { putting: putting ? median(putting) : null });
+  }));
+}
+
+// Self time by function over the profile, the idle and the program's own nodes left out.
+function printProfile(profile) {
+  const byNode = new Map(profile.nodes.map((node) => [node.id, node]));
+  const counts = new Map();
+  for (const id of profile.samples) {
+    const name = byNode.get(id).callFrame.functionName || '(anonymous)';
+    counts.set(name, (counts.get(name) || 0) + 1);
+  }
+  const outside = new Set(['(idle)', '(program)', '(garbage collector)']);
+  let busy = 0;
+  for (const [name, count] of counts) if (!outside.has(name)) busy += count;
+  console.log(`profile of ${rounds * 2} resizes after the trail: ${busy} busy samples of 50 us ` +
+    `(${(busy * 0.05 / (rounds * 2)).toFixed(1)} ms a resize)`);
+  for (const [name, count] of [...counts].filter(([name]) => !outside.has(name))
+    .sort((a, b) => b[1] - a[1]).slice(0, profileTop)) {
+    console.log(`${(100 * count / busy).toFixed(1).padStart(5)} %  ${name.slice(0, 110)}`);
+  }
 }
 
 const trail = await open(true, marks);
@@ -158,11 +198,13 @@ const besideTrail = besideServer ? await open(true, marks, besideServer) : null;
 const besidePlain = besideServer ? await open(true, 0, besideServer) : null;
 const pages = [trail, plain, baseline, besideTrail, besidePlain].filter(Boolean);
 const [afterTrail, noTrail, ready, besideAfterTrail, besideNoTrail] = await resizeAll(pages);
+// After each lesson's line, the part of it spent in the page's show or showWhole (sizing
+// the canvas and putting the picture), the rest being the lesson's own (the whole picture).
 const line = (what, ms) =>
   console.log(`${what.padEnd(64)} ${ms.toFixed(2).padStart(8)} ms ${(ms / ready).toFixed(2)
-    .padStart(7)}x`);
+    .padStart(7)}x` + (ms.putting != null ? `   (putting it ${ms.putting.toFixed(2)} ms)` : ''));
 console.log(`web page resized ${sizes.map((s) => `${s.width} x ${s.height}`).join(' <-> ')}, ` +
-  `medians of ${rounds * 2}, cross-origin isolated`);
+  `medians of ${rounds * 2}, ${isolated ? 'cross-origin isolated' : 'not isolated'}`);
 line(`lesson after a trail of ${marks} marks (${trail.module}; opened in ` +
   `${(trail.openMs / 1000).toFixed(1)} s)`, afterTrail);
 line(`lesson with no trail (${plain.module})`, noTrail);

@@ -2,6 +2,7 @@
 // the picture compose() makes, whatever was drawn, written or cleared, and every pixel that
 // changed must lie inside the region update() reports.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstring>
 #include <functional>
@@ -181,23 +182,52 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndFormats, FrameUpdate,
                          });
 
 // A picture of thousands of shapes (a long pen trail) is drawn whole in tiles on several
-// threads, leaving out the marks that later ones paint over: it must be the very picture
-// that a frame brought up to date mark by mark holds, which never takes that way.
+// threads, or with one mask over the whole picture on one core (as in the page's
+// single-thread module), leaving out the marks that later ones paint over: it must be the
+// very picture that a frame brought up to date mark by mark holds, which never takes that
+// way.
 struct TrailCase {
   double scale;
   PixelFormat format;
   bool smooth;
+  bool oneCore;
 };
 
 void PrintTo(const TrailCase& trail, std::ostream* out) {
   *out << "scale " << trail.scale << (trail.format == kBgrx ? " BGRX" : " RGBA")
-       << (trail.smooth ? " smooth" : " hard");
+       << (trail.smooth ? " smooth" : " hard") << (trail.oneCore ? " one core" : "");
 }
+
+// Keeps the calling thread to one of its cores while it lives, as a machine with one core.
+class OnOneCore {
+ public:
+  explicit OnOneCore(bool wanted) {
+    if (!wanted || sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &before_)) continue;
+      CPU_SET(cpu, &one);
+      break;
+    }
+    kept_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OnOneCore() {
+    if (kept_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+  bool kept() const { return kept_; }
+
+ private:
+  cpu_set_t before_{};
+  bool kept_ = false;
+};
 
 class LongTrail : public ::testing::TestWithParam<TrailCase> {};
 
 TEST_P(LongTrail, APictureDrawnWholeIsTheFrameDrawnMarkByMark) {
   const TrailCase trail = GetParam();
+  const OnOneCore oneCore(trail.oneCore);
+  ASSERT_EQ(oneCore.kept(), trail.oneCore) << "the test could not keep itself to one core";
   Screen screen;
   screen.setSmoothEdges(trail.smooth);
   Surface surface(trail.scale, trail.format);
@@ -216,8 +246,11 @@ TEST_P(LongTrail, APictureDrawnWholeIsTheFrameDrawnMarkByMark) {
       if (pick < 50) {
         const Primitive mark = drawing.penMark();
         screen.circle(mark.points[0].x, mark.points[0].y, mark.radius, mark.colour);
-      } else if (pick < 94) {  // a dense trail over the text, piling up
+      } else if (pick < 75) {  // a dense trail over the text, piling up
         screen.circle(x, y, 2.5f, drawing.uniform(1, 15));
+      } else if (pick < 94) {  // marks just alike, again and again (a pen over whole points)
+        screen.circle(float(drawing.uniform(0, 30) * 2), float(drawing.uniform(0, 12) * 2), 2.5f,
+                      drawing.uniform(1, 15));
       } else if (pick < 96) {
         screen.segment(x, y, drawing.real(-10, 650), drawing.real(-10, 410),
                        drawing.uniform(8, 15));
@@ -250,14 +283,18 @@ TEST_P(LongTrail, APictureDrawnWholeIsTheFrameDrawnMarkByMark) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScalesFormatsEdges, LongTrail,
-                         ::testing::Values(TrailCase{1, PixelFormat::rgbaBytes(), true},
-                                           TrailCase{2.5, kBgrx, true},
-                                           TrailCase{1.37, kBgrx, false},
-                                           TrailCase{0.25, PixelFormat::rgbaBytes(), true}),
+                         ::testing::Values(TrailCase{1, PixelFormat::rgbaBytes(), true, false},
+                                           TrailCase{2.5, kBgrx, true, false},
+                                           TrailCase{1.37, kBgrx, false, false},
+                                           TrailCase{0.25, PixelFormat::rgbaBytes(), true, false},
+                                           TrailCase{1, PixelFormat::rgbaBytes(), true, true},
+                                           TrailCase{2.5, kBgrx, true, true},
+                                           TrailCase{1.37, kBgrx, false, true}),
                          [](const ::testing::TestParamInfo<TrailCase>& info) {
                            return "scale" + std::to_string(int(info.param.scale * 100)) +
                                   (info.param.format == kBgrx ? "_bgrx" : "_rgba") +
-                                  (info.param.smooth ? "_smooth" : "_hard");
+                                  (info.param.smooth ? "_smooth" : "_hard") +
+                                  (info.param.oneCore ? "_one_core" : "");
                          });
 
 // The overlays stay where they are while the copy's proof lines turn (↑ ↓): from the
