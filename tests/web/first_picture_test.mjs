@@ -50,7 +50,7 @@ async function comparePictures([first, second]) {
 }
 
 // Runs in the page: the kept picture as it shows, put together from where its parts are on
-// the page over its box's own colour (a data URL), the parts' alt texts, and its place and
+// the page over the page's own colour (a data URL), the parts' alt texts, and its place and
 // size in device pixels.
 function keptPicture() {
   const shown = document.getElementById('first-picture');
@@ -60,6 +60,8 @@ function keptPicture() {
   copy.width = at(box.width);
   copy.height = at(box.height);
   const context = copy.getContext('2d');
+  context.fillStyle = getComputedStyle(document.body).backgroundColor;
+  context.fillRect(0, 0, copy.width, copy.height);
   context.fillStyle = getComputedStyle(shown).backgroundColor;
   context.fillRect(0, 0, copy.width, copy.height);
   const pieces = [...shown.querySelectorAll('img')];
