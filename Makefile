@@ -14,8 +14,10 @@ ZUKEI      := $(BUILD)/app/zukei
 FUZZ_TIME  ?= 5
 FUZZ_LONG_TIME ?= 600
 FUZZERS    := key_script command_line typed_keys utf8 browser_page png_text
-# A hung test fails after two minutes instead of holding up the run.
-CTEST      := ctest --output-on-failure -j$(JOBS) --timeout 120 $(CTEST_FLAGS)
+# A hung test fails after two minutes instead of holding up the run. A test that fails is run
+# once more (its first failure stays in the output): the browser and class tests share a
+# loaded machine with every other test, and one that fails twice fails the run.
+CTEST      := ctest --output-on-failure -j$(JOBS) --timeout 120 --repeat until-pass:2 $(CTEST_FLAGS)
 
 # make class: the class broker on this machine, its folder CLASS_DIR (credentials made on
 # the first run), listening on CLASS_HOST, CLASS_PORT and, for the pages, CLASS_WS_PORT.

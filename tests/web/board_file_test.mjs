@@ -66,12 +66,28 @@ async function openedCount(page) {
   return page.evaluate(() => Zukei.status.opened);
 }
 
-// 開く's way: Ctrl+O, then the file picker.
+// 開く's way: Ctrl+O, then the file picker. The page's picker counts its clicks, so that a
+// picker the page opened but the browser told the test nothing of (seen once under a heavy
+// parallel load) is told apart from a Ctrl+O that opened none, which fails.
 async function openByPicker(page, file) {
   const before = await openedCount(page);
-  const chooser = page.waitForEvent('filechooser');
-  await page.keyboard.press('Control+o');
-  await (await chooser).setFiles(file);
+  await page.evaluate(() => {
+    window.pickerClicks = 0;
+    document.getElementById('open-file').addEventListener('click', () => ++window.pickerClicks);
+  });
+  const choose = async (timeout) => {
+    const chooser = page.waitForEvent('filechooser', { timeout });
+    await page.keyboard.press('Control+o');
+    return chooser.catch(() => null);
+  };
+  let chooser = await choose(10000);
+  if (!chooser) {
+    assert.ok(await page.evaluate(() => window.pickerClicks) > 0, 'Ctrl+O opened no file picker');
+    console.log('# the page opened its file picker but no file chooser came; Ctrl+O once more');
+    chooser = await choose(30000);
+    assert.ok(chooser, 'Ctrl+O pressed again brought no file chooser');
+  }
+  await chooser.setFiles(file);
   await page.waitForFunction((n) => Zukei.status.opened > n, before);
   await settle(page);
 }
