@@ -142,8 +142,16 @@
   function encode() {
     const { width, height } = canvas;
     const pixels = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-    const parts = partsOf(pixels, width, height);
+    let parts = partsOf(pixels, width, height);
     if (parts.length === 0) return Promise.resolve(null);
+    // Many small parts: one around them all instead (index.html takes at most 256).
+    if (parts.length > 64) {
+      const left = Math.min(...parts.map((part) => part[0]));
+      const top = Math.min(...parts.map((part) => part[1]));
+      const right = Math.max(...parts.map((part) => part[0] + part[2]));
+      const bottom = Math.max(...parts.map((part) => part[1] + part[3]));
+      parts = [[left, top, right - left, bottom - top]];
+    }
     const spriteWidth = Math.max(...parts.map((part) => part[2]));
     const spriteHeight = parts.reduce((sum, part) => sum + part[3], 0);
     const sprite = new Uint8ClampedArray(spriteWidth * spriteHeight * 4);
