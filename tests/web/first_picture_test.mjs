@@ -49,13 +49,32 @@ async function comparePictures([first, second]) {
   return { sizes: [a.size, b.size], different };
 }
 
-// Runs in the page: the kept picture's address, and its place and size in device pixels.
+// Runs in the page: the kept picture as it shows, put together from where its parts are on
+// the page over the page's own colour (a data URL), the parts' alt texts, and its place and
+// size in device pixels.
 function keptPicture() {
   const shown = document.getElementById('first-picture');
   const box = shown.getBoundingClientRect();
+  const at = (n) => Math.round(n * devicePixelRatio);
+  const copy = document.createElement('canvas');
+  copy.width = at(box.width);
+  copy.height = at(box.height);
+  const context = copy.getContext('2d');
+  context.fillStyle = getComputedStyle(document.body).backgroundColor;
+  context.fillRect(0, 0, copy.width, copy.height);
+  context.fillStyle = getComputedStyle(shown).backgroundColor;
+  context.fillRect(0, 0, copy.width, copy.height);
+  const pieces = [...shown.querySelectorAll('img')];
+  for (const piece of pieces) {
+    const part = piece.parentElement.getBoundingClientRect();
+    const image = piece.getBoundingClientRect();
+    const [width, height] = [at(part.width), at(part.height)];
+    context.drawImage(piece, at(part.left - image.left), at(part.top - image.top), width, height,
+      at(part.left - box.left), at(part.top - box.top), width, height);
+  }
   return {
-    src: shown.src, hidden: shown.getAttribute('aria-hidden'), alt: shown.alt,
-    box: [box.left, box.top, box.width * devicePixelRatio, box.height * devicePixelRatio],
+    picture: copy.toDataURL(), hidden: shown.getAttribute('aria-hidden'),
+    alts: pieces.map((piece) => piece.alt), box: [box.left, box.top, box.width * devicePixelRatio, box.height * devicePixelRatio],
   };
 }
 
@@ -98,17 +117,17 @@ test('a kept first picture shows as the headless picture until the lesson replac
     });
     await page.reload();
     await page.waitForFunction(() => {
-      const shown = document.getElementById('first-picture');
-      return shown && shown.complete && shown.naturalWidth > 0;
+      const pieces = [...(document.getElementById('first-picture')?.querySelectorAll('img') ?? [])];
+      return pieces.length > 0 && pieces.every((piece) => piece.complete && piece.naturalWidth > 0);
     });
     assert.equal(await page.evaluate(() => Zukei.status.firstPictureMs), null, 'the lesson is not live yet');
     assert.equal(await page.evaluate(() => window.earlyKey), true, '→ pressed before page.js ran');
     const picture = await page.evaluate(keptPicture);
-    const kept = await page.evaluate(comparePictures, [picture.src, start]);
+    const kept = await page.evaluate(comparePictures, [picture.picture, start]);
     assert.deepEqual(kept.sizes[0], kept.sizes[1], 'kept picture size');
     assert.equal(kept.different, 0, 'the kept picture is the headless picture');
     assert.equal(picture.hidden, 'true');
-    assert.equal(picture.alt, '');
+    assert.ok(picture.alts.every((alt) => alt === ''), 'its parts have no text');
     assert.equal(await page.locator('#loading').isVisible(), false, 'no loading line beside it');
 
     await page.keyboard.press('d');
