@@ -13,6 +13,9 @@ const cachePrefix = 'zukei ' + self.registration.scope + ' ';
 const cacheName = cachePrefix + version;
 // The lesson's first picture at one size, as a page kept it (first_picture.js).
 const firstPictureName = /^first-picture-[0-9a-f]{8}\.png$/;
+// The page, and the queries at which pages kept their first pictures (for the preload below).
+const pageAddress = () => new URL('index.html', self.registration.scope).href;
+const hintsAddress = () => new URL('first-picture-hints.json', self.registration.scope).href;
 
 // The files a page loads (scripts, the module, style, icons, manifest: all but pages) come
 // straight from this version's cache, read by the browser without waking this worker, where
@@ -54,8 +57,43 @@ self.addEventListener('activate', function (event) {
       if (name.startsWith(cachePrefix) && name !== cacheName) await caches.delete(name);
     }
     await self.clients.claim();
+    hold();
   })());
 });
+
+// The page and the kept first pictures are answered from the worker's memory, with no read
+// of its cache: their bytes, status and headers, read from this version's cache when the
+// worker starts and again whenever it changes what the cache holds (activation, a picture
+// kept). Until then (and if a read fails) the cache answers them.
+let held = null;
+let reads = 0;
+async function hold() {
+  const read = ++reads;
+  let got = null;
+  try {
+    const cache = await caches.open(cacheName);
+    const pictures = (await cache.keys()).map((request) => withoutQuery(request.url))
+      .filter((address) => firstPictureName.test(address.split('/').pop()));
+    const [page, hints, kept] = await Promise.all([
+      cache.match(pageAddress()).then(inMemory),
+      cache.match(hintsAddress()).then((answer) => answer ? answer.json().catch(() => null) : null),
+      Promise.all(pictures.map((address) => cache.match(address).then(inMemory)))]);
+    if (page) got = { page: page, hints: hints, pictures: new Map(pictures.map((address, i) => [address, kept[i]])) };
+  } catch (error) {
+    got = null;
+  }
+  // A later read holds what the cache holds now.
+  if (read === reads) held = got;
+}
+async function inMemory(answer) {
+  if (!answer) return null;
+  return { body: await answer.arrayBuffer(), status: answer.status,
+    statusText: answer.statusText, headers: [...answer.headers] };
+}
+const fromMemory = (kept, more) => new Response(kept.body, { status: kept.status,
+  statusText: kept.statusText, headers: kept.headers.concat(more || []) });
+const withoutQuery = (address) => address.split(/[?#]/)[0];
+hold();
 
 self.addEventListener('fetch', function (event) {
   const request = event.request;
@@ -64,6 +102,18 @@ self.addEventListener('fetch', function (event) {
   if (!url.href.startsWith(self.registration.scope)) return;
   // The site's folder itself is its page.
   const key = url.pathname.endsWith('/') ? new URL('index.html', url).href : request;
+  const name = url.pathname.split('/').pop();
+  const address = withoutQuery(typeof key === 'string' ? key : key.url);
+  if (held && request.mode === 'navigate' && address === pageAddress()) {
+    const picture = preloaded(held.hints, url.search);
+    event.respondWith(fromMemory(held.page, picture ? [['Link', preloadLink(picture)]] : []));
+    return;
+  }
+  if (held && firstPictureName.test(name)) {
+    const picture = held.pictures.get(address);
+    event.respondWith(picture ? fromMemory(picture) : new Response(null, { status: 204 }));
+    return;
+  }
   event.respondWith((async function () {
     const cache = await caches.open(cacheName);
     // A query (index.html?scale=2) selects nothing on the server.
@@ -74,7 +124,7 @@ self.addEventListener('fetch', function (event) {
     }
     // A kept first picture that is not (or no longer) here is none: the page shows nothing
     // for it, and the server is not asked.
-    if (!cached && firstPictureName.test(url.pathname.split('/').pop())) {
+    if (!cached && firstPictureName.test(name)) {
       return new Response(null, { status: 204 });
     }
     return cached || fetch(request);
@@ -84,12 +134,16 @@ self.addEventListener('fetch', function (event) {
 // The page at an address whose query last kept a first picture is answered with that
 // picture preloaded (a Link header): its fetch starts as the page arrives, well before the
 // page's script asks for it (if the window's size is another, the script asks for none).
-const hintsAddress = () => new URL('first-picture-hints.json', self.registration.scope).href;
-function withPreload(page, query, hints) {
+function preloaded(hints, query) {
   const name = hints && hints[query];
-  if (typeof name !== 'string' || !firstPictureName.test(name)) return page;
+  return typeof name === 'string' && firstPictureName.test(name) ? name : null;
+}
+const preloadLink = (name) => '<' + name + '>; rel=preload; as=image';
+function withPreload(page, query, hints) {
+  const name = preloaded(hints, query);
+  if (!name) return page;
   const headers = new Headers(page.headers);
-  headers.append('Link', '<' + name + '>; rel=preload; as=image');
+  headers.append('Link', preloadLink(name));
   return new Response(page.body, { status: page.status, statusText: page.statusText, headers: headers });
 }
 
@@ -127,6 +181,8 @@ self.addEventListener('message', function (event) {
     } catch (error) {
       kept = false;
     }
+    // Held as the cache now holds it before the page lists it.
+    await hold();
     port.postMessage(kept);
   })());
 });
