@@ -21,23 +21,30 @@ const hintsAddress = () => new URL('first-picture-hints.json', self.registration
 // straight from this version's cache, read by the browser without waking this worker, where
 // the browser routes requests so; elsewhere, and for pages (a query, the folder's own
 // address), the fetch handler below answers. A file missing there comes from the network.
+// While the worker is stopped (the browser stops an idle one), the page without a query,
+// where the installed app starts, comes from the cache too, without waiting for the worker
+// to start (with no preload of its picture, which the page asks for from its head).
 async function routeFilesToCache(event) {
   if (!event.addRoutes || typeof URLPattern === 'undefined') return;
   const folder = new URL(self.registration.scope).pathname.replace(/[\\:*?+(){}.]/g, '\\$&');
-  const within = new URLPattern({ pathname: folder + '*', baseURL: self.registration.scope });
+  const pattern = (pathname, more) => new URLPattern(Object.assign(
+    { pathname: folder + pathname, baseURL: self.registration.scope }, more));
+  const fromCache = { cacheName: cacheName };
   // A kept first picture goes to the fetch handler, which answers a missing one itself.
-  const kept = new URLPattern({ pathname: folder + 'first-picture-*', baseURL: self.registration.scope });
-  const routes = [{ condition: { urlPattern: kept }, source: 'fetch-event' }].concat(
+  const files = [{ condition: { urlPattern: pattern('first-picture-*') }, source: 'fetch-event' }].concat(
     ['script', 'style', 'image', 'manifest', ''].map(function (destination) {
-      return {
-        condition: { requestDestination: destination, urlPattern: within },
-        source: { cacheName: cacheName },
-      };
+      return { condition: { requestDestination: destination, urlPattern: pattern('*') }, source: fromCache };
     }));
-  try {
-    await event.addRoutes(routes);
-  } catch (error) {
-    // The fetch handler answers them all.
+  const start = { condition: { urlPattern: pattern('index.html', { search: '' }),
+    requestMode: 'navigate', runningStatus: 'not-running' }, source: fromCache };
+  for (const routes of [[start].concat(files), files]) {
+    try {
+      await event.addRoutes(routes);
+      return;
+    } catch (error) {
+      // A browser that knows no running status takes the routes without it; one that takes
+      // no routes has the fetch handler answer everything.
+    }
   }
 }
 
@@ -57,34 +64,35 @@ self.addEventListener('activate', function (event) {
       if (name.startsWith(cachePrefix) && name !== cacheName) await caches.delete(name);
     }
     await self.clients.claim();
-    hold();
+    holding = hold();
   })());
 });
 
 // The page and the kept first pictures are answered from the worker's memory, with no read
-// of its cache: their bytes, status and headers, read from this version's cache when the
-// worker starts and again whenever it changes what the cache holds (activation, a picture
-// kept). Until then (and if a read fails) the cache answers them.
+// of its cache: their bytes, status and headers (and the kept pictures' queries), read from
+// this version's cache when the worker starts and again whenever it changes what the cache
+// holds (activation, a picture kept). A page asked for before the first read is done waits
+// for it; if a read fails, the cache answers.
 let held = null;
 let reads = 0;
 async function hold() {
   const read = ++reads;
-  let got = null;
   try {
     const cache = await caches.open(cacheName);
-    const pictures = (await cache.keys()).map((request) => withoutQuery(request.url))
+    const [page, hints] = await Promise.all([cache.match(pageAddress()).then(inMemory),
+      cache.match(hintsAddress()).then((answer) => answer ? answer.json().catch(() => null) : null)]);
+    if (read !== reads) return;  // A later read holds what the cache holds now.
+    held = page ? { page: page, hints: hints, pictures: null } : null;
+    if (!held) return;
+    const addresses = (await cache.keys()).map((request) => withoutQuery(request.url))
       .filter((address) => firstPictureName.test(address.split('/').pop()));
-    const [page, hints, kept] = await Promise.all([
-      cache.match(pageAddress()).then(inMemory),
-      cache.match(hintsAddress()).then((answer) => answer ? answer.json().catch(() => null) : null),
-      Promise.all(pictures.map((address) => cache.match(address).then(inMemory)))]);
-    if (page) got = { page: page, hints: hints, pictures: new Map(pictures.map((address, i) => [address, kept[i]])) };
+    const pictures = await Promise.all(addresses.map((address) => cache.match(address).then(inMemory)));
+    if (read === reads) held.pictures = new Map(addresses.map((address, i) => [address, pictures[i]]));
   } catch (error) {
-    got = null;
+    if (read === reads) held = null;
   }
-  // A later read holds what the cache holds now.
-  if (read === reads) held = got;
 }
+let holding = hold();
 async function inMemory(answer) {
   if (!answer) return null;
   return { body: await answer.arrayBuffer(), status: answer.status,
@@ -93,7 +101,26 @@ async function inMemory(answer) {
 const fromMemory = (kept, more) => new Response(kept.body, { status: kept.status,
   statusText: kept.statusText, headers: kept.headers.concat(more || []) });
 const withoutQuery = (address) => address.split(/[?#]/)[0];
-hold();
+// What the worker holds after a picture was kept: the picture read back, the dropped ones
+// gone, the new queries; all read anew if the pictures are not held yet.
+async function holdKept(cache, name, names, hints) {
+  const address = new URL(name, self.registration.scope).href;
+  const picture = await cache.match(address).then(inMemory);
+  if (!held || !held.pictures || !picture) {
+    await (holding = hold());
+    return;
+  }
+  ++reads;  // A read begun before holds less than this.
+  for (const each of [...held.pictures.keys()]) {
+    if (names.indexOf(each.split('/').pop()) < 0) held.pictures.delete(each);
+  }
+  held.pictures.set(address, picture);
+  held.hints = hints;
+}
+function heldPage(query) {
+  const picture = preloaded(held.hints, query);
+  return fromMemory(held.page, picture ? [['Link', preloadLink(picture)]] : []);
+}
 
 self.addEventListener('fetch', function (event) {
   const request = event.request;
@@ -102,34 +129,35 @@ self.addEventListener('fetch', function (event) {
   if (!url.href.startsWith(self.registration.scope)) return;
   // The site's folder itself is its page.
   const key = url.pathname.endsWith('/') ? new URL('index.html', url).href : request;
-  const name = url.pathname.split('/').pop();
   const address = withoutQuery(typeof key === 'string' ? key : key.url);
-  if (held && request.mode === 'navigate' && address === pageAddress()) {
-    const picture = preloaded(held.hints, url.search);
-    event.respondWith(fromMemory(held.page, picture ? [['Link', preloadLink(picture)]] : []));
+  if (request.mode === 'navigate' && address === pageAddress()) {
+    event.respondWith(held ? heldPage(url.search)
+      : holding.then(() => held ? heldPage(url.search) : fromCache(request, url, key)));
     return;
   }
-  if (held && firstPictureName.test(name)) {
+  if (held && held.pictures && firstPictureName.test(address.split('/').pop())) {
     const picture = held.pictures.get(address);
     event.respondWith(picture ? fromMemory(picture) : new Response(null, { status: 204 }));
     return;
   }
-  event.respondWith((async function () {
-    const cache = await caches.open(cacheName);
-    // A query (index.html?scale=2) selects nothing on the server.
-    const [cached, hints] = await Promise.all([cache.match(key, { ignoreSearch: true }),
-      request.mode === 'navigate' ? cache.match(hintsAddress()) : null]);
-    if (cached && hints) {
-      return withPreload(cached, url.search, await hints.json().catch(function () { return null; }));
-    }
-    // A kept first picture that is not (or no longer) here is none: the page shows nothing
-    // for it, and the server is not asked.
-    if (!cached && firstPictureName.test(name)) {
-      return new Response(null, { status: 204 });
-    }
-    return cached || fetch(request);
-  })());
+  event.respondWith(fromCache(request, url, key));
 });
+
+async function fromCache(request, url, key) {
+  const cache = await caches.open(cacheName);
+  // A query (index.html?scale=2) selects nothing on the server.
+  const [cached, hints] = await Promise.all([cache.match(key, { ignoreSearch: true }),
+    request.mode === 'navigate' ? cache.match(hintsAddress()) : null]);
+  if (cached && hints) {
+    return withPreload(cached, url.search, await hints.json().catch(function () { return null; }));
+  }
+  // A kept first picture that is not (or no longer) here is none: the page shows nothing
+  // for it, and the server is not asked.
+  if (!cached && firstPictureName.test(url.pathname.split('/').pop())) {
+    return new Response(null, { status: 204 });
+  }
+  return cached || fetch(request);
+}
 
 // The page at an address whose query last kept a first picture is answered with that
 // picture preloaded (a Link header): its fetch starts as the page arrives, well before the
@@ -176,13 +204,13 @@ self.addEventListener('message', function (event) {
         }
         await cache.put(hintsAddress(), new Response(JSON.stringify(hints),
           { headers: { 'Content-Type': 'application/json' } }));
+        // Held as the cache now holds it before the page lists it.
+        await holdKept(cache, data.firstPicture, names, hints);
         kept = true;
       }
     } catch (error) {
       kept = false;
     }
-    // Held as the cache now holds it before the page lists it.
-    await hold();
     port.postMessage(kept);
   })());
 });
