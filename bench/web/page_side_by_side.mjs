@@ -15,7 +15,7 @@
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
 //                                      [--starts N] [--beside OLD_SITE_DIR] [--isolated]
-//                                      [--raw] [--settle MS] [--stopped]
+//                                      [--raw] [--settle MS] [--stopped] [--query Q]
 // (--raw: every start's times; --settle: the pause after a start that kept its first
 // picture, before the timed cached starts, 200 ms; --stopped: one more new window, with the
 // service worker stopped first, as the browser stops an idle one)
@@ -29,10 +29,13 @@ const keys = Number(argument('--keys', '200'));
 const idleSeconds = Number(argument('--idle', '10'));
 const startRuns = Number(argument('--starts', '9'));
 const withStopped = process.argv.includes('--stopped');
+// --query '': the lesson's starts at the installed app's start address (its own scale, for
+// the window) instead of at scale 2.
 const beside = argument('--beside', null);
 const scale = 2;  // both pages at 1280 x 890
 const width = Math.round(640 * scale);
 const height = Math.round(400 * scale / Math.fround(0.899));
+const startQuery = argument('--query', `?scale=${scale}`);
 
 // The baseline: a canvas of the same size and a ready image that each key puts on it.
 const staticDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zukei-static-page-'));
@@ -242,9 +245,9 @@ const besideServer = beside ? await startServer(path.resolve(beside), startsServ
 // In turns, one start of each page after the other, as the keys below.
 const starts = { lesson: [], baseline: [], beside: [] };
 for (let run = 0; run < startRuns; ++run) {
-  starts.lesson.push(await firstPicture(`${server.url}/index.html?scale=${scale}`, true));
+  starts.lesson.push(await firstPicture(`${server.url}/index.html${startQuery}`, true));
   if (besideServer) {
-    starts.beside.push(await firstPicture(`${besideServer.url}/index.html?scale=${scale}`, true));
+    starts.beside.push(await firstPicture(`${besideServer.url}/index.html${startQuery}`, true));
   }
   starts.baseline.push(await firstPicture(`${baselineServer.url}/index.html`, false));
 }
