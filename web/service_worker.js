@@ -75,6 +75,7 @@ self.addEventListener('activate', function (event) {
 // for it; if a read fails, the cache answers.
 let held = null;
 let reads = 0;
+// The page first (what a page asked for meanwhile waits for), then the pictures.
 async function hold() {
   const read = ++reads;
   try {
@@ -83,15 +84,22 @@ async function hold() {
       cache.match(hintsAddress()).then((answer) => answer ? answer.json().catch(() => null) : null)]);
     if (read !== reads) return;  // A later read holds what the cache holds now.
     held = page ? { page: page, hints: hints, pictures: null } : null;
-    if (!held) return;
-    const addresses = (await cache.keys()).map((request) => withoutQuery(request.url))
-      .filter((address) => firstPictureName.test(address.split('/').pop()));
-    const pictures = await Promise.all(addresses.map((address) => cache.match(address).then(inMemory)));
-    if (read === reads) held.pictures = new Map(addresses.map((address, i) => [address, pictures[i]]));
+    if (held) holdingPictures = holdPictures(cache, read, held);
   } catch (error) {
     if (read === reads) held = null;
   }
 }
+async function holdPictures(cache, read, into) {
+  try {
+    const addresses = (await cache.keys()).map((request) => withoutQuery(request.url))
+      .filter((address) => firstPictureName.test(address.split('/').pop()));
+    const pictures = await Promise.all(addresses.map((address) => cache.match(address).then(inMemory)));
+    if (read === reads) into.pictures = new Map(addresses.map((address, i) => [address, pictures[i]]));
+  } catch (error) {
+    // The cache answers them.
+  }
+}
+let holdingPictures = null;
 let holding = hold();
 async function inMemory(answer) {
   if (!answer) return null;
@@ -108,6 +116,7 @@ async function holdKept(cache, name, names, hints) {
   const picture = await cache.match(address).then(inMemory);
   if (!held || !held.pictures || !picture) {
     await (holding = hold());
+    await holdingPictures;
     return;
   }
   ++reads;  // A read begun before holds less than this.
