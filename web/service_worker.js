@@ -72,7 +72,7 @@ self.addEventListener('activate', function (event) {
 // of its cache: their bytes, status and headers (and the kept pictures' queries), read from
 // this version's cache when the worker starts and again whenever it changes what the cache
 // holds (activation, a picture kept). A page asked for before the first read is done waits
-// for it; if a read fails, the cache answers.
+// for it; a picture not held (yet) and anything after a failed read come from the cache.
 let held = null;
 let reads = 0;
 // The page first (what a page asked for meanwhile waits for), then the pictures.
@@ -84,7 +84,7 @@ async function hold() {
       cache.match(hintsAddress()).then((answer) => answer ? answer.json().catch(() => null) : null)]);
     if (read !== reads) return;  // A later read holds what the cache holds now.
     held = page ? { page: page, hints: hints, pictures: null } : null;
-    if (held) holdingPictures = holdPictures(cache, read, held);
+    if (held) holdPictures(cache, read, held);
   } catch (error) {
     if (read === reads) held = null;
   }
@@ -99,7 +99,6 @@ async function holdPictures(cache, read, into) {
     // The cache answers them.
   }
 }
-let holdingPictures = null;
 let holding = hold();
 async function inMemory(answer) {
   if (!answer) return null;
@@ -110,21 +109,18 @@ const fromMemory = (kept, more) => new Response(kept.body, { status: kept.status
   statusText: kept.statusText, headers: kept.headers.concat(more || []) });
 const withoutQuery = (address) => address.split(/[?#]/)[0];
 // What the worker holds after a picture was kept: the picture read back, the dropped ones
-// gone, the new queries; all read anew if the pictures are not held yet.
-async function holdKept(cache, name, names, hints) {
+// gone; all read anew if the pictures are not held yet.
+async function holdKept(cache, name, names) {
   const address = new URL(name, self.registration.scope).href;
-  const picture = await cache.match(address).then(inMemory);
+  const picture = await cache.match(address).then(inMemory).catch(() => null);
   if (!held || !held.pictures || !picture) {
     await (holding = hold());
-    await holdingPictures;
     return;
   }
-  ++reads;  // A read begun before holds less than this.
   for (const each of [...held.pictures.keys()]) {
     if (names.indexOf(each.split('/').pop()) < 0) held.pictures.delete(each);
   }
   held.pictures.set(address, picture);
-  held.hints = hints;
 }
 function heldPage(query) {
   const picture = preloaded(held.hints, query);
@@ -144,9 +140,9 @@ self.addEventListener('fetch', function (event) {
       : holding.then(() => held ? heldPage(url.search) : fromCache(request, url, key)));
     return;
   }
-  if (held && held.pictures && firstPictureName.test(address.split('/').pop())) {
-    const picture = held.pictures.get(address);
-    event.respondWith(picture ? fromMemory(picture) : new Response(null, { status: 204 }));
+  const picture = held && held.pictures && held.pictures.get(address);
+  if (picture) {
+    event.respondWith(fromMemory(picture));
     return;
   }
   event.respondWith(fromCache(request, url, key));
@@ -213,9 +209,16 @@ self.addEventListener('message', function (event) {
         }
         await cache.put(hintsAddress(), new Response(JSON.stringify(hints),
           { headers: { 'Content-Type': 'application/json' } }));
-        // Held as the cache now holds it before the page lists it.
-        await holdKept(cache, data.firstPicture, names, hints);
         kept = true;
+        // The queries at once, the pictures after the answer (one not held yet comes from
+        // the cache meanwhile).
+        if (held) {
+          ++reads;  // A read begun before holds less than this.
+          held.hints = hints;
+        }
+        port.postMessage(kept);
+        await holdKept(cache, data.firstPicture, names);
+        return;
       }
     } catch (error) {
       kept = false;
