@@ -75,16 +75,18 @@ self.addEventListener('activate', function (event) {
 // for it; a picture not held (yet) and anything after a failed read come from the cache.
 let held = null;
 let reads = 0;
-// The page first (what a page asked for meanwhile waits for), then the pictures.
-async function hold() {
+// The page first (what a page asked for meanwhile waits for), then the pictures; at the
+// worker's start the pictures only after a page's first picture was answered from the cache
+// (their reads would hold up that answer).
+async function hold(withPictures = true) {
   const read = ++reads;
   try {
     const cache = await caches.open(cacheName);
     const [page, hints] = await Promise.all([cache.match(pageAddress()).then(inMemory),
       cache.match(hintsAddress()).then((answer) => answer ? answer.json().catch(() => null) : null)]);
     if (read !== reads) return;  // A later read holds what the cache holds now.
-    held = page ? { page: page, hints: hints, pictures: null } : null;
-    if (held) holdPictures(cache, read, held);
+    held = page ? { page: page, hints: hints, pictures: null, later: !withPictures } : null;
+    if (held && withPictures) holdPictures(cache, read, held);
   } catch (error) {
     if (read === reads) held = null;
   }
@@ -99,7 +101,7 @@ async function holdPictures(cache, read, into) {
     // The cache answers them.
   }
 }
-let holding = hold();
+let holding = hold(false);
 async function inMemory(answer) {
   if (!answer) return null;
   return { body: await answer.arrayBuffer(), status: answer.status,
@@ -145,7 +147,14 @@ self.addEventListener('fetch', function (event) {
     event.respondWith(fromMemory(picture));
     return;
   }
-  event.respondWith(fromCache(request, url, key));
+  const answer = fromCache(request, url, key);
+  event.respondWith(answer);
+  if (held && held.later && firstPictureName.test(address.split('/').pop())) {
+    const [into, read] = [held, reads];
+    into.later = false;
+    event.waitUntil(answer.catch(() => null).then(() => caches.open(cacheName))
+      .then((cache) => holdPictures(cache, read, into)));
+  }
 });
 
 async function fromCache(request, url, key) {
