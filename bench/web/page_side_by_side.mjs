@@ -15,9 +15,10 @@
 //
 // node bench/web/page_side_by_side.mjs [--site SITE_DIR] [--keys N] [--idle SECONDS]
 //                                      [--starts N] [--beside OLD_SITE_DIR] [--isolated]
-//                                      [--raw] [--settle MS]
+//                                      [--raw] [--settle MS] [--stopped] [--query Q]
 // (--raw: every start's times; --settle: the pause after a start that kept its first
-// picture, before the timed cached starts, 200 ms)
+// picture, before the timed cached starts, 200 ms; --stopped: one more new window, with the
+// service worker stopped first, as the browser stops an idle one)
 // (playwright-core from tests/web: npm ci --prefix tests/web)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -27,10 +28,14 @@ import { argument, chromium, presentedProbe, site, startServer, tests } from './
 const keys = Number(argument('--keys', '200'));
 const idleSeconds = Number(argument('--idle', '10'));
 const startRuns = Number(argument('--starts', '9'));
+const withStopped = process.argv.includes('--stopped');
+// --query '': the lesson's starts at the installed app's start address (its own scale, for
+// the window) instead of at scale 2.
 const beside = argument('--beside', null);
 const scale = 2;  // both pages at 1280 x 890
 const width = Math.round(640 * scale);
 const height = Math.round(400 * scale / Math.fround(0.899));
+const startQuery = argument('--query', `?scale=${scale}`);
 
 // The baseline: a canvas of the same size and a ready image that each key puts on it.
 const staticDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zukei-static-page-'));
@@ -211,8 +216,23 @@ async function firstPicture(url, isLesson) {
   const opened = await context.newPage();
   await opened.goto(url);
   const newWindow = await read(opened);
+  // --stopped: a new window again with the worker stopped first, as an installed app finds
+  // it once the browser has stopped its idle worker (the static page: a plain new window).
+  let stopped = null;
+  if (withStopped) {
+    const client = await context.newCDPSession(opened);
+    await opened.waitForTimeout(Number(argument('--settle', '200')));
+    if (isLesson) {
+      await client.send('ServiceWorker.enable');
+      await client.send('ServiceWorker.stopAllWorkers');
+    }
+    await opened.close();
+    const again = await context.newPage();
+    await again.goto(url);
+    stopped = await read(again);
+  }
   await context.close();
-  return { fromServer, fromCache, newWindow };
+  return { fromServer, fromCache, newWindow, ...(stopped ? { stopped } : {}) };
 }
 
 const isolated = {
@@ -225,13 +245,13 @@ const besideServer = beside ? await startServer(path.resolve(beside), startsServ
 // In turns, one start of each page after the other, as the keys below.
 const starts = { lesson: [], baseline: [], beside: [] };
 for (let run = 0; run < startRuns; ++run) {
-  starts.lesson.push(await firstPicture(`${server.url}/index.html?scale=${scale}`, true));
+  starts.lesson.push(await firstPicture(`${server.url}/index.html${startQuery}`, true));
   if (besideServer) {
-    starts.beside.push(await firstPicture(`${besideServer.url}/index.html?scale=${scale}`, true));
+    starts.beside.push(await firstPicture(`${besideServer.url}/index.html${startQuery}`, true));
   }
   starts.baseline.push(await firstPicture(`${baselineServer.url}/index.html`, false));
 }
-const starts3 = ['fromServer', 'fromCache', 'newWindow'];
+const starts3 = ['fromServer', 'fromCache', 'newWindow', ...(withStopped ? ['stopped'] : [])];
 const startMedians = (list) => Object.fromEntries(starts3.map((what) => [what, {
   live: median(list.map((start) => start[what].live)),
   presented: median(list.map((start) => start[what].presented)),
@@ -283,7 +303,8 @@ if (besideKeys) {
 // The static page's start from the server is the baseline of every start; its own reload
 // and new window are printed beside it.
 const startNames = { fromServer: 'from the server', fromCache: "from the worker's cache, reloaded",
-  newWindow: "from the worker's cache, a new window" };
+  newWindow: "from the worker's cache, a new window",
+  stopped: "from the worker's cache, a new window, the worker stopped first" };
 const printStarts = (label, measured) => {
   for (const what of starts3) {
     const start = measured[what];

@@ -1,7 +1,8 @@
 // The page as an installed app: Chromium finds its manifest and reports nothing that keeps
 // it from being installed; after one visit it starts, with the module its server's headers
 // call for, and answers keys with no network; a
-// new build's service worker replaces the old one's cache; from a folder (file:) it works
+// new build's service worker replaces the old one's cache; with its worker stopped its start
+// address comes from the cache by a route; from a folder (file:) it works
 // without a service worker.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -109,6 +110,48 @@ test('after one visit the lesson starts and answers keys offline', async () => {
   await settle(page);
   await assertCanvasIs(page, segments, 'offline');
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('with its worker stopped the app starts from the cache: its start address by a route, a page with a query through the worker', async () => {
+  const { browser, server } = await chromiumSession();
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  const errors = [collectErrors(page)];
+  await page.goto(`${server.url}/index.html${scaleQuery}`);
+  await waitForPicture(page);
+  await waitForWorker(page);
+  // The workers' states, as DevTools tells them.
+  const client = await context.newCDPSession(page);
+  const states = new Map();
+  client.on('ServiceWorker.workerVersionUpdated', ({ versions }) => {
+    for (const each of versions) states.set(each.versionId, each.runningStatus);
+  });
+  await client.send('ServiceWorker.enable');
+  const stopWorkers = async () => {
+    // Asked again if a worker that was starting runs on.
+    for (;;) {
+      await client.send('ServiceWorker.stopAllWorkers');
+      for (let tries = 0; tries < 25; ++tries) {
+        if ([...states.values()].every((state) => state === 'stopped')) return;
+        await page.waitForTimeout(20);
+      }
+    }
+  };
+  // The start address of the manifest, and the page at a scale; as the browser stops an idle
+  // worker, before each.
+  for (const { query, source } of [{ query: '', source: 'cache' }, { query: scaleQuery, source: '' }]) {
+    await stopWorkers();
+    const started = await context.newPage();
+    errors.push(collectErrors(started));
+    await started.goto(`${server.url}/index.html${query}`);
+    await waitForPicture(started);
+    assert.equal(await started.evaluate(() =>
+      performance.getEntriesByType('navigation')[0].workerMatchedSourceType), source, `index.html${query}`);
+    assert.equal(await started.evaluate(() => crossOriginIsolated), isolated, `index.html${query}: its headers`);
+    await started.close();
+  }
+  assert.deepEqual(errors.flat(), []);
   await context.close();
 });
 

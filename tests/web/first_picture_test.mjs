@@ -197,6 +197,11 @@ test('a start whose first frame may differ shows no kept picture; four sizes are
     await cache.put(key, new Response(text.replace(version, 'ffffffffffffffff'),
       { headers: { 'Content-Type': 'text/html' } }));
   });
+  // The running worker answers the page it read from its cache; stopped (as the browser
+  // stops an idle one), it starts again for the next start and reads the cache anew.
+  const client = await context.newCDPSession(page);
+  await client.send('ServiceWorker.enable');
+  await client.send('ServiceWorker.stopAllWorkers');
   assert.equal(await shownAt(null), false, 'another version');
 
   // The list and the cache hold the same pictures, four at most, after these starts.
