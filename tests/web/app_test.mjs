@@ -128,12 +128,15 @@ test('with its worker stopped the app starts from the cache: its start address b
     for (const each of versions) states.set(each.versionId, each.runningStatus);
   });
   await client.send('ServiceWorker.enable');
+  // Nothing of the first page may start the worker again (its kept first picture goes to the
+  // worker once the browser is idle): the pages below are opened from a page left blank.
+  await page.goto('about:blank');
   const stopWorkers = async () => {
     // Asked again if a worker that was starting runs on.
     for (;;) {
       await client.send('ServiceWorker.stopAllWorkers');
       for (let tries = 0; tries < 25; ++tries) {
-        if ([...states.values()].every((state) => state === 'stopped')) return;
+        if (states.size > 0 && [...states.values()].every((state) => state === 'stopped')) return;
         await page.waitForTimeout(20);
       }
     }
