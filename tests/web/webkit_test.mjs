@@ -140,7 +140,17 @@ async function assertCanvasIs(reference, label) {
      (${compareCanvas})(arguments[0]).then(done, (error) => done({ error: String(error) }));`,
     { reference, tolerance: kChannelTolerance });
   assert.equal(result.error, undefined, `${label}: ${result.error}`);
-  assertSamePicture(result, `WebKit, ${label}`);
+  try {
+    assertSamePicture(result, `WebKit, ${label}`);
+  } catch (error) {
+    // The canvas as WebKit drew it, kept beside the headless picture for a look.
+    const drawn = await driver.executeScript(
+      "return document.getElementById('screen').toDataURL('image/png')");
+    const file = path.join(work, `webkit-${label.replace(/[^a-z0-9]+/gi, '-')}.png`);
+    fs.writeFileSync(file, Buffer.from(drawn.split(',')[1], 'base64'));
+    console.log(`# WebKit's canvas kept as ${file}`);
+    throw error;
+  }
 }
 
 async function pageErrors() {
