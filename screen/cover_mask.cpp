@@ -21,11 +21,10 @@ int firstCentre(double edge, int low, int high) {
 constexpr double kSafety = 0.01;
 
 // A row or column from a double that may be huge or not a number, within low..high.
-int clampRow(double value, int low, int high) {
+int clampPixel(double value, int low, int high) {
   if (!(value > low)) return low;
   return value >= high ? high : int(value);
 }
-int clampColumn(double value, int low, int high) { return clampRow(value, low, high); }
 
 }  // namespace
 
@@ -103,8 +102,8 @@ PixelRect CoverMask::uncovered(const Primitive& primitive, const PixelRect& boun
   const DisplayPoint centre = displayPoint(primitive.points[0], scale);
   const double outer = primitive.radius * scale + 0.5;
   const double cx = std::floor(centre.x), cy = std::floor(centre.y);
-  const int top = clampRow(std::floor(centre.y - outer - 0.5), firstOpen, part.bottom);
-  const int bottom = clampRow(std::ceil(centre.y + outer - 0.5) + 1, firstOpen, part.bottom);
+  const int top = clampPixel(std::floor(centre.y - outer - 0.5), firstOpen, part.bottom);
+  const int bottom = clampPixel(std::ceil(centre.y + outer - 0.5) + 1, firstOpen, part.bottom);
   for (int y = firstOpen; y < part.bottom; ++y) {
     // A row covered across the whole part is covered where the disc may paint.
     if (y > firstOpen && coveredAcross(y)) continue;
@@ -114,8 +113,8 @@ PixelRect CoverMask::uncovered(const Primitive& primitive, const PixelRect& boun
       const double squared = outer * outer - dy * dy;
       if (squared >= 0) {
         const double half = std::sqrt(squared);
-        left = clampColumn(std::ceil(centre.x - half - 0.5), part.left, part.right);
-        right = clampColumn(std::floor(centre.x + half - 0.5) + 1, part.left, part.right);
+        left = clampPixel(std::ceil(centre.x - half - 0.5), part.left, part.right);
+        right = clampPixel(std::floor(centre.x + half - 0.5) + 1, part.left, part.right);
       }
     }
     if (y == cy && cx >= part.left && cx < part.right) {

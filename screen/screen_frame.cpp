@@ -16,6 +16,7 @@
 // neighbourhood of the old figure, not the whole area, and only that part is shown anew.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "cover_mask.h"
@@ -65,6 +66,17 @@ PixelRect circleBounds(const Primitive& circle, double scale, int width, int hei
   };
   return {clamped(std::floor(centre.x - reach), width), clamped(std::floor(centre.y - reach), height),
           clamped(std::ceil(centre.x + reach), width), clamped(std::ceil(centre.y + reach), height)};
+}
+
+// A graphic text's glyphs made (so that drawing threads only read them) and a proof line's
+// shield, which polygons are kept from painting over, added to shields.
+void prepareSpecial(Screen::Impl& impl, const Primitive& primitive, double scale,
+                    std::vector<Capsule>& shields) {
+  if (primitive.kind == Primitive::Kind::Text) {
+    for (const TextCharacter& character : splitText(primitive.text))
+      impl.glyphs.glyph(character.codePoint, character.cells);
+  }
+  if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
 }
 
 void prepare(Screen::Impl& impl, double scale) {
@@ -150,14 +162,7 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
   // them, and the shields of all the proof lines, which polygons are kept from painting over.
   std::vector<Capsule> shields;
   for (const std::vector<uint32_t>& found : special) {
-    for (const uint32_t i : found) {
-      const Primitive& primitive = *list.atPlace(i);
-      if (primitive.kind == Primitive::Kind::Text) {
-        for (const TextCharacter& character : splitText(primitive.text))
-          impl.glyphs.glyph(character.codePoint, character.cells);
-      }
-      if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
-    }
+    for (const uint32_t i : found) prepareSpecial(impl, *list.atPlace(i), scale, shields);
   }
   // Tile by tile, slice by slice: where the slice's shapes of the tile start.
   std::vector<size_t> tileStart(tiles.size() + 1, 0);
@@ -181,15 +186,11 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
     }
   });
   // The tiles with the most shapes first, so that no long one is left to the end alone.
-  // (In place, by insertion: a few hundred tiles, and less code than a general sort.)
   const auto shapesIn = [&](uint32_t tile) { return tileStart[tile + 1] - tileStart[tile]; };
   std::vector<uint32_t> byShapes(tiles.size());
-  for (size_t tile = 0; tile < tiles.size(); ++tile) {
-    size_t place = tile;
-    for (; place > 0 && shapesIn(byShapes[place - 1]) < shapesIn(uint32_t(tile)); --place)
-      byShapes[place] = byShapes[place - 1];
-    byShapes[place] = uint32_t(tile);
-  }
+  std::iota(byShapes.begin(), byShapes.end(), 0u);
+  std::stable_sort(byShapes.begin(), byShapes.end(),
+                   [&](uint32_t a, uint32_t b) { return shapesIn(a) > shapesIn(b); });
   const DrawStyle style{impl.edges, &shields};
   forEachInParallel(tiles.size(), threads, [&](size_t order) {
     const size_t index = byShapes[order];
@@ -266,14 +267,7 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
   // The glyphs the graphic text needs, and the shields of all the proof lines, which
   // polygons are kept from painting over (in the order of the list, as elsewhere).
   std::vector<Capsule> shields;
-  for (size_t k = special.size(); k-- > 0;) {
-    const Primitive& primitive = *special[k];
-    if (primitive.kind == Primitive::Kind::Text) {
-      for (const TextCharacter& character : splitText(primitive.text))
-        impl.glyphs.glyph(character.codePoint, character.cells);
-    }
-    if (primitive.proofLine()) shields.push_back(proofLineShield(primitive, scale));
-  }
+  for (size_t k = special.size(); k-- > 0;) prepareSpecial(impl, *special[k], scale, shields);
   const DrawStyle style{impl.edges, &shields};
   Canvas canvas(frame, all);
   canvas.fillRect(all.left, all.top, all.right, all.bottom, palette()[0]);
