@@ -390,11 +390,7 @@ var Zukei = (function () {
   // rgba: a Uint8ClampedArray view of the composed image.
   function show(rgba, width, height) {
     resize(width, height);
-    if (shared(rgba)) {
-      putShared(rgba, width, height, 0, 0, 0, 0, width, height);
-    } else {
-      context.putImageData(new ImageData(rgba, width, height), 0, 0);
-    }
+    showPart(rgba, width, height, 0, 0, 0, 0, width, height);
     shown();
   }
 
