@@ -1,6 +1,7 @@
 #include "display_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -111,7 +112,13 @@ void DisplayList::ShapeSet::push(Primitive primitive, const Rect<double>& reach,
   ++alive_;
 }
 
+uint64_t DisplayList::Revision::next() {
+  static std::atomic<uint64_t> count{0};
+  return ++count;
+}
+
 void DisplayList::ShapeSet::clear() {
+  revision_.renew();
   entries_.clear();
   grid_.clear();
   alive_ = 0;
@@ -139,6 +146,7 @@ void DisplayList::ShapeSet::dropIf(uint32_t id, const Hidden& hidden) {
   if (!entry.alive || !hidden(entry)) return;
   entry.alive = false;
   --alive_;
+  revision_.renew();
 }
 
 void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count) {
@@ -182,6 +190,7 @@ void DisplayList::ShapeSet::packIfSparse() {
 }
 
 void DisplayList::ShapeSet::pack() {
+  revision_.renew();
   std::erase_if(entries_, [](const Entry& entry) { return !entry.alive; });
   grid_.clear();
   for (size_t i = 0; i < entries_.size(); ++i) grid_.insert(uint32_t(i), entries_[i].reach);

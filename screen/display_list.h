@@ -73,10 +73,34 @@ class DisplayList {
   const Primitive* atPlace(size_t place) const {
     return place < flat_.places() ? flat_.at(place) : live_.at(place - flat_.places());
   }
+  // The flattened part's places, 0 to flatPlaces() - 1 of the places above, and a number
+  // that changes whenever one of them is dropped or they move (and that no copy shares):
+  // while it stays, the flattened part only grows at its end, so a copy kept elsewhere is
+  // brought up to date with the new places alone.
+  size_t flatPlaces() const { return flat_.places(); }
+  uint64_t flatRevision() const { return flat_.revision(); }
 
  private:
   // Primitives in drawing order with a grid over them; a dropped one stays as a gap until
   // gaps outnumber the kept, when the set is packed and its grid built again.
+  // A number no other state of any shape set had: a new one when entries are dropped or
+  // move, and for a copy, which may change apart from its original.
+  class Revision {
+   public:
+    Revision() : value_(next()) {}
+    Revision(const Revision&) : value_(next()) {}
+    Revision& operator=(const Revision&) {
+      value_ = next();
+      return *this;
+    }
+    void renew() { value_ = next(); }
+    uint64_t value() const { return value_; }
+
+   private:
+    static uint64_t next();
+    uint64_t value_;
+  };
+
   class ShapeSet {
    public:
     struct Entry {
@@ -95,6 +119,7 @@ class DisplayList {
       return entries_[place].alive ? &entries_[place].primitive : nullptr;
     }
     const Entry* newest() const;
+    uint64_t revision() const { return revision_.value(); }
     // Drops, among the kept entries that may lie inside extent, those `hidden` picks.
     template <class Hidden>
     void dropWithin(const Rect<double>& extent, const Hidden& hidden);
@@ -118,6 +143,7 @@ class DisplayList {
     std::vector<Entry> entries_;
     SpatialGrid grid_;
     size_t alive_ = 0;
+    Revision revision_;
     mutable std::vector<uint32_t> found_;
   };
 

@@ -18,6 +18,9 @@
 
 namespace zukei {
 
+class DisplayList;
+class ShapeMirror;
+
 class Screen {
  public:
   Screen();
@@ -95,6 +98,19 @@ class Screen {
   // Shapes have smooth edges; hard edges (a pixel painted when its centre lies inside) only
   // to measure what the smoothing costs. Changing it draws the next frame whole.
   void setSmoothEdges(bool smooth);
+
+  // Drawing the whole picture elsewhere (a page's workers, each with a copy of the display
+  // list, see shape_mirror.h): whether the next update() at the scale into a frame of this
+  // size draws the whole picture from scratch, and then only shapes that many or more are
+  // worth it; that frame now holds the background and the shapes, drawn elsewhere, so that
+  // the next update() into it at that scale lays only the text over them, provided nothing
+  // was drawn since; and the shapes of a copy in a band of rows, drawn there as update()
+  // draws them (the text left out), which only needs this screen's glyphs.
+  bool wholeDueAt(double scale, int width, int height) const;
+  void shapesDrawnElsewhere(double scale, const PixelBuffer& frame);
+  void drawBand(const ShapeMirror& shapes, double scale, const PixelBuffer& frame, int top,
+                int bottom) const;
+  const DisplayList& displayList() const;
 
   struct Impl;  // the model's own state (screen_impl.h)
 

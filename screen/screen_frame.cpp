@@ -24,6 +24,7 @@
 #include "primitive.h"
 #include "raster.h"
 #include "screen_impl.h"
+#include "shape_mirror.h"
 #include "text_encoding.h"
 
 namespace zukei {
@@ -222,10 +223,12 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
 // The whole picture from scratch on one thread (the page's single-thread module): as in
 // tiles, but with one mask over the whole picture, so each shape is tested once, from the
 // last back, and no tile lists are made. The shapes that can show, with the rectangles
-// around their pixels that can, are then drawn in order.
-void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame) {
-  const PixelRect all{0, 0, frame.width, frame.height};
-  const DisplayList& list = impl.displayList;
+// around their pixels that can, are then drawn in order. The list is the screen's, or a
+// copy of it elsewhere (ShapeMirror); `all` is the whole picture or a band of its rows,
+// drawn as a tile is, the same pixels.
+template <class Places>
+void drawWholeInTurn(Screen::Impl& impl, const Places& list, double scale,
+                     const PixelBuffer& frame, const PixelRect& all) {
   struct Shown {
     const Primitive* primitive;
     PixelRect part;  // where it must be drawn
@@ -243,7 +246,7 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
     const PixelRect bounds = primitive->kind == Primitive::Kind::Circle
                                  ? circleBounds(*primitive, scale, frame.width, frame.height)
                                  : pixelBounds(*primitive, scale, frame.width, frame.height);
-    if (bounds.empty()) continue;
+    if (bounds.empty() || bounds.bottom <= all.top || bounds.top >= all.bottom) continue;
     if (primitive->kind != Primitive::Kind::Circle) {
       const PixelRect part = covered.uncovered(*primitive, bounds, scale);
       if (part.empty()) continue;
@@ -278,16 +281,35 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
   impl.textLayer.blendOver(canvas, all);
 }
 
+// Whether the frame holds the picture's background and shapes, drawn elsewhere from the
+// display list as it stands (forgotten once asked).
+bool takeDrawnElsewhere(Screen::Impl& impl, double scale, const PixelBuffer& frame) {
+  Screen::Impl::Elsewhere& drawn = impl.elsewhere;
+  const bool held = drawn.drawn && drawn.scale == scale && drawn.pixels == frame.pixels &&
+                    drawn.width == frame.width && drawn.height == frame.height &&
+                    frame.pitch == size_t(frame.width) * 4 &&
+                    frame.format == PixelFormat::rgbaBytes() && impl.edges == Edges::Smooth &&
+                    drawn.sequence == impl.displayList.lastSequence() &&
+                    drawn.flatRevision == impl.displayList.flatRevision();
+  drawn.drawn = false;
+  return held;
+}
+
 // Draws the region of the picture from scratch: the background, every shape that meets it
 // in order, the text over them.
 void drawRegion(Screen::Impl& impl, double scale, const PixelBuffer& frame, PixelRect region) {
   const bool whole = region == PixelRect{0, 0, frame.width, frame.height};
+  if (whole && takeDrawnElsewhere(impl, scale, frame)) {
+    Canvas canvas(frame, region);
+    impl.textLayer.blendOver(canvas, region);
+    return;
+  }
   if (whole && impl.displayList.size() >= kParallelFrom) {
     const unsigned threads = usefulThreads(kParallelThreads);
     if (threads > 1) {
       drawWholeInParallel(impl, scale, frame, threads);
     } else {
-      drawWholeInTurn(impl, scale, frame);
+      drawWholeInTurn(impl, impl.displayList, scale, frame, {0, 0, frame.width, frame.height});
     }
     return;
   }
@@ -625,6 +647,25 @@ PixelRect Screen::update(double scale, const PixelBuffer& frame, bool whole) {
   keepShapes(impl);
   return changed;
 }
+
+bool Screen::wholeDueAt(double scale, int width, int height) const {
+  const Impl::Frame& last = impl_->frame;
+  return !last.drawn || last.scale != scale || last.width != width || last.height != height;
+}
+
+void Screen::shapesDrawnElsewhere(double scale, const PixelBuffer& frame) {
+  impl_->elsewhere = {true, scale, frame.pixels, frame.width, frame.height,
+                      impl_->displayList.lastSequence(), impl_->displayList.flatRevision()};
+}
+
+void Screen::drawBand(const ShapeMirror& shapes, double scale, const PixelBuffer& frame, int top,
+                      int bottom) const {
+  prepare(*impl_, scale);
+  drawWholeInTurn(*impl_, shapes, scale, frame,
+                  {0, std::clamp(top, 0, frame.height), frame.width, std::clamp(bottom, 0, frame.height)});
+}
+
+const DisplayList& Screen::displayList() const { return impl_->displayList; }
 
 PixelRect Screen::update(double scale, Image& frame) {
   if (!isComposableScale(scale)) return {0, 0, 0, 0};

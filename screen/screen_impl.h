@@ -49,6 +49,17 @@ struct Screen::Impl {
   static constexpr int kInkTile = 64;
   // The longest display list kept with the frame.
   static constexpr size_t kKeptShapes = 128;
+  // A whole frame whose background and shapes were drawn elsewhere, as the display list
+  // stood then (shapesDrawnElsewhere).
+  struct Elsewhere {
+    bool drawn = false;
+    double scale = 0;
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    uint64_t sequence = 0;
+    uint64_t flatRevision = 0;
+  } elsewhere;
   // Where a shape replaced an earlier copy of itself since the last update, in display
   // units: the frame still holds both there, so the next update draws it again.
   std::vector<Rect<double>> replaced;

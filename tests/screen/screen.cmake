@@ -23,6 +23,7 @@ add_executable(zukei_screen_tests
   screen/screen_display_list_test.cpp
   screen/screen_drawing_console_test.cpp
   screen/screen_frame_test.cpp
+  screen/screen_shape_mirror_test.cpp
   screen/screen_palette_test.cpp
   screen/screen_png_test.cpp
   screen/screen_png_text_test.cpp

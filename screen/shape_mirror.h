@@ -1,0 +1,64 @@
+// Copies of a screen's display list kept elsewhere (a page's workers, which have no memory in
+// common with the page), brought up to date by messages, each copy drawing a band of the
+// whole picture's rows.
+//
+// The flattened part of the list (a long pen trail's old marks) only grows at its end while
+// its revision stays, so a copy gets only the shapes added there since its last message;
+// the live part (at most a thousand or so shapes) goes whole with each band to draw.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "primitive.h"
+
+namespace zukei {
+
+class Screen;
+
+// A whole picture of this many shapes or more is worth drawing elsewhere in bands.
+constexpr size_t kBandsFrom = 2048;
+
+using ShapeBytes = std::vector<uint8_t>;
+
+// What the copies lack, told in messages, as the page's side sees it.
+class ShapeFeed {
+ public:
+  // A message for the copies with the flattened shapes they lack (false and nothing when
+  // they lack none): all of them after the flattened part changed otherwise than at its
+  // end, else those added there since the last message.
+  bool flatMessage(const Screen& screen, ShapeBytes& message);
+  // The live part, whole: a band's message.
+  static void writeLive(const Screen& screen, ShapeBytes& message);
+  // Rows to draw in each of `bands` bands of a picture `height` pixels high at the scale:
+  // bands + 1 edges from 0 to height, so that each band holds about as many shapes.
+  std::vector<int> bandEdges(const Screen& screen, double scale, int height, int bands) const;
+
+ private:
+  void count(const Primitive& shape, int weight);
+  uint64_t revision_ = 0;
+  size_t sent_ = 0;
+  bool started_ = false;
+  std::vector<uint32_t> rows_;  // the flattened shapes by the display unit row of their start
+};
+
+// A copy, with the screen whose glyphs draw it.
+class ShapeMirror {
+ public:
+  // A flattened-part message; false (the copy emptied) for bytes that are not one.
+  bool takeFlat(const uint8_t* bytes, size_t size);
+  // A band's message: the live part; false (the copy emptied) for bytes that are not one.
+  bool takeLive(const uint8_t* bytes, size_t size);
+
+  size_t places() const { return flat_.size() + live_.size(); }
+  const Primitive* atPlace(size_t place) const {
+    return place < flat_.size() ? &flat_[place] : &live_[place - flat_.size()];
+  }
+
+ private:
+  std::vector<Primitive> flat_;
+  std::vector<Primitive> live_;
+};
+
+}  // namespace zukei
