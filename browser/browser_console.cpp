@@ -138,7 +138,42 @@ void PagePlatform::present(const FrameUpdate& frame) {
     }
   }
   showTextRows(frame.screen);
+  feedShapeWorkers(frame.screen);
 }
+
+// The threaded module draws a whole picture on its threads: it has no shape workers.
+#ifndef __EMSCRIPTEN_PTHREADS__
+void PagePlatform::feedShapeWorkers(const Screen& screen) {
+  if (page_.shapeWorkers() > 0 && shapeFeed_.flatMessage(screen, shapeMessage_))
+    page_.feedShapeWorkers(shapeMessage_);
+}
+
+void PagePlatform::beforeFrame(Screen& screen, double scale) {
+  if (!isComposableScale(scale) || screen.displayListSize() < kBandsFrom) return;
+  const int width = Screen::imageWidth(scale);
+  const int height = Screen::imageHeight(scale);
+  const int workers = page_.shapeWorkers();
+  if (workers == 0 || !screen.wholeDueAt(scale, width, height) || !page_.shapeWorkersReady())
+    return;
+  feedShapeWorkers(screen);
+  // The frame at its new size, which update() then finds drawn (not cleared: every pixel is
+  // drawn).
+  if (picture_.width != width || picture_.height != height) {
+    picture_.width = width;
+    picture_.height = height;
+    picture_.rgba.resize(size_t(width) * size_t(height) * 4);
+  }
+  ShapeFeed::writeLive(screen, shapeMessage_);
+  if (page_.drawInShapeWorkers(shapeMessage_, scale, picture_,
+                               shapeFeed_.bandEdges(screen, scale, height, workers))) {
+    screen.shapesDrawnElsewhere(scale, {picture_.rgba.data(), width, height, size_t(width) * 4,
+                                        PixelFormat::rgbaBytes()});
+  }
+}
+#else
+void PagePlatform::feedShapeWorkers(const Screen&) {}
+void PagePlatform::beforeFrame(Screen&, double) {}
+#endif
 
 // The whole output as composeFrame lays it out (black, the picture, the bar, the message),
 // given to the page in parts, each cut to the output.

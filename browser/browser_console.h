@@ -20,6 +20,7 @@
 #include "runtime_console.h"
 #include "screen.h"
 #include "script_feed.h"
+#include "shape_mirror.h"
 
 namespace zukei {
 
@@ -113,6 +114,22 @@ class Page {
   // each command of the record ("undo", "redo", "step", "open" and the opened board's
   // passes), while the console keeps the board's record.
   virtual void tookInput(const std::string&) {}
+
+  // Workers that draw a whole picture's shapes in bands of rows, each from its copy of the
+  // display list (shape_mirror.h): how many there are (0: none, or they failed), and
+  // whether all of them are ready to draw.
+  virtual int shapeWorkers() { return 0; }
+  virtual bool shapeWorkersReady() { return false; }
+  // A message for every copy, after those before it.
+  virtual void feedShapeWorkers(const ShapeBytes&) {}
+  // The picture's background and shapes at the scale into frame (sized for it), band k by
+  // worker k from row edges[k] to edges[k + 1], the live part of the list given with each;
+  // sleeps until all are in. False when they could not be drawn there (the workers are
+  // gone then).
+  virtual bool drawInShapeWorkers(const ShapeBytes& /*live*/, double /*scale*/, Image& /*frame*/,
+                                  const std::vector<int>& /*edges*/) {
+    return false;
+  }
 };
 
 // The page's events, clock and canvas as the runtime's platform.
@@ -133,6 +150,9 @@ class PagePlatform : public Platform {
   double now() override { return page_.now(); }
   OutputSize outputSize() override;
   void present(const FrameUpdate& frame) override;
+  // A whole picture of a long list at a new scale or size, drawn in the page's workers
+  // where it has them.
+  void beforeFrame(Screen& screen, double scale) override;
   double checkInterval() const override { return kYieldIntervalMs; }
   bool check() override {
     page_.yieldBriefly();
@@ -179,6 +199,8 @@ class PagePlatform : public Platform {
   bool showWhole(const FrameUpdate& frame);
 
   void showTextRows(const Screen& screen);
+  // Tells the workers' copies what the display list gained since.
+  void feedShapeWorkers(const Screen& screen);
 
   Page& page_;
   Image picture_;          // the picture alone, kept up to date where it changed
@@ -191,6 +213,8 @@ class PagePlatform : public Platform {
   ScriptFeed followed_;
   bool keepingRecord_ = false;
   BoardWords record_;
+  ShapeFeed shapeFeed_;    // what the workers' copies of the display list hold
+  ShapeBytes shapeMessage_;
 };
 
 // The bar at the start: shown where the main pointer is a finger; else, on a page that the

@@ -114,6 +114,9 @@ class Platform {
   // The shortest time between two frames (a display refresh), in milliseconds.
   virtual double frameInterval() const { return 0; }
   virtual void present(const FrameUpdate& frame) = 0;
+  // Before a frame that may draw the whole picture at the scale: a platform that draws it
+  // elsewhere (a page's workers) may do so now, and sleep meanwhile.
+  virtual void beforeFrame(Screen& /*screen*/, double /*scale*/) {}
 
   // Called between the lesson's statements, at most once per checkInterval() (which stays
   // the same for a platform): lets the platform stay live (hand the browser a moment, notice

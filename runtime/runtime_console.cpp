@@ -284,6 +284,7 @@ void RuntimeConsole::waitForInput() {
   if (frameDue()) {
     const double frameAt = lastPresent_ + platform_.frameInterval();
     if (!presentation_.shownOnce() || platform_.now() >= frameAt) {
+      platform_.beforeFrame(screen(), bar_.layout().picture.scale);
       present();
     } else {
       until = std::min(until, frameAt);
@@ -295,6 +296,7 @@ void RuntimeConsole::waitForInput() {
   // painted, not right after a frame changed the page, which would make it lay out anew.
   relayout();
   pump();
+  if (frameDue()) platform_.beforeFrame(screen(), bar_.layout().picture.scale);
   presentIfDue();
 }
 

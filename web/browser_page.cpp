@@ -194,6 +194,38 @@ void BrowserPage::tookInput(const std::string& words) { zukei_page_took_input(wo
 
 void BrowserPage::waitForEvent(int timeoutMs) { zukei_page_wait(timeoutMs); }
 
+#ifndef __EMSCRIPTEN_PTHREADS__
+EM_JS(int, zukei_page_shape_workers, (), { return Zukei.shapeWorkers(); });
+EM_JS(int, zukei_page_shape_workers_ready, (), { return Zukei.shapeWorkersReady() ? 1 : 0; });
+EM_JS(void, zukei_page_feed_shapes, (const uint8_t* bytes, int size), {
+  Zukei.feedShapes(HEAPU8.subarray(bytes, bytes + size));
+});
+// Sleeps until the workers' bands are in the frame: 1, or 0 when they could not be drawn.
+EM_JS(int, zukei_page_draw_shapes, (const uint8_t* live, int size, double scale, uint8_t* rgba,
+                                    int width, const int32_t* edges, int bands), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    Zukei.drawShapes(HEAPU8.subarray(live, live + size), scale, rgba, width,
+                     Array.from(HEAP32.subarray(edges >> 2, (edges >> 2) + bands + 1)), wakeUp);
+  });
+});
+
+int BrowserPage::shapeWorkers() { return zukei_page_shape_workers(); }
+
+bool BrowserPage::shapeWorkersReady() { return zukei_page_shape_workers_ready() != 0; }
+
+void BrowserPage::feedShapeWorkers(const ShapeBytes& message) {
+  zukei_page_feed_shapes(message.data(), int(message.size()));
+}
+
+bool BrowserPage::drawInShapeWorkers(const ShapeBytes& live, double scale, Image& frame,
+                                     const std::vector<int>& edges) {
+  if (edges.size() < 2) return false;
+  const std::vector<int32_t> rows(edges.begin(), edges.end());
+  return zukei_page_draw_shapes(live.data(), int(live.size()), scale, frame.rgba.data(),
+                                frame.width, rows.data(), int(rows.size() - 1)) != 0;
+}
+#endif
+
 void BrowserPage::yieldBriefly() { zukei_page_yield(); }
 
 double BrowserPage::now() { return emscripten_get_now(); }

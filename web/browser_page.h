@@ -35,6 +35,14 @@ class BrowserPage : public Page {
   void storeKeyBarSide(const std::string& side) override;
   void showTextRow(int row, const std::string& text) override;
   void tookInput(const std::string& words) override;
+#ifndef __EMSCRIPTEN_PTHREADS__
+  // The page's shape workers (shape_worker.js), which the threaded module has no need of.
+  int shapeWorkers() override;
+  bool shapeWorkersReady() override;
+  void feedShapeWorkers(const ShapeBytes& message) override;
+  bool drawInShapeWorkers(const ShapeBytes& live, double scale, Image& frame,
+                          const std::vector<int>& edges) override;
+#endif
 
   // Replaces the picture with the end-of-run page.
   void showEnded(int status);

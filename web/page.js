@@ -375,6 +375,7 @@ var Zukei = (function () {
       ZukeiFirstPicture.lessonShown(canvas, status.lastPictureAt);
       setTimeout(registerServiceWorker, 0);
       if (Module._zukei_start_threads) setTimeout(startThreads, 0);
+      else if (Module._zukei_band_draw) setTimeout(startShapeWorkers, 0);
     }
     if (!status.ended) document.body.classList.add('running');
   }
@@ -385,6 +386,126 @@ var Zukei = (function () {
   function startThreads() {
     status.threads = Math.min(navigator.hardwareConcurrency || 1, 8);
     Module._zukei_start_threads(status.threads);
+  }
+
+  // Without threads (a page that is not cross-origin isolated, or one opened from a folder),
+  // workers draw a long list's whole picture (a resize after a long pen trail) in bands of
+  // rows, each in its own instance of the module from its copy of the display list, which
+  // the lesson keeps up to date with what it adds (shape_worker.js); the bands go into the
+  // lesson's frame, which lays the text over them. Started once the first picture is up, as
+  // many as the device has cores (at most eight; none on one core). A worker that fails
+  // ends them all, and the lesson draws on its own thread as before.
+  const shapes = { workers: [], ready: 0, drawing: null, draws: 0 };
+  status.shapeWorkers = 0;  // the workers started; status.shapeDraws, the pictures they drew
+  status.shapeDraws = 0;
+  function startShapeWorkers() {
+    const count = Math.min(navigator.hardwareConcurrency || 1, 8);
+    const layout = count > 1 && typeof Worker === 'function' ? moduleLayout() : null;
+    if (!layout) return;
+    const bytes = Module.wasmBinary || (typeof wasmBinary === 'object' && wasmBinary);
+    const compiled = location.protocol === 'file:'
+      ? WebAssembly.compile(bytes)
+      : WebAssembly.compileStreaming(fetch('zukei.wasm', { credentials: 'same-origin' }));
+    // A page from a folder may start no worker from a file, but one from the text of a
+    // script it loads.
+    const script = location.protocol !== 'file:' ? Promise.resolve() : new Promise(function (done, failed) {
+      const element = document.createElement('script');
+      element.src = 'shape_worker.js';
+      element.onload = done;
+      element.onerror = failed;
+      document.body.appendChild(element);
+    });
+    Promise.all([compiled, script]).then(function ([module]) {
+      if (status.failed) return;
+      for (let k = 0; k < count; ++k) {
+        const worker = location.protocol !== 'file:' ? new Worker('shape_worker.js')
+          : new Worker(URL.createObjectURL(new Blob(['(' + zukeiShapeWorker + ')()'],
+                                                    { type: 'text/javascript' })));
+        worker.onmessage = shapeMessage;
+        worker.onerror = endShapeWorkers;
+        worker.postMessage({ kind: 'start', module: module, imports: layout.imports,
+                             exports: layout.exports });
+        shapes.workers.push(worker);
+      }
+      status.shapeWorkers = shapes.workers.length;
+    }).catch(function (error) {
+      console.warn('The picture is drawn without workers: ' + error);
+      endShapeWorkers();
+    });
+  }
+
+  // The names this build gave the module's imports (the functions of zukei.js's, by their
+  // own names) and the exports a worker calls; null where they cannot be told.
+  function moduleLayout() {
+    if (typeof asmLibraryArg !== 'object' || !Module.asm) return null;
+    const imports = {};
+    for (const key of Object.keys(asmLibraryArg)) imports[key] = asmLibraryArg[key].name;
+    const exported = function (name) {
+      const raw = Object.keys(Module.asm).find(function (key) { return Module.asm[key] === Module[name]; });
+      const wrapped = /Module\["asm"\]\["([^"]+)"\]/.exec(String(Module[name]));
+      return raw || (wrapped && wrapped[1]);
+    };
+    const exports = {
+      memory: Object.keys(Module.asm).find(function (key) { return Module.asm[key] instanceof WebAssembly.Memory; }),
+      table: Object.keys(Module.asm).find(function (key) { return Module.asm[key] instanceof WebAssembly.Table; }),
+      ctors: exported('___wasm_call_ctors'),
+      input: exported('_zukei_band_input'),
+      takeFlat: exported('_zukei_band_take_flat'),
+      draw: exported('_zukei_band_draw'),
+    };
+    return Object.values(exports).every(Boolean) ? { imports: imports, exports: exports } : null;
+  }
+
+  function shapeMessage(event) {
+    const message = event.data;
+    if (message.kind === 'ready') {
+      ++shapes.ready;
+    } else if (message.kind === 'band') {
+      const drawing = shapes.drawing;
+      if (!drawing || message.id !== drawing.id) return;
+      HEAPU8.set(new Uint8Array(message.pixels), drawing.rgba + message.top * drawing.width * 4);
+      if (--drawing.left > 0) return;
+      shapes.drawing = null;
+      ++status.shapeDraws;
+      drawing.wakeUp(1);
+    } else if (message.kind === 'failed') {
+      console.warn('The picture is drawn without workers: ' + message.why);
+      endShapeWorkers();
+    }
+  }
+
+  function endShapeWorkers() {
+    for (const worker of shapes.workers) worker.terminate();
+    shapes.workers = [];
+    shapes.ready = 0;
+    status.shapeWorkers = 0;
+    const drawing = shapes.drawing;
+    shapes.drawing = null;
+    if (drawing) drawing.wakeUp(0);
+  }
+
+  // A worker's own copy of a message's bytes, moved to it (not copied again on the way).
+  function postCopy(worker, message, bytes, field) {
+    const copy = bytes.slice();
+    message[field] = copy.buffer;
+    worker.postMessage(message, [copy.buffer]);
+  }
+
+  // The bands of the picture at the scale into the frame at rgba (width pixels a row): band
+  // k by worker k from row edges[k] to edges[k + 1]; wakeUp(1) once all are in, wakeUp(0)
+  // if the workers failed.
+  let drawId = 0;
+  function drawShapes(live, scale, rgba, width, edges, wakeUp) {
+    const bands = edges.length - 1;
+    if (shapes.workers.length < bands || shapes.drawing) {
+      wakeUp(0);
+      return;
+    }
+    shapes.drawing = { id: ++drawId, left: bands, rgba: rgba, width: width, wakeUp: wakeUp };
+    for (let k = 0; k < bands; ++k) {
+      postCopy(shapes.workers[k], { kind: 'draw', id: drawId, scale: scale, top: edges[k],
+                                    bottom: edges[k + 1], width: width }, live, 'live');
+    }
   }
 
   // rgba: a Uint8ClampedArray view of the composed image.
@@ -595,6 +716,14 @@ var Zukei = (function () {
       status.lastPictureAt = performance.timeOrigin + performance.now();
     },
     showWhole: showWhole,
+    shapeWorkers: function () { return shapes.workers.length; },
+    shapeWorkersReady: function () {
+      return shapes.workers.length > 0 && shapes.ready === shapes.workers.length;
+    },
+    feedShapes: function (bytes) {
+      for (const worker of shapes.workers) postCopy(worker, { kind: 'flat' }, bytes, 'bytes');
+    },
+    drawShapes: drawShapes,
     showTextRow: showTextRow,
     ended: showEnded,
     fail: fail,

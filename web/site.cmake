@@ -28,6 +28,7 @@ set(zukei_site_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/page.js
   ${CMAKE_CURRENT_SOURCE_DIR}/class_page.js
   ${CMAKE_CURRENT_SOURCE_DIR}/first_picture.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/shape_worker.js
   ${CMAKE_CURRENT_SOURCE_DIR}/style.css
   ${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest
   ${CMAKE_CURRENT_BINARY_DIR}/zukei.js
@@ -58,7 +59,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zukei_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${zukei_site_sources} ${zukei_site}
   COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/minify_scripts.js ${zukei_site}/page.js
-          ${zukei_site}/class_page.js ${zukei_site}/first_picture.js
+          ${zukei_site}/class_page.js ${zukei_site}/first_picture.js ${zukei_site}/shape_worker.js
   COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/stamp_picture_version.js ${zukei_site}
           ${zukei_worker_template}
   COMMAND ${zukei_node_tool} ${CMAKE_CURRENT_SOURCE_DIR}/write_service_worker.js
