@@ -19,7 +19,7 @@
 namespace zukei {
 
 class DisplayList;
-class ShapeMirror;
+struct ShapesInBand;
 
 class Screen {
  public:
@@ -104,11 +104,12 @@ class Screen {
   // size draws the whole picture from scratch, and then only shapes that many or more are
   // worth it; that frame now holds the background and the shapes, drawn elsewhere, so that
   // the next update() into it at that scale lays only the text over them, provided nothing
-  // was drawn since; and the shapes of a copy in a band of rows, drawn there as update()
-  // draws them (the text left out), which only needs this screen's glyphs.
+  // was drawn since; and the shapes of a copy that meet a band of rows (ShapeMirror::inBand),
+  // drawn there as update() draws them (the text left out), which needs only this screen's
+  // glyphs.
   bool wholeDueAt(double scale, int width, int height) const;
   void shapesDrawnElsewhere(double scale, const PixelBuffer& frame);
-  void drawBand(const ShapeMirror& shapes, double scale, const PixelBuffer& frame, int top,
+  void drawBand(const ShapesInBand& shapes, double scale, const PixelBuffer& frame, int top,
                 int bottom) const;
   const DisplayList& displayList() const;
 

@@ -223,8 +223,8 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
 // The whole picture from scratch on one thread (the page's single-thread module): as in
 // tiles, but with one mask over the whole picture, so each shape is tested once, from the
 // last back, and no tile lists are made. The shapes that can show, with the rectangles
-// around their pixels that can, are then drawn in order. The list is the screen's, or a
-// copy of it elsewhere (ShapeMirror); `all` is the whole picture or a band of its rows,
+// around their pixels that can, are then drawn in order. The list is the screen's, or the
+// shapes of a copy elsewhere that meet a band (ShapesInBand); `all` is the whole picture or a band of its rows,
 // drawn as a tile is, the same pixels.
 template <class Places>
 void drawWholeInTurn(Screen::Impl& impl, const Places& list, double scale,
@@ -658,7 +658,7 @@ void Screen::shapesDrawnElsewhere(double scale, const PixelBuffer& frame) {
                       impl_->displayList.lastSequence(), impl_->displayList.flatRevision()};
 }
 
-void Screen::drawBand(const ShapeMirror& shapes, double scale, const PixelBuffer& frame, int top,
+void Screen::drawBand(const ShapesInBand& shapes, double scale, const PixelBuffer& frame, int top,
                       int bottom) const {
   prepare(*impl_, scale);
   drawWholeInTurn(*impl_, shapes, scale, frame,

@@ -181,21 +181,55 @@ std::vector<int> ShapeFeed::bandEdges(const Screen& screen, double scale, int he
   return edges;
 }
 
+void ShapeMirror::addRows(const std::vector<Primitive>& shapes, std::vector<Rows>& rows) {
+  for (size_t k = rows.size(); k < shapes.size(); ++k) {
+    const Primitive& shape = shapes[k];
+    const Rect<double> reach =
+        shapeReach(shape, shape.proofLine() ? kProofLineReach : kHidingReach);
+    rows.push_back({float(reach.top), float(reach.bottom)});
+  }
+}
+
 bool ShapeMirror::takeFlat(const uint8_t* bytes, size_t size) {
   Tag tag;
-  if (readShapes(bytes, size, {kFlatFresh, kFlatAdded}, tag, flat_, &flat_)) return true;
+  if (readShapes(bytes, size, {kFlatFresh, kFlatAdded}, tag, flat_, &flat_)) {
+    if (tag == kFlatFresh) flatRows_.clear();
+    addRows(flat_, flatRows_);
+    return true;
+  }
   flat_.clear();
   live_.clear();
+  flatRows_.clear();
+  liveRows_.clear();
   return false;
 }
 
 bool ShapeMirror::takeLive(const uint8_t* bytes, size_t size) {
   Tag tag;
   live_.clear();
-  if (readShapes(bytes, size, {kLive}, tag, live_, nullptr)) return true;
+  liveRows_.clear();
+  if (readShapes(bytes, size, {kLive}, tag, live_, nullptr)) {
+    addRows(live_, liveRows_);
+    return true;
+  }
   flat_.clear();
-  live_.clear();
+  flatRows_.clear();
   return false;
+}
+
+void ShapeMirror::inBand(double scale, int top, int bottom, ShapesInBand& band) const {
+  // As drawRegion's around(): the rows a pixel wider, in display units, and a little more
+  // for the reach's rounding to a float (a shape more is only clipped away).
+  constexpr double kRounding = 1.0 / 1024;
+  const float from = float((top - 1) / scale - kRounding);
+  const float to = float((bottom + 1) / scale + kRounding);
+  band.shapes.clear();
+  const auto add = [&](const std::vector<Primitive>& shapes, const std::vector<Rows>& rows) {
+    for (size_t k = 0; k < shapes.size(); ++k)
+      if (!(rows[k].bottom < from || rows[k].top > to)) band.shapes.push_back(&shapes[k]);
+  };
+  add(flat_, flatRows_);
+  add(live_, liveRows_);
 }
 
 }  // namespace zukei

@@ -43,7 +43,14 @@ class ShapeFeed {
   std::vector<uint32_t> rows_;  // the flattened shapes by the display unit row of their start
 };
 
-// A copy, with the screen whose glyphs draw it.
+// The shapes of a copy whose pixels may reach a band of rows, in order.
+struct ShapesInBand {
+  std::vector<const Primitive*> shapes;
+  size_t places() const { return shapes.size(); }
+  const Primitive* atPlace(size_t place) const { return shapes[place]; }
+};
+
+// A copy of a display list.
 class ShapeMirror {
  public:
   // A flattened-part message; false (the copy emptied) for bytes that are not one.
@@ -51,14 +58,22 @@ class ShapeMirror {
   // A band's message: the live part; false (the copy emptied) for bytes that are not one.
   bool takeLive(const uint8_t* bytes, size_t size);
 
-  size_t places() const { return flat_.size() + live_.size(); }
-  const Primitive* atPlace(size_t place) const {
-    return place < flat_.size() ? &flat_[place] : &live_[place - flat_.size()];
-  }
+  size_t size() const { return flat_.size() + live_.size(); }
+  // Those whose reach, as the display list's (kHidingReach, a proof line's kProofLineReach),
+  // meets the rows top to bottom at the scale, a pixel wider as a region's redraw takes
+  // them: no other shape paints a pixel there.
+  void inBand(double scale, int top, int bottom, ShapesInBand& band) const;
 
  private:
+  struct Rows {
+    float top;
+    float bottom;
+  };
+  static void addRows(const std::vector<Primitive>& shapes, std::vector<Rows>& rows);
   std::vector<Primitive> flat_;
   std::vector<Primitive> live_;
+  std::vector<Rows> flatRows_;  // each shape's reach, top to bottom in display units
+  std::vector<Rows> liveRows_;
 };
 
 }  // namespace zukei

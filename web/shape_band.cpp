@@ -60,7 +60,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* zukei_band_draw(int size, double scale,
     frame.size = pitch * size_t(height);
     frame.pixels.reset(new uint8_t[frame.size]);
   }
-  glyphs.drawBand(mirror(), scale,
+  static zukei::ShapesInBand shapes;
+  mirror().inBand(scale, top, bottom, shapes);
+  glyphs.drawBand(shapes, scale,
                   {frame.pixels.get(), width, height, pitch, zukei::PixelFormat::rgbaBytes()}, top,
                   bottom);
   return frame.pixels.get() + pitch * size_t(top);

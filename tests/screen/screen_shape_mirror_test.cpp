@@ -41,7 +41,9 @@ struct Copies {
     ASSERT_LE(edges.size(), mirrors.size() + 1);
     for (size_t band = 0; band + 1 < edges.size(); ++band) {
       ASSERT_TRUE(mirrors[band].takeLive(live.data(), live.size()));
-      screens[band].drawBand(mirrors[band], scale, buffer, edges[band], edges[band + 1]);
+      ShapesInBand shapes;
+      mirrors[band].inBand(scale, edges[band], edges[band + 1], shapes);
+      screens[band].drawBand(shapes, scale, buffer, edges[band], edges[band + 1]);
     }
     screen.shapesDrawnElsewhere(scale, buffer);
     screen.update(scale, frame);
