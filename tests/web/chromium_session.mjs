@@ -1,7 +1,9 @@
 // Debian's Chromium driven by the pinned playwright-core, and the site served on 127.0.0.1
 // (cross-origin isolated with --isolated), started once for all the Chromium tests of a run
 // and ended after them.
+import path from 'node:path';
 import { after } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import {
   assertSamePicture, compareCanvas, drag, findProgram, isolated, isolationHeaders, kChannelTolerance,
@@ -48,13 +50,17 @@ export function collectErrors(page) {
 }
 
 // A page of the site in a new context, once the lesson shows its first picture.
+// { initScript } runs before the page's own scripts; { fromFolder } opens the site's
+// index.html from its folder (file:) instead of the server.
 export async function openPage(query = '', viewport = { width: 1400, height: 1000 },
-  deviceScaleFactor = 1) {
+  deviceScaleFactor = 1, { initScript = null, fromFolder = false } = {}) {
   const { browser, server } = await chromiumSession();
   const context = await browser.newContext({ viewport, deviceScaleFactor });
+  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const errors = collectErrors(page);
-  await page.goto(`${server.url}/index.html${query}`);
+  await page.goto(fromFolder ? `${pathToFileURL(path.join(site, 'index.html')).href}${query}`
+    : `${server.url}/index.html${query}`);
   await waitForPicture(page);
   return { page, errors, context };
 }

@@ -128,16 +128,25 @@ test('the idle lesson sleeps until an event: a resize and the pointer wake it, t
 
 // A trail of thousands of marks is drawn whole in tiles, leaving out the marks that later
 // ones cover: in the page's module on one thread, in its threaded module (a cross-origin-
-// isolated page) on several, natively on all cores. Opened as a key script, then drawn whole
-// at a new size, it must be the headless picture exactly.
-test('a long trail drawn whole after a resize is the headless picture', async () => {
-  const { page, errors, context } = await openPage('', { width: 1400, height: 1000 });
+// isolated page) on several, natively on all cores; a page without threads has its shape
+// workers draw it in bands (from the server, and from a folder, where a worker comes from
+// the script's text), or, where no worker can start, draws it on its own thread. Opened as a
+// key script, then drawn whole at a new size, it must be the headless picture exactly.
+const trailPages = isolated ? [{ label: 'threads', workers: false }] : [
+  { label: 'shape workers', workers: true },
+  { label: 'shape workers, from a folder', workers: true, fromFolder: true },
+  { label: 'no workers', workers: false,
+    initScript: () => Object.defineProperty(window, 'Worker', { value: undefined }) },
+];
+for (const trailPage of trailPages) test(`a long trail drawn whole after a resize is the headless picture (${trailPage.label})`, async () => {
+  const { page, errors, context } = await openPage('', { width: 1400, height: 1000 }, 1, trailPage);
   assert.equal(await page.evaluate(() => Zukei.status.module),
     isolated ? 'zukei-threads' : 'zukei');
   if (isolated) {
     await page.waitForFunction(() => Zukei.status.threads > 0 &&
       Module._zukei_threads_running() === Zukei.status.threads);
   }
+  if (trailPage.workers) await page.waitForFunction(() => Zukei.shapeWorkersReady());
   // Back and forth over the problem text, piling up (as bench/pen_trail_bench.cpp draws it).
   const lines = ['press'];
   for (let i = 0; i < 3000; ++i) {
@@ -171,6 +180,11 @@ test('a long trail drawn whole after a resize is the headless picture', async ()
     const result = await page.evaluate(compareCanvas, { reference, tolerance: 0 });
     assert.deepEqual(result.actualSize, result.expectedSize, `${label}: picture size`);
     assert.equal(result.different, 0, `${label}: ${result.different} pixels differ`);
+    if (viewport && !isolated) {
+      const { workers, draws } = await page.evaluate(() => ({
+        workers: Zukei.status.shapeWorkers, draws: Zukei.status.shapeDraws }));
+      assert.equal(draws > 0, trailPage.workers, `${label}: drawn by ${workers} shape workers`);
+    }
   }
   assert.deepEqual(errors, []);
   await context.close();
