@@ -164,11 +164,14 @@ void PagePlatform::beforeFrame(Screen& screen, double scale) {
     picture_.rgba.resize(size_t(width) * size_t(height) * 4);
   }
   ShapeFeed::writeLive(screen, shapeMessage_);
-  if (page_.drawInShapeWorkers(shapeMessage_, scale, picture_,
-                               shapeFeed_.bandEdges(screen, scale, height, workers))) {
-    screen.shapesDrawnElsewhere(scale, {picture_.rgba.data(), width, height, size_t(width) * 4,
-                                        PixelFormat::rgbaBytes()});
-  }
+  // Each band's rows go straight into the frame.
+  const std::vector<PixelRect> bands = shapeFeed_.bands(screen, scale, width, height, workers);
+  const size_t pitch = size_t(width) * 4;
+  std::vector<uint8_t*> places;
+  for (const PixelRect& band : bands) places.push_back(picture_.rgba.data() + size_t(band.top) * pitch);
+  if (!page_.drawInShapeWorkers(shapeMessage_, scale, bands, places)) return;
+  screen.shapesDrawnElsewhere(scale, {picture_.rgba.data(), width, height, pitch,
+                                      PixelFormat::rgbaBytes()});
 }
 #else
 void PagePlatform::feedShapeWorkers(const Screen&) {}

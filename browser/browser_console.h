@@ -122,12 +122,13 @@ class Page {
   virtual bool shapeWorkersReady() { return false; }
   // A message for every copy, after those before it.
   virtual void feedShapeWorkers(const ShapeBytes&) {}
-  // The picture's background and shapes at the scale into frame (sized for it), band k by
-  // worker k from row edges[k] to edges[k + 1], the live part of the list given with each;
-  // sleeps until all are in. False when they could not be drawn there (the workers are
-  // gone then).
-  virtual bool drawInShapeWorkers(const ShapeBytes& /*live*/, double /*scale*/, Image& /*frame*/,
-                                  const std::vector<int>& /*edges*/) {
+  // The picture's background and shapes at the scale, band k (a rectangle of the whole
+  // picture) drawn by worker k with the live part of the list, its pixels put row after row
+  // from places[k] on; sleeps until all are in. False when they could not be drawn there
+  // (the workers are gone then).
+  virtual bool drawInShapeWorkers(const ShapeBytes& /*live*/, double /*scale*/,
+                                  const std::vector<PixelRect>& /*bands*/,
+                                  const std::vector<uint8_t*>& /*places*/) {
     return false;
   }
 };

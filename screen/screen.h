@@ -104,13 +104,13 @@ class Screen {
   // size draws the whole picture from scratch, and then only shapes that many or more are
   // worth it; that frame now holds the background and the shapes, drawn elsewhere, so that
   // the next update() into it at that scale lays only the text over them, provided nothing
-  // was drawn since; and the shapes of a copy that meet a band of rows (ShapeMirror::inBand),
+  // was drawn since; and the shapes of a copy that meet a band of it (ShapeMirror::inBand),
   // drawn there as update() draws them (the text left out), which needs only this screen's
   // glyphs.
   bool wholeDueAt(double scale, int width, int height) const;
   void shapesDrawnElsewhere(double scale, const PixelBuffer& frame);
-  void drawBand(const ShapesInBand& shapes, double scale, const PixelBuffer& frame, int top,
-                int bottom) const;
+  void drawBand(const ShapesInBand& shapes, double scale, const PixelBuffer& frame,
+                const PixelRect& band) const;
   const DisplayList& displayList() const;
 
   struct Impl;  // the model's own state (screen_impl.h)

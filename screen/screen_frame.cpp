@@ -224,8 +224,8 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
 // tiles, but with one mask over the whole picture, so each shape is tested once, from the
 // last back, and no tile lists are made. The shapes that can show, with the rectangles
 // around their pixels that can, are then drawn in order. The list is the screen's, or the
-// shapes of a copy elsewhere that meet a band (ShapesInBand); `all` is the whole picture or a band of its rows,
-// drawn as a tile is, the same pixels.
+// shapes of a copy elsewhere that meet a band (ShapesInBand); `all` is the whole picture or
+// a band of it, drawn as a tile is: the same pixels.
 template <class Places>
 void drawWholeInTurn(Screen::Impl& impl, const Places& list, double scale,
                      const PixelBuffer& frame, const PixelRect& all) {
@@ -246,7 +246,9 @@ void drawWholeInTurn(Screen::Impl& impl, const Places& list, double scale,
     const PixelRect bounds = primitive->kind == Primitive::Kind::Circle
                                  ? circleBounds(*primitive, scale, frame.width, frame.height)
                                  : pixelBounds(*primitive, scale, frame.width, frame.height);
-    if (bounds.empty() || bounds.bottom <= all.top || bounds.top >= all.bottom) continue;
+    if (bounds.empty() || bounds.bottom <= all.top || bounds.top >= all.bottom ||
+        bounds.right <= all.left || bounds.left >= all.right)
+      continue;
     if (primitive->kind != Primitive::Kind::Circle) {
       const PixelRect part = covered.uncovered(*primitive, bounds, scale);
       if (part.empty()) continue;
@@ -658,11 +660,12 @@ void Screen::shapesDrawnElsewhere(double scale, const PixelBuffer& frame) {
                       impl_->displayList.lastSequence(), impl_->displayList.flatRevision()};
 }
 
-void Screen::drawBand(const ShapesInBand& shapes, double scale, const PixelBuffer& frame, int top,
-                      int bottom) const {
+void Screen::drawBand(const ShapesInBand& shapes, double scale, const PixelBuffer& frame,
+                      const PixelRect& band) const {
+  const PixelRect area = band.intersected({0, 0, frame.width, frame.height});
+  if (area.empty()) return;
   prepare(*impl_, scale);
-  drawWholeInTurn(*impl_, shapes, scale, frame,
-                  {0, std::clamp(top, 0, frame.height), frame.width, std::clamp(bottom, 0, frame.height)});
+  drawWholeInTurn(*impl_, shapes, scale, frame, area);
 }
 
 const DisplayList& Screen::displayList() const { return impl_->displayList; }

@@ -95,20 +95,42 @@ bool readShapes(const uint8_t* bytes, size_t size, std::initializer_list<Tag> ta
   return reader.done();
 }
 
+// The display unit rows of the picture, and the one a shape counts in.
 constexpr size_t kRows = size_t(kWorldHeight / kVerticalFactor) + 2;
 
 size_t rowOf(const Primitive& shape) {
-  if (shape.points.empty()) return 0;
-  const double row = shape.points[0].y / kVerticalFactor;
+  const double row = shape.points.empty() ? 0 : shape.points[0].y / kVerticalFactor;
   if (!(row > 0)) return 0;
   return std::min(size_t(row), kRows - 1);
 }
 
+// Edges in pixels (0 to extent) that cut the rows into `count` parts of about the same
+// weight, every row weighing a little of itself (its background) so that rows without
+// shapes are shared too; parts with no pixels are left out.
+std::vector<int> cut(std::vector<double> weight, double scale, int extent, int count) {
+  double total = 0;
+  for (const double each : weight) total += each;
+  const double base = total / double(weight.size()) / 4 + 1;
+  for (double& each : weight) each += base;
+  total += base * double(weight.size());
+  std::vector<int> edges{0};
+  double sum = 0;
+  size_t unit = 0;
+  for (int part = 1; part < count; ++part) {
+    const double wanted = total * part / count;
+    while (unit < weight.size() && sum + weight[unit] <= wanted) sum += weight[unit++];
+    edges.push_back(std::clamp(int(std::lround(double(unit) * scale)), edges.back(), extent));
+  }
+  edges.push_back(extent);
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  return edges;
+}
+
 }  // namespace
 
-void ShapeFeed::count(const Primitive& shape, int weight) {
+void ShapeFeed::count(const Primitive& shape) {
   if (rows_.empty()) rows_.assign(kRows, 0);
-  rows_[rowOf(shape)] += uint32_t(weight);
+  ++rows_[rowOf(shape)];
 }
 
 bool ShapeFeed::flatMessage(const Screen& screen, ShapeBytes& message) {
@@ -131,7 +153,7 @@ bool ShapeFeed::flatMessage(const Screen& screen, ShapeBytes& message) {
     const Primitive* shape = list.atPlace(place);
     if (shape == nullptr) continue;
     writeShape(message, *shape);
-    count(*shape, 1);
+    count(*shape);
     ++shapes;
   }
   setCount(message, shapes);
@@ -152,84 +174,73 @@ void ShapeFeed::writeLive(const Screen& screen, ShapeBytes& message) {
   setCount(message, shapes);
 }
 
-std::vector<int> ShapeFeed::bandEdges(const Screen& screen, double scale, int height,
-                                      int bands) const {
-  std::vector<double> weight(kRows, 0);
-  double total = 0;
-  for (size_t row = 0; row < rows_.size(); ++row) weight[row] = rows_[row];
+std::vector<PixelRect> ShapeFeed::bands(const Screen& screen, double scale, int width,
+                                        int height, int count) const {
+  std::vector<double> rows(kRows, 0);
+  for (size_t row = 0; row < rows_.size(); ++row) rows[row] = rows_[row];
   const DisplayList& list = screen.displayList();
   for (size_t place = list.flatPlaces(); place < list.places(); ++place)
-    if (const Primitive* shape = list.atPlace(place)) weight[rowOf(*shape)] += 1;
-  for (const double each : weight) total += each;
-  // Every row costs a little of itself (its background), so that rows without shapes are
-  // shared too.
-  const double base = total / double(kRows) / 4 + 1;
-  for (double& each : weight) each += base;
-  total += base * double(kRows);
-  std::vector<int> edges{0};
-  double sum = 0;
-  size_t row = 0;
-  for (int band = 1; band < bands; ++band) {
-    const double wanted = total * band / bands;
-    while (row < kRows && sum + weight[row] <= wanted) sum += weight[row++];
-    const int edge = int(std::lround(double(row) * scale));
-    edges.push_back(std::clamp(edge, edges.back(), height));
-  }
-  edges.push_back(height);
-  // Bands with no rows are left out.
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  return edges;
+    if (const Primitive* shape = list.atPlace(place)) rows[rowOf(*shape)] += 1;
+  const std::vector<int> edges = cut(std::move(rows), scale, height, count);
+  std::vector<PixelRect> bands;
+  for (size_t k = 0; k + 1 < edges.size(); ++k) bands.push_back({0, edges[k], width, edges[k + 1]});
+  return bands;
 }
 
-void ShapeMirror::addRows(const std::vector<Primitive>& shapes, std::vector<Rows>& rows) {
-  for (size_t k = rows.size(); k < shapes.size(); ++k) {
+void ShapeMirror::addReaches(const std::vector<Primitive>& shapes, std::vector<Reach>& reaches) {
+  for (size_t k = reaches.size(); k < shapes.size(); ++k) {
     const Primitive& shape = shapes[k];
     const Rect<double> reach =
         shapeReach(shape, shape.proofLine() ? kProofLineReach : kHidingReach);
-    rows.push_back({float(reach.top), float(reach.bottom)});
+    reaches.push_back({float(reach.left), float(reach.top), float(reach.right), float(reach.bottom)});
   }
 }
 
 bool ShapeMirror::takeFlat(const uint8_t* bytes, size_t size) {
   Tag tag;
   if (readShapes(bytes, size, {kFlatFresh, kFlatAdded}, tag, flat_, &flat_)) {
-    if (tag == kFlatFresh) flatRows_.clear();
-    addRows(flat_, flatRows_);
+    if (tag == kFlatFresh) flatReaches_.clear();
+    addReaches(flat_, flatReaches_);
     return true;
   }
   flat_.clear();
   live_.clear();
-  flatRows_.clear();
-  liveRows_.clear();
+  flatReaches_.clear();
+  liveReaches_.clear();
   return false;
 }
 
 bool ShapeMirror::takeLive(const uint8_t* bytes, size_t size) {
   Tag tag;
   live_.clear();
-  liveRows_.clear();
+  liveReaches_.clear();
   if (readShapes(bytes, size, {kLive}, tag, live_, nullptr)) {
-    addRows(live_, liveRows_);
+    addReaches(live_, liveReaches_);
     return true;
   }
   flat_.clear();
-  flatRows_.clear();
+  flatReaches_.clear();
   return false;
 }
 
-void ShapeMirror::inBand(double scale, int top, int bottom, ShapesInBand& band) const {
-  // As drawRegion's around(): the rows a pixel wider, in display units, and a little more
+void ShapeMirror::inBand(double scale, const PixelRect& band, ShapesInBand& shapes) const {
+  // As drawRegion's around(): the band a pixel wider, in display units, and a little more
   // for the reach's rounding to a float (a shape more is only clipped away).
   constexpr double kRounding = 1.0 / 1024;
-  const float from = float((top - 1) / scale - kRounding);
-  const float to = float((bottom + 1) / scale + kRounding);
-  band.shapes.clear();
-  const auto add = [&](const std::vector<Primitive>& shapes, const std::vector<Rows>& rows) {
-    for (size_t k = 0; k < shapes.size(); ++k)
-      if (!(rows[k].bottom < from || rows[k].top > to)) band.shapes.push_back(&shapes[k]);
+  const Reach region{float((band.left - 1) / scale - kRounding), float((band.top - 1) / scale - kRounding),
+                     float((band.right + 1) / scale + kRounding),
+                     float((band.bottom + 1) / scale + kRounding)};
+  shapes.shapes.clear();
+  const auto add = [&](const std::vector<Primitive>& list, const std::vector<Reach>& reaches) {
+    for (size_t k = 0; k < list.size(); ++k) {
+      const Reach& reach = reaches[k];
+      if (!(reach.bottom < region.top || reach.top > region.bottom || reach.right < region.left ||
+            reach.left > region.right))
+        shapes.shapes.push_back(&list[k]);
+    }
   };
-  add(flat_, flatRows_);
-  add(live_, liveRows_);
+  add(flat_, flatReaches_);
+  add(live_, liveReaches_);
 }
 
 }  // namespace zukei

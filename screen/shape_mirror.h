@@ -31,12 +31,14 @@ class ShapeFeed {
   bool flatMessage(const Screen& screen, ShapeBytes& message);
   // The live part, whole: a band's message.
   static void writeLive(const Screen& screen, ShapeBytes& message);
-  // Rows to draw in each of `bands` bands of a picture `height` pixels high at the scale:
-  // bands + 1 edges from 0 to height, so that each band holds about as many shapes.
-  std::vector<int> bandEdges(const Screen& screen, double scale, int height, int bands) const;
+  // At most `count` bands of rows of a picture of the size at the scale, one under the
+  // other, each with about as many shapes. (Bands of columns for a trail that runs across
+  // the picture took as long: a shape that two bands meet is drawn in both either way.)
+  std::vector<PixelRect> bands(const Screen& screen, double scale, int width, int height,
+                               int count) const;
 
  private:
-  void count(const Primitive& shape, int weight);
+  void count(const Primitive& shape);
   uint64_t revision_ = 0;
   size_t sent_ = 0;
   bool started_ = false;
@@ -60,20 +62,19 @@ class ShapeMirror {
 
   size_t size() const { return flat_.size() + live_.size(); }
   // Those whose reach, as the display list's (kHidingReach, a proof line's kProofLineReach),
-  // meets the rows top to bottom at the scale, a pixel wider as a region's redraw takes
-  // them: no other shape paints a pixel there.
-  void inBand(double scale, int top, int bottom, ShapesInBand& band) const;
+  // meets the band at the scale, a pixel wider as a region's redraw takes them: no other
+  // shape paints a pixel there.
+  void inBand(double scale, const PixelRect& band, ShapesInBand& shapes) const;
 
  private:
-  struct Rows {
-    float top;
-    float bottom;
+  struct Reach {
+    float left, top, right, bottom;  // display units
   };
-  static void addRows(const std::vector<Primitive>& shapes, std::vector<Rows>& rows);
+  static void addReaches(const std::vector<Primitive>& shapes, std::vector<Reach>& reaches);
   std::vector<Primitive> flat_;
   std::vector<Primitive> live_;
-  std::vector<Rows> flatRows_;  // each shape's reach, top to bottom in display units
-  std::vector<Rows> liveRows_;
+  std::vector<Reach> flatReaches_;
+  std::vector<Reach> liveReaches_;
 };
 
 }  // namespace zukei

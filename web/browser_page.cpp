@@ -200,12 +200,13 @@ EM_JS(int, zukei_page_shape_workers_ready, (), { return Zukei.shapeWorkersReady(
 EM_JS(void, zukei_page_feed_shapes, (const uint8_t* bytes, int size), {
   Zukei.feedShapes(HEAPU8.subarray(bytes, bytes + size));
 });
-// Sleeps until the workers' bands are in the frame: 1, or 0 when they could not be drawn.
-EM_JS(int, zukei_page_draw_shapes, (const uint8_t* live, int size, double scale, uint8_t* rgba,
-                                    int width, const int32_t* edges, int bands), {
+// Sleeps until the workers' bands are in: 1, or 0 when they could not be drawn. bands holds
+// each band's left, top, right, bottom and where its pixels go.
+EM_JS(int, zukei_page_draw_shapes, (const uint8_t* live, int size, double scale,
+                                    const int32_t* bands, int count), {
   return Asyncify.handleSleep(function(wakeUp) {
-    Zukei.drawShapes(HEAPU8.subarray(live, live + size), scale, rgba, width,
-                     Array.from(HEAP32.subarray(edges >> 2, (edges >> 2) + bands + 1)), wakeUp);
+    Zukei.drawShapes(HEAPU8.subarray(live, live + size), scale,
+                     Array.from(HEAP32.subarray(bands >> 2, (bands >> 2) + 5 * count)), wakeUp);
   });
 });
 
@@ -217,12 +218,17 @@ void BrowserPage::feedShapeWorkers(const ShapeBytes& message) {
   zukei_page_feed_shapes(message.data(), int(message.size()));
 }
 
-bool BrowserPage::drawInShapeWorkers(const ShapeBytes& live, double scale, Image& frame,
-                                     const std::vector<int>& edges) {
-  if (edges.size() < 2) return false;
-  const std::vector<int32_t> rows(edges.begin(), edges.end());
-  return zukei_page_draw_shapes(live.data(), int(live.size()), scale, frame.rgba.data(),
-                                frame.width, rows.data(), int(rows.size() - 1)) != 0;
+bool BrowserPage::drawInShapeWorkers(const ShapeBytes& live, double scale,
+                                     const std::vector<PixelRect>& bands,
+                                     const std::vector<uint8_t*>& places) {
+  if (bands.empty() || places.size() != bands.size()) return false;
+  std::vector<int32_t> numbers;
+  for (size_t k = 0; k < bands.size(); ++k) {
+    numbers.insert(numbers.end(), {bands[k].left, bands[k].top, bands[k].right, bands[k].bottom,
+                                   int32_t(reinterpret_cast<uintptr_t>(places[k]))});
+  }
+  return zukei_page_draw_shapes(live.data(), int(live.size()), scale, numbers.data(),
+                                int(bands.size())) != 0;
 }
 #endif
 

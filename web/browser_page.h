@@ -40,8 +40,8 @@ class BrowserPage : public Page {
   int shapeWorkers() override;
   bool shapeWorkersReady() override;
   void feedShapeWorkers(const ShapeBytes& message) override;
-  bool drawInShapeWorkers(const ShapeBytes& live, double scale, Image& frame,
-                          const std::vector<int>& edges) override;
+  bool drawInShapeWorkers(const ShapeBytes& live, double scale, const std::vector<PixelRect>& bands,
+                          const std::vector<uint8_t*>& places) override;
 #endif
 
   // Replaces the picture with the end-of-run page.

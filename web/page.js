@@ -463,7 +463,7 @@ var Zukei = (function () {
     } else if (message.kind === 'band') {
       const drawing = shapes.drawing;
       if (!drawing || message.id !== drawing.id) return;
-      HEAPU8.set(new Uint8Array(message.pixels), drawing.rgba + message.top * drawing.width * 4);
+      HEAPU8.set(new Uint8Array(message.pixels), drawing.places[message.band]);
       if (--drawing.left > 0) return;
       shapes.drawing = null;
       ++status.shapeDraws;
@@ -491,20 +491,23 @@ var Zukei = (function () {
     worker.postMessage(message, [copy.buffer]);
   }
 
-  // The bands of the picture at the scale into the frame at rgba (width pixels a row): band
-  // k by worker k from row edges[k] to edges[k + 1]; wakeUp(1) once all are in, wakeUp(0)
-  // if the workers failed.
+  // The picture's bands at the scale, drawn in the workers: band k by worker k, from
+  // (bands[5k], bands[5k + 1]) to (bands[5k + 2], bands[5k + 3]), its pixels put row after
+  // row at bands[5k + 4] in the module's memory; wakeUp(1) once all are in, wakeUp(0) if the
+  // workers failed.
   let drawId = 0;
-  function drawShapes(live, scale, rgba, width, edges, wakeUp) {
-    const bands = edges.length - 1;
-    if (shapes.workers.length < bands || shapes.drawing) {
+  function drawShapes(live, scale, bands, wakeUp) {
+    const count = bands.length / 5;
+    if (shapes.workers.length < count || shapes.drawing) {
       wakeUp(0);
       return;
     }
-    shapes.drawing = { id: ++drawId, left: bands, rgba: rgba, width: width, wakeUp: wakeUp };
-    for (let k = 0; k < bands; ++k) {
-      postCopy(shapes.workers[k], { kind: 'draw', id: drawId, scale: scale, top: edges[k],
-                                    bottom: edges[k + 1], width: width }, live, 'live');
+    shapes.drawing = { id: ++drawId, left: count, places: [], wakeUp: wakeUp };
+    for (let k = 0; k < count; ++k) {
+      const [left, top, right, bottom, place] = bands.slice(5 * k, 5 * k + 5);
+      shapes.drawing.places.push(place >>> 0);
+      postCopy(shapes.workers[k], { kind: 'draw', id: drawId, band: k, scale: scale, left: left,
+                                    top: top, right: right, bottom: bottom }, live, 'live');
     }
   }
 

@@ -65,10 +65,12 @@ function zukeiShapeWorker() {
       } else if (message.kind === 'flat') {
         if (!calls.takeFlat(put(message.bytes))) throw new Error('not a message of shapes');
       } else if (message.kind === 'draw') {
-        const at = calls.draw(put(message.live), message.scale, message.top, message.bottom) >>> 0;
+        const at = calls.draw(put(message.live), message.scale, message.left, message.top,
+                              message.right, message.bottom) >>> 0;
         if (!at) throw new Error('the band could not be drawn');
-        const pixels = bytes().slice(at, at + (message.bottom - message.top) * message.width * 4);
-        postMessage({ kind: 'band', id: message.id, top: message.top, pixels: pixels.buffer },
+        const size = (message.right - message.left) * (message.bottom - message.top) * 4;
+        const pixels = bytes().slice(at, at + size);
+        postMessage({ kind: 'band', id: message.id, band: message.band, pixels: pixels.buffer },
                     [pixels.buffer]);
       }
     } catch (error) {

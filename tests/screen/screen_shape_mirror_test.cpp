@@ -35,15 +35,15 @@ struct Copies {
                              PixelFormat::rgbaBytes()};
     ShapeBytes live;
     ShapeFeed::writeLive(screen, live);
-    const std::vector<int> edges =
-        feeder.bandEdges(screen, scale, frame.height, int(mirrors.size()));
-    ASSERT_GE(edges.size(), 2u);
-    ASSERT_LE(edges.size(), mirrors.size() + 1);
-    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+    const std::vector<PixelRect> bands =
+        feeder.bands(screen, scale, frame.width, frame.height, int(mirrors.size()));
+    ASSERT_GE(bands.size(), 1u);
+    ASSERT_LE(bands.size(), mirrors.size());
+    for (size_t band = 0; band < bands.size(); ++band) {
       ASSERT_TRUE(mirrors[band].takeLive(live.data(), live.size()));
       ShapesInBand shapes;
-      mirrors[band].inBand(scale, edges[band], edges[band + 1], shapes);
-      screens[band].drawBand(shapes, scale, buffer, edges[band], edges[band + 1]);
+      mirrors[band].inBand(scale, bands[band], shapes);
+      screens[band].drawBand(shapes, scale, buffer, bands[band]);
     }
     screen.shapesDrawnElsewhere(scale, buffer);
     screen.update(scale, frame);
@@ -57,6 +57,7 @@ struct Copies {
 struct BandCase {
   double scale;
   int bands;
+  bool tall;  // the marks spread down the picture, not across it
 };
 
 class BandsElsewhere : public ::testing::TestWithParam<BandCase> {};
@@ -75,13 +76,16 @@ TEST_P(BandsElsewhere, AreThePictureComposedWhole) {
   for (int batch = 0; batch < 40; ++batch) {
     for (int i = 0; i < 120; ++i) {
       const int pick = drawing.uniform(0, 99);
-      const float x = drawing.real(-10, 650), y = drawing.real(-10, 410);
+      const float x = drawing.real(-10, band.tall ? 80 : 650), y = drawing.real(-10, 410);
       if (pick < 60) {
         const Primitive mark = drawing.penMark();
-        screen.circle(mark.points[0].x, mark.points[0].y, mark.radius, mark.colour);
+        const WorldPoint at = mark.points[0];
+        screen.circle(band.tall ? at.x / 8 : at.x, band.tall ? at.y : at.y / 8, mark.radius,
+                      mark.colour);
       } else if (pick < 90) {  // marks just alike, again and again
-        screen.circle(float(drawing.uniform(0, 30) * 2), float(drawing.uniform(0, 12) * 2), 2.5f,
-                      drawing.uniform(1, 15));
+        const int across = band.tall ? drawing.uniform(0, 3) : drawing.uniform(0, 300);
+        const int down = band.tall ? drawing.uniform(0, 100) : drawing.uniform(0, 12);
+        screen.circle(float(across * 2), float(down * 2), 2.5f, drawing.uniform(1, 15));
       } else if (pick < 94) {
         screen.segment(x, y, drawing.real(-10, 650), drawing.real(-10, 410), drawing.uniform(8, 15));
       } else if (pick < 96) {
@@ -111,11 +115,13 @@ TEST_P(BandsElsewhere, AreThePictureComposedWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndBands, BandsElsewhere,
-                         ::testing::Values(BandCase{1, 1}, BandCase{2, 3}, BandCase{2.43, 8},
-                                           BandCase{0.5, 8}),
+                         ::testing::Values(BandCase{1, 1, false}, BandCase{2, 3, false},
+                                           BandCase{2.43, 8, false}, BandCase{0.5, 8, false},
+                                           BandCase{2.43, 8, true}, BandCase{1.37, 5, true}),
                          [](const ::testing::TestParamInfo<BandCase>& info) {
                            return "scale" + std::to_string(int(info.param.scale * 100)) + "_" +
-                                  std::to_string(info.param.bands) + "_bands";
+                                  std::to_string(info.param.bands) + "_bands" +
+                                  (info.param.tall ? "_tall" : "");
                          });
 
 // A frame said to be drawn elsewhere is trusted only while the list stays as it was then:
