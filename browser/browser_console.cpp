@@ -144,8 +144,11 @@ void PagePlatform::present(const FrameUpdate& frame) {
 // The threaded module draws a whole picture on its threads: it has no shape workers.
 #ifndef __EMSCRIPTEN_PTHREADS__
 void PagePlatform::feedShapeWorkers(const Screen& screen) {
-  if (page_.shapeWorkers() > 0 && shapeFeed_.flatMessage(screen, shapeMessage_))
-    page_.feedShapeWorkers(shapeMessage_);
+  if (page_.shapeWorkers() == 0) {
+    if (screen.displayListSize() >= kBandsFrom) page_.startShapeWorkers();
+    return;
+  }
+  if (shapeFeed_.flatMessage(screen, shapeMessage_)) page_.feedShapeWorkers(shapeMessage_);
 }
 
 void PagePlatform::beforeFrame(Screen& screen, double scale) {

@@ -120,6 +120,8 @@ class Page {
   // whether all of them are ready to draw.
   virtual int shapeWorkers() { return 0; }
   virtual bool shapeWorkersReady() { return false; }
+  // Starts them, once (later asks change nothing): when the display list has grown long.
+  virtual void startShapeWorkers() {}
   // A message for every copy, after those before it.
   virtual void feedShapeWorkers(const ShapeBytes&) {}
   // The picture's background and shapes at the scale, band k (a rectangle of the whole

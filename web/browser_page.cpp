@@ -197,6 +197,7 @@ void BrowserPage::waitForEvent(int timeoutMs) { zukei_page_wait(timeoutMs); }
 #ifndef __EMSCRIPTEN_PTHREADS__
 EM_JS(int, zukei_page_shape_workers, (), { return Zukei.shapeWorkers(); });
 EM_JS(int, zukei_page_shape_workers_ready, (), { return Zukei.shapeWorkersReady() ? 1 : 0; });
+EM_JS(void, zukei_page_start_shape_workers, (), { Zukei.startShapeWorkers(); });
 EM_JS(void, zukei_page_feed_shapes, (const uint8_t* bytes, int size), {
   Zukei.feedShapes(HEAPU8.subarray(bytes, bytes + size));
 });
@@ -213,6 +214,8 @@ EM_JS(int, zukei_page_draw_shapes, (const uint8_t* live, int size, double scale,
 int BrowserPage::shapeWorkers() { return zukei_page_shape_workers(); }
 
 bool BrowserPage::shapeWorkersReady() { return zukei_page_shape_workers_ready() != 0; }
+
+void BrowserPage::startShapeWorkers() { zukei_page_start_shape_workers(); }
 
 void BrowserPage::feedShapeWorkers(const ShapeBytes& message) {
   zukei_page_feed_shapes(message.data(), int(message.size()));

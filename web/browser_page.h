@@ -39,6 +39,7 @@ class BrowserPage : public Page {
   // The page's shape workers (shape_worker.js), which the threaded module has no need of.
   int shapeWorkers() override;
   bool shapeWorkersReady() override;
+  void startShapeWorkers() override;
   void feedShapeWorkers(const ShapeBytes& message) override;
   bool drawInShapeWorkers(const ShapeBytes& live, double scale, const std::vector<PixelRect>& bands,
                           const std::vector<uint8_t*>& places) override;

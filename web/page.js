@@ -375,7 +375,6 @@ var Zukei = (function () {
       ZukeiFirstPicture.lessonShown(canvas, status.lastPictureAt);
       setTimeout(registerServiceWorker, 0);
       if (Module._zukei_start_threads) setTimeout(startThreads, 0);
-      else if (Module._zukei_band_draw) setTimeout(startShapeWorkers, 0);
     }
     if (!status.ended) document.body.classList.add('running');
   }
@@ -392,13 +391,17 @@ var Zukei = (function () {
   // workers draw a long list's whole picture (a resize after a long pen trail) in bands of
   // rows, each in its own instance of the module from its copy of the display list, which
   // the lesson keeps up to date with what it adds (shape_worker.js); the bands go into the
-  // lesson's frame, which lays the text over them. Started once the first picture is up, as
-  // many as the device has cores (at most eight; none on one core). A worker that fails
-  // ends them all, and the lesson draws on its own thread as before.
-  const shapes = { workers: [], ready: 0, drawing: null, draws: 0 };
+  // lesson's frame, which lays the text over them. Started when the lesson first asks, once
+  // its list has grown long (a page's start never waits for them, and a reload while they
+  // run took 9 ms longer to its first picture, so a lesson that never draws a long trail
+  // has none): as many as the device has cores, at most eight, none on one core. A worker
+  // that fails ends them all for good, and the lesson draws on its own thread as before.
+  const shapes = { workers: [], ready: 0, drawing: null, asked: false };
   status.shapeWorkers = 0;  // the workers started; status.shapeDraws, the pictures they drew
   status.shapeDraws = 0;
   function startShapeWorkers() {
+    if (shapes.asked) return;
+    shapes.asked = true;
     const count = Math.min(navigator.hardwareConcurrency || 1, 8);
     const layout = count > 1 && typeof Worker === 'function' ? moduleLayout() : null;
     if (!layout) return;
@@ -720,6 +723,7 @@ var Zukei = (function () {
     },
     showWhole: showWhole,
     shapeWorkers: function () { return shapes.workers.length; },
+    startShapeWorkers: startShapeWorkers,
     shapeWorkersReady: function () {
       return shapes.workers.length > 0 && shapes.ready === shapes.workers.length;
     },

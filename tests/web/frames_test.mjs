@@ -146,7 +146,6 @@ for (const trailPage of trailPages) test(`a long trail drawn whole after a resiz
     await page.waitForFunction(() => Zukei.status.threads > 0 &&
       Module._zukei_threads_running() === Zukei.status.threads);
   }
-  if (trailPage.workers) await page.waitForFunction(() => Zukei.shapeWorkersReady());
   // Back and forth over the problem text, piling up (as bench/pen_trail_bench.cpp draws it).
   const lines = ['press'];
   for (let i = 0; i < 3000; ++i) {
@@ -163,6 +162,8 @@ for (const trailPage of trailPages) test(`a long trail drawn whole after a resiz
   }, lines.join('\n') + '\n');
   await page.dispatchEvent('#screen', 'drop', { dataTransfer: transfer });
   await page.waitForFunction((n) => Zukei.status.opened > n, opened);
+  // The workers start once the list has grown long.
+  if (trailPage.workers) await page.waitForFunction(() => Zukei.shapeWorkersReady());
   for (const viewport of [null, { width: 1100, height: 760 }]) {
     if (viewport) {
       const before = await page.evaluate(() => Module._zukei_picture_scale());
