@@ -12,7 +12,9 @@
 // lesson after the same trail in the same turns.
 //
 // node bench/web/resize_side_by_side.mjs [--site SITE_DIR] [--marks N] [--rounds N]
-//   [--beside OLD_SITE] [--isolated] [--profile N]
+//   [--beside OLD_SITE] [--isolated] [--profile N] [--cores N]
+// --cores N: the lessons' pages are told the device has N cores (navigator.hardwareConcurrency),
+// which sets how many threads or shape workers they start, as on a tablet.
 // --profile N: V8's sampling profiler over the resizes of the lesson after the trail, its N
 // busiest functions printed by self time (link the module with --profiling-funcs for the
 // wasm functions' names, as for page_key_profile.mjs).
@@ -26,6 +28,7 @@ const marks = Number(argument('--marks', '100000'));
 const rounds = Number(argument('--rounds', '15'));
 const beside = argument('--beside', null);
 const profileTop = Number(argument('--profile', '0'));
+const cores = argument('--cores', null);
 const sizes = [{ width: 1400, height: 1000 }, { width: 1200, height: 860 }];
 
 // The trail of pen_trail_bench.cpp over the problem text (display units, y up to 66).
@@ -96,6 +99,11 @@ const besideServer = beside ? await startServer(path.resolve(beside), served) : 
 // or the baseline.
 async function open(isLesson, count, from = server) {
   const context = await browser.newContext({ viewport: sizes[0] });
+  if (cores !== null) {
+    await context.addInitScript((count) => {
+      Object.defineProperty(navigator, 'hardwareConcurrency', { value: count });
+    }, Number(cores));
+  }
   const page = await context.newPage();
   if (!isLesson) {
     await page.goto(`${baselineServer.url}/index.html`);
