@@ -402,13 +402,18 @@ var Zukei = (function () {
   function startShapeWorkers() {
     if (shapes.asked) return;
     shapes.asked = true;
-    const count = Math.min(navigator.hardwareConcurrency || 1, 8);
+    // The class page's replays inside a page (one a pupil) draw small and seldom whole.
+    const count = window.parent === window ? Math.min(navigator.hardwareConcurrency || 1, 8) : 1;
     const layout = count > 1 && typeof Worker === 'function' ? moduleLayout() : null;
     if (!layout) return;
-    const bytes = Module.wasmBinary || (typeof wasmBinary === 'object' && wasmBinary);
+    // The module as the page compiled it (from the worker's cache or the browser's).
+    const source = function () { return fetch('zukei.wasm', { credentials: 'same-origin' }); };
     const compiled = location.protocol === 'file:'
-      ? WebAssembly.compile(bytes)
-      : WebAssembly.compileStreaming(fetch('zukei.wasm', { credentials: 'same-origin' }));
+      ? WebAssembly.compile(Module.wasmBinary || wasmBinary)
+      : WebAssembly.compileStreaming(source()).catch(function () {
+        return source().then(function (response) { return response.arrayBuffer(); })
+          .then(function (bytes) { return WebAssembly.compile(bytes); });
+      });
     // A page from a folder may start no worker from a file, but one from the text of a
     // script it loads.
     const script = location.protocol !== 'file:' ? Promise.resolve() : new Promise(function (done, failed) {
