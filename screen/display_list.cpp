@@ -119,6 +119,7 @@ uint64_t DisplayList::Revision::next() {
 
 void DisplayList::ShapeSet::clear() {
   revision_.renew();
+  dropped_.clear();
   entries_.clear();
   grid_.clear();
   alive_ = 0;
@@ -146,7 +147,7 @@ void DisplayList::ShapeSet::dropIf(uint32_t id, const Hidden& hidden) {
   if (!entry.alive || !hidden(entry)) return;
   entry.alive = false;
   --alive_;
-  revision_.renew();
+  dropped_.push_back(id);
 }
 
 void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count) {
@@ -191,6 +192,7 @@ void DisplayList::ShapeSet::packIfSparse() {
 
 void DisplayList::ShapeSet::pack() {
   revision_.renew();
+  dropped_.clear();
   std::erase_if(entries_, [](const Entry& entry) { return !entry.alive; });
   grid_.clear();
   for (size_t i = 0; i < entries_.size(); ++i) grid_.insert(uint32_t(i), entries_[i].reach);

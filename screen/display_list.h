@@ -73,18 +73,20 @@ class DisplayList {
   const Primitive* atPlace(size_t place) const {
     return place < flat_.places() ? flat_.at(place) : live_.at(place - flat_.places());
   }
-  // The flattened part's places, 0 to flatPlaces() - 1 of the places above, and a number
-  // that changes whenever one of them is dropped or they move (and that no copy shares):
-  // while it stays, the flattened part only grows at its end, so a copy kept elsewhere is
-  // brought up to date with the new places alone.
+  // The flattened part's places, 0 to flatPlaces() - 1 of the places above; a number that
+  // changes whenever they move (and that no copy shares); and the places dropped since it
+  // last changed, in the order they were dropped. While the number stays, the part only
+  // grows at its end and loses places, so a copy kept elsewhere is brought up to date with
+  // the new places and the drops alone.
   size_t flatPlaces() const { return flat_.places(); }
   uint64_t flatRevision() const { return flat_.revision(); }
+  const std::vector<uint32_t>& flatDropped() const { return flat_.dropped(); }
 
  private:
   // Primitives in drawing order with a grid over them; a dropped one stays as a gap until
   // gaps outnumber the kept, when the set is packed and its grid built again.
-  // A number no other state of any shape set had: a new one when entries are dropped or
-  // move, and for a copy, which may change apart from its original.
+  // A number no other state of any shape set had: a new one when entries move, and for a
+  // copy, which may change apart from its original.
   class Revision {
    public:
     Revision() : value_(next()) {}
@@ -120,6 +122,7 @@ class DisplayList {
     }
     const Entry* newest() const;
     uint64_t revision() const { return revision_.value(); }
+    const std::vector<uint32_t>& dropped() const { return dropped_; }
     // Drops, among the kept entries that may lie inside extent, those `hidden` picks.
     template <class Hidden>
     void dropWithin(const Rect<double>& extent, const Hidden& hidden);
@@ -144,6 +147,7 @@ class DisplayList {
     SpatialGrid grid_;
     size_t alive_ = 0;
     Revision revision_;
+    std::vector<uint32_t> dropped_;  // since the revision last changed
     mutable std::vector<uint32_t> found_;
   };
 

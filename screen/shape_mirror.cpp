@@ -11,9 +11,14 @@
 namespace zukei {
 namespace {
 
-// A message: its kind, the number of shapes, the shapes. A shape: its kind, colour, radius,
-// points and text, numbers as the machine holds them (both ends run the same module).
+// A message: its kind; the places of the flattened part dropped since the last message
+// (their count, then each); the shapes (their count, then each: its kind, colour, radius,
+// points and text, numbers as the machine holds them, both ends running the same module).
+// A flattened part's message gives every place from the first it adds on, a place already
+// dropped as a gap (a kind of its own and nothing more), so that the copy's places are the
+// list's.
 enum Tag : uint8_t { kFlatFresh = 'F', kFlatAdded = 'A', kLive = 'L' };
+constexpr uint8_t kGap = 0xFF;
 
 template <class T>
 void put(ShapeBytes& out, const T& value) {
@@ -22,14 +27,18 @@ void put(ShapeBytes& out, const T& value) {
   std::memcpy(out.data() + at, &value, sizeof value);
 }
 
-void writeShape(ShapeBytes& out, const Primitive& shape) {
-  put(out, uint8_t(shape.kind));
-  put(out, int32_t(shape.colour));
-  put(out, shape.radius);
-  put(out, uint32_t(shape.points.size()));
-  for (const WorldPoint& point : shape.points) put(out, point);
-  put(out, uint32_t(shape.text.size()));
-  out.insert(out.end(), shape.text.begin(), shape.text.end());
+void writeShape(ShapeBytes& out, const Primitive* shape) {
+  if (shape == nullptr) {
+    put(out, kGap);
+    return;
+  }
+  put(out, uint8_t(shape->kind));
+  put(out, int32_t(shape->colour));
+  put(out, shape->radius);
+  put(out, uint32_t(shape->points.size()));
+  for (const WorldPoint& point : shape->points) put(out, point);
+  put(out, uint32_t(shape->text.size()));
+  out.insert(out.end(), shape->text.begin(), shape->text.end());
 }
 
 class Reader {
@@ -42,13 +51,17 @@ class Reader {
     at_ += sizeof value;
     return true;
   }
-  bool shape(Primitive& shape) {
+  // A shape, or a gap (gap set, shape left as it was).
+  bool shape(Primitive& shape, bool& gap) {
     uint8_t kind = 0;
     int32_t colour = 0;
     uint32_t points = 0;
     uint32_t text = 0;
-    if (!take(kind) || kind > uint8_t(Primitive::Kind::Text) || !take(colour) ||
-        !take(shape.radius) || !take(points) || points > size_t(end_ - at_) / sizeof(WorldPoint))
+    if (!take(kind)) return false;
+    gap = kind == kGap;
+    if (gap) return true;
+    if (kind > uint8_t(Primitive::Kind::Text) || !take(colour) || !take(shape.radius) ||
+        !take(points) || points > size_t(end_ - at_) / sizeof(WorldPoint))
       return false;
     shape.kind = Primitive::Kind(kind);
     shape.colour = colour;
@@ -66,33 +79,19 @@ class Reader {
   const uint8_t* end_;
 };
 
-void startMessage(ShapeBytes& message, Tag tag) {
+// Starts a message, its shapes' count 0 until setCount().
+void startMessage(ShapeBytes& message, Tag tag, const uint32_t* drops, size_t dropCount) {
   message.clear();
   put(message, uint8_t(tag));
+  put(message, uint32_t(dropCount));
+  for (size_t k = 0; k < dropCount; ++k) put(message, drops[k]);
   put(message, uint32_t(0));
 }
 
 void setCount(ShapeBytes& message, uint32_t count) {
-  std::memcpy(message.data() + 1, &count, sizeof count);
-}
-
-// Reads a message of one of the tags into shapes (appended), false for any other bytes.
-bool readShapes(const uint8_t* bytes, size_t size, std::initializer_list<Tag> tags, Tag& tag,
-                std::vector<Primitive>& shapes, std::vector<Primitive>* freshInto) {
-  Reader reader(bytes, size);
-  uint8_t kind = 0;
-  uint32_t count = 0;
-  if (!reader.take(kind) || std::find(tags.begin(), tags.end(), Tag(kind)) == tags.end() ||
-      !reader.take(count))
-    return false;
-  tag = Tag(kind);
-  if (tag == kFlatFresh && freshInto != nullptr) freshInto->clear();
-  for (uint32_t k = 0; k < count; ++k) {
-    Primitive shape;
-    if (!reader.shape(shape)) return false;
-    shapes.push_back(std::move(shape));
-  }
-  return reader.done();
+  uint32_t drops = 0;
+  std::memcpy(&drops, message.data() + 1, sizeof drops);
+  std::memcpy(message.data() + 1 + sizeof drops * (1 + size_t(drops)), &count, sizeof count);
 }
 
 // The display unit rows of the picture, and the one a shape counts in.
@@ -136,39 +135,44 @@ void ShapeFeed::count(const Primitive& shape) {
 bool ShapeFeed::flatMessage(const Screen& screen, ShapeBytes& message) {
   const DisplayList& list = screen.displayList();
   const size_t places = list.flatPlaces();
-  const bool fresh = !started_ || list.flatRevision() != revision_ || places < sent_;
-  if (!fresh && places == sent_) return false;
+  const std::vector<uint32_t>& dropped = list.flatDropped();
+  const bool fresh = !started_ || list.flatRevision() != revision_ || places < sent_ ||
+                     dropped.size() < dropsSent_;
+  if (!fresh && places == sent_ && dropped.size() == dropsSent_) return false;
   const bool held = sent_ > 0 || !started_;
   started_ = true;
   revision_ = list.flatRevision();
   if (fresh) {
     rows_.clear();
     sent_ = 0;
+    dropsSent_ = dropped.size();
     // Copies that hold nothing need no message that they hold nothing.
     if (places == 0 && !held) return false;
   }
-  startMessage(message, fresh ? kFlatFresh : kFlatAdded);
-  uint32_t shapes = 0;
+  // The drops among the places the copies hold (those of new places come as gaps).
+  std::vector<uint32_t> drops;
+  for (size_t k = dropsSent_; k < dropped.size(); ++k)
+    if (dropped[k] < sent_) drops.push_back(dropped[k]);
+  dropsSent_ = dropped.size();
+  startMessage(message, fresh ? kFlatFresh : kFlatAdded, drops.data(), drops.size());
   for (size_t place = sent_; place < places; ++place) {
     const Primitive* shape = list.atPlace(place);
-    if (shape == nullptr) continue;
-    writeShape(message, *shape);
-    count(*shape);
-    ++shapes;
+    writeShape(message, shape);
+    if (shape != nullptr) count(*shape);
   }
-  setCount(message, shapes);
+  setCount(message, uint32_t(places - sent_));
   sent_ = places;
   return true;
 }
 
 void ShapeFeed::writeLive(const Screen& screen, ShapeBytes& message) {
   const DisplayList& list = screen.displayList();
-  startMessage(message, kLive);
+  startMessage(message, kLive, nullptr, 0);
   uint32_t shapes = 0;
   for (size_t place = list.flatPlaces(); place < list.places(); ++place) {
     const Primitive* shape = list.atPlace(place);
     if (shape == nullptr) continue;
-    writeShape(message, *shape);
+    writeShape(message, shape);
     ++shapes;
   }
   setCount(message, shapes);
@@ -187,40 +191,66 @@ std::vector<PixelRect> ShapeFeed::bands(const Screen& screen, double scale, int 
   return bands;
 }
 
-void ShapeMirror::addReaches(const std::vector<Primitive>& shapes, std::vector<Reach>& reaches) {
-  for (size_t k = reaches.size(); k < shapes.size(); ++k) {
-    const Primitive& shape = shapes[k];
-    const Rect<double> reach =
-        shapeReach(shape, shape.proofLine() ? kProofLineReach : kHidingReach);
-    reaches.push_back({float(reach.left), float(reach.top), float(reach.right), float(reach.bottom)});
+namespace {
+
+// The reach of a place no shape holds: it meets no band.
+constexpr float kFar = 1e30f;
+
+}  // namespace
+
+bool ShapeMirror::take(const uint8_t* bytes, size_t size, bool flat) {
+  Reader reader(bytes, size);
+  uint8_t tag = 0;
+  uint32_t dropCount = 0;
+  if (!reader.take(tag) || (flat ? tag != kFlatFresh && tag != kFlatAdded : tag != kLive) ||
+      !reader.take(dropCount) || dropCount > size / sizeof(uint32_t))
+    return false;
+  std::vector<Primitive>& shapes = flat ? flat_ : live_;
+  std::vector<Reach>& reaches = flat ? flatReaches_ : liveReaches_;
+  if (tag != kFlatAdded) {
+    shapes.clear();
+    reaches.clear();
   }
+  for (uint32_t k = 0; k < dropCount; ++k) {
+    uint32_t place = 0;
+    if (!reader.take(place) || place >= reaches.size()) return false;
+    reaches[place] = {kFar, kFar, -kFar, -kFar};
+  }
+  uint32_t count = 0;
+  if (!reader.take(count)) return false;
+  for (uint32_t k = 0; k < count; ++k) {
+    Primitive shape;
+    bool gap = false;
+    if (!reader.shape(shape, gap)) return false;
+    Reach reach{kFar, kFar, -kFar, -kFar};
+    if (!gap) {
+      const Rect<double> extent =
+          shapeReach(shape, shape.proofLine() ? kProofLineReach : kHidingReach);
+      reach = {float(extent.left), float(extent.top), float(extent.right), float(extent.bottom)};
+    }
+    shapes.push_back(std::move(shape));
+    reaches.push_back(reach);
+  }
+  return reader.done();
 }
 
 bool ShapeMirror::takeFlat(const uint8_t* bytes, size_t size) {
-  Tag tag;
-  if (readShapes(bytes, size, {kFlatFresh, kFlatAdded}, tag, flat_, &flat_)) {
-    if (tag == kFlatFresh) flatReaches_.clear();
-    addReaches(flat_, flatReaches_);
-    return true;
-  }
-  flat_.clear();
-  live_.clear();
-  flatReaches_.clear();
-  liveReaches_.clear();
+  if (take(bytes, size, true)) return true;
+  clear();
   return false;
 }
 
 bool ShapeMirror::takeLive(const uint8_t* bytes, size_t size) {
-  Tag tag;
-  live_.clear();
-  liveReaches_.clear();
-  if (readShapes(bytes, size, {kLive}, tag, live_, nullptr)) {
-    addReaches(live_, liveReaches_);
-    return true;
-  }
-  flat_.clear();
-  flatReaches_.clear();
+  if (take(bytes, size, false)) return true;
+  clear();
   return false;
+}
+
+void ShapeMirror::clear() {
+  flat_.clear();
+  live_.clear();
+  flatReaches_.clear();
+  liveReaches_.clear();
 }
 
 void ShapeMirror::inBand(double scale, const PixelRect& band, ShapesInBand& shapes) const {

@@ -25,9 +25,9 @@ using ShapeBytes = std::vector<uint8_t>;
 // What the copies lack, told in messages, as the page's side sees it.
 class ShapeFeed {
  public:
-  // A message for the copies with the flattened shapes they lack (false and nothing when
-  // they lack none): all of them after the flattened part changed otherwise than at its
-  // end, else those added there since the last message.
+  // A message for the copies with what they lack of the flattened part (false and nothing
+  // when nothing): all of it after its places moved, else the places added at its end and
+  // those dropped since the last message.
   bool flatMessage(const Screen& screen, ShapeBytes& message);
   // The live part, whole: a band's message.
   static void writeLive(const Screen& screen, ShapeBytes& message);
@@ -40,7 +40,8 @@ class ShapeFeed {
  private:
   void count(const Primitive& shape);
   uint64_t revision_ = 0;
-  size_t sent_ = 0;
+  size_t sent_ = 0;       // places the copies hold
+  size_t dropsSent_ = 0;  // of the list's flatDropped()
   bool started_ = false;
   std::vector<uint32_t> rows_;  // the flattened shapes by the display unit row of their start
 };
@@ -60,7 +61,7 @@ class ShapeMirror {
   // A band's message: the live part; false (the copy emptied) for bytes that are not one.
   bool takeLive(const uint8_t* bytes, size_t size);
 
-  size_t size() const { return flat_.size() + live_.size(); }
+
   // Those whose reach, as the display list's (kHidingReach, a proof line's kProofLineReach),
   // meets the band at the scale, a pixel wider as a region's redraw takes them: no other
   // shape paints a pixel there.
@@ -70,7 +71,10 @@ class ShapeMirror {
   struct Reach {
     float left, top, right, bottom;  // display units
   };
-  static void addReaches(const std::vector<Primitive>& shapes, std::vector<Reach>& reaches);
+  bool take(const uint8_t* bytes, size_t size, bool flat);
+  void clear();
+  // The flattened part by the list's places (a dropped one kept with a reach that meets
+  // nothing), the live part's shapes; each with its reach.
   std::vector<Primitive> flat_;
   std::vector<Primitive> live_;
   std::vector<Reach> flatReaches_;

@@ -39,8 +39,14 @@ struct Copies {
         feeder.bands(screen, scale, frame.width, frame.height, int(mirrors.size()));
     ASSERT_GE(bands.size(), 1u);
     ASSERT_LE(bands.size(), mirrors.size());
+    // Each copy holds the list's shapes, no more (the dropped ones gone) and no fewer.
+    for (ShapeMirror& mirror : mirrors) {
+      ASSERT_TRUE(mirror.takeLive(live.data(), live.size()));
+      ShapesInBand all;
+      mirror.inBand(scale, {0, 0, frame.width, frame.height}, all);
+      ASSERT_EQ(all.places(), screen.displayListSize());
+    }
     for (size_t band = 0; band < bands.size(); ++band) {
-      ASSERT_TRUE(mirrors[band].takeLive(live.data(), live.size()));
       ShapesInBand shapes;
       mirrors[band].inBand(scale, bands[band], shapes);
       screens[band].drawBand(shapes, scale, buffer, bands[band]);
@@ -96,12 +102,13 @@ TEST_P(BandsElsewhere, AreThePictureComposedWhole) {
         screen.box(x, y, x + drawing.real(1, 60), y + drawing.real(1, 60), drawing.uniform(0, 15));
       }
     }
-    // An erased patch among the old marks, and the list put back as it was before.
+    // An erased patch among the old marks, and the list put back as it was before; the
+    // copies brought up to date after some batches only.
     if (batch == 25) screen.box(0, 0, 300, 40, 0);
     if (batch == 20) kept = screen.content();
     if (batch == 32) screen.restore(*kept);
     screen.update(band.scale, frame);
-    copies.feed(screen);
+    if (batch % 3 != 1) copies.feed(screen);
   }
   ASSERT_GE(screen.displayListSize(), kBandsFrom);
   ASSERT_GT(screen.flattenedCount(), 0u);
