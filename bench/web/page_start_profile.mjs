@@ -102,7 +102,8 @@ for (let run = 0; run < runs; ++run) {
       categories: ['devtools.timeline', 'v8', 'v8.wasm', 'disabled-by-default-v8.wasm.detailed',
         'loading', 'blink', 'blink.user_timing', 'ServiceWorker', 'toplevel',
         'disabled-by-default-devtools.timeline',
-        ...(frames ? ['cc', 'viz', 'benchmark', 'viz.surface_id_flow', 'viz.surface_lifetime', 'disabled-by-default-viz.surface_id_flow', 'renderer', 'renderer_host', 'navigation', 'paint_holding', 'disabled-by-default-devtools.timeline.frame'] : [])].join(','),
+        ...(frames ? ['cc', 'viz', 'benchmark', 'viz.surface_id_flow', 'disabled-by-default-viz.surface_id_flow', 'navigation',
+          'disabled-by-default-devtools.timeline.frame'] : [])].join(','),
       transferMode: 'ReportEvents',
     });
   }
@@ -179,16 +180,34 @@ if (trace) {
   // --frames: each frame's way from the main thread to the screen, every thread, until the
   // first picture was presented.
   if (frames) {
-    const steps = /^(WebFrameWidgetImpl::BeginMainFrame|ProxyMain::BeginMainFrame|Commit|ProxyImpl::ScheduledActionCommit|LayerTreeHostImpl::ActivateSyncTree|ProxyImpl::ScheduledActionDraw|ProxyImpl::ScheduledActionActivateSyncTree|Scheduler::OnBeginImplFrameDeadline|DisplayScheduler::DrawAndSwap|Display::DrawAndSwap|ImageDecodeTask|RasterTask|TileManager::DidFinishRunningAllTileTasks|SkiaOutputSurfaceImplOnGpu::SwapBuffers|firstContentfulPaint|FrameCommittedInBrowser|PaintImage|ScriptRunner::ExecutePendingScript|EvaluateScript|DecodeImage|Decode Image|ImageDecoder::DecodeFrameBufferAtIndex|LayerTreeHostImpl::PrepareToDraw|DisplayScheduler::OnBeginFrameDeadline|Graphics\.Pipeline\.DrawAndSwap)$/;
+    const names = ['ProxyMain::BeginMainFrame', 'WebFrameWidgetImpl::BeginMainFrame', 'Commit',
+      'PaintImage', 'ImageDecodeTask', 'Decode Image', 'RasterTask',
+      'TileManager::DidFinishRunningAllTileTasks', 'LayerTreeHostImpl::ActivateSyncTree',
+      'Scheduler::OnBeginImplFrameDeadline', 'ProxyImpl::ScheduledActionDraw',
+      'LayerTreeHostImpl::PrepareToDraw', 'DisplayScheduler::OnBeginFrameDeadline',
+      'Display::DrawAndSwap', 'ScriptRunner::ExecutePendingScript', 'EvaluateScript',
+      'firstContentfulPaint', 'FrameCommittedInBrowser'];
+    // The surfaces: the browser's new one for the page (GenerateId), the renderer taking it
+    // (SetLocalSurfaceIdFromParent), its frames submitted under it.
+    const surfaceSteps = ['ParentLocalSurfaceIdAllocator::GenerateId', 'SetLocalSurfaceIdFromParent',
+      'SubmitCompositorFrame', 'FirstSurfaceActivation'];
+    const isStep = (e) => names.includes(e.name) ||
+      (/^LocalSurfaceId\.(Embed|Submission)\.Flow$/.test(e.name) && surfaceSteps.includes(e.args?.step));
     const threads = new Map(trace.filter((e) => e.name === 'thread_name').map((e) => [`${e.pid}.${e.tid}`, e.args.name]));
     const presentedAt = collected.cache[collected.cache.length - 1].presented;
     console.log('\nthe first frames of the cached start (ms from navigation, duration, thread)');
-    for (const event of trace.filter((e) => steps.test(e.name) && (e.ph === 'X' || e.ph === 'I' || e.ph === 'R' || e.ph === 'b'))
+    // (A surface's step is told by both of its flows, once each.)
+    const told = new Set();
+    for (const event of trace.filter((e) => isStep(e) && ['X', 'I', 'R', 'b'].includes(e.ph))
       .sort((a, b) => a.ts - b.ts)) {
+      const step = `${event.args?.step}|${event.args?.local_surface_id ?? event.args?.surface_id}|${event.tid}`;
+      if (event.args?.step && told.has(step)) continue;
+      told.add(step);
       const at = (event.ts - navigation.ts) / 1000;
       if (at < 0 || at > presentedAt + 10) continue;
       console.log(`  ${at.toFixed(1).padStart(7)} ${(event.dur ? (event.dur / 1000).toFixed(2) : '').padStart(6)}  ` +
-        `${event.name.padEnd(40)} ${threads.get(`${event.pid}.${event.tid}`) ?? event.tid} ${JSON.stringify(event.args?.data ?? {}).slice(0, 60)}`);
+        `${(event.args?.step ?? event.name).padEnd(40)} ${threads.get(`${event.pid}.${event.tid}`) ?? event.tid} ` +
+        `${JSON.stringify(event.args?.data ?? event.args?.local_surface_id ?? event.args?.surface_id ?? {}).slice(0, 60)}`);
     }
   }
   const wasm = trace.filter((e) => /wasm/i.test(e.name) || /wasm/i.test(e.cat ?? ''));
