@@ -5,7 +5,7 @@
 // the cached start, its main-thread tasks by name. Prints; asserts nothing.
 //
 // node bench/web/page_start_profile.mjs [--site SITE_DIR] [--runs N] [--persistent]
-//                                       [--new-window] [--detail] [--frames]
+//                                       [--new-window] [--again] [--detail] [--frames]
 // (--persistent: a profile on disk, as an installed app has, instead of a fresh context;
 // --new-window: the cached start in a new window, as an installed app starts, instead of a
 // reload, which finds the compiled module still in the renderer)
@@ -19,6 +19,9 @@ const persistent = process.argv.includes('--persistent');
 const newWindow = process.argv.includes('--new-window');
 // --frames: the compositor's and the display's steps of the cached start's first frames too.
 const frames = process.argv.includes('--frames');
+// --again: the reload timed is the one after the reload that followed the start that kept
+// the first picture (that one showed its kept picture itself).
+const again = process.argv.includes('--again');
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -93,6 +96,10 @@ for (let run = 0; run < runs; ++run) {
   if (newWindow) {
     await page.close();
     page = await context.newPage();
+  } else if (again) {
+    await page.reload();
+    await read();
+    await page.waitForTimeout(500);
   }
   const client = run === runs - 1 ? await context.newCDPSession(page) : null;
   const events = [];
