@@ -822,6 +822,8 @@ var Module = {
     });
     Module.instantiateWasm = function (imports, receive) {
       compiled.then(function (module) {
+        return ZukeiFirstPicture.framed().then(function () { return module; });
+      }).then(function (module) {
         return WebAssembly.instantiate(module, imports).then(function (instance) {
           receive(instance, module);
         });

@@ -6,8 +6,9 @@
 // first picture (the lesson's from the server and from its service worker's cache, the
 // static page's likewise: the first picture presented and the lesson live, below). Prints
 // both and their ratios; asserts nothing. A start
-// from the cache is measured twice: a reload of the page (the compiled module is still in
-// the renderer) and a new window of the installed app (a new renderer, which compiles the
+// from the cache is measured three times: a reload of the page (the compiled module is still
+// in the renderer) right after the start that kept its first picture, a reload of that
+// reloaded page, and a new window of the installed app (a new renderer, which compiles the
 // functions it runs as it first calls them). --beside OLD_SITE times another build's starts
 // and keys in the same turns, for a change measured beside the build before it; --starts 0
 // leaves out the starts. --isolated serves the starts cross-origin isolated too, as the
@@ -212,6 +213,11 @@ async function firstPicture(url, isLesson) {
   await page.waitForTimeout(Number(argument("--settle", "200")));
   await page.reload();
   const fromCache = await read(page);
+  // Once more: a reload of a page that showed its kept picture itself (the first reload
+  // followed the start that kept it).
+  await page.waitForTimeout(Number(argument("--settle", "200")));
+  await page.reload();
+  const reloadedAgain = await read(page);
   await page.close();
   const opened = await context.newPage();
   await opened.goto(url);
@@ -232,7 +238,7 @@ async function firstPicture(url, isLesson) {
     stopped = await read(again);
   }
   await context.close();
-  return { fromServer, fromCache, newWindow, ...(stopped ? { stopped } : {}) };
+  return { fromServer, fromCache, reloadedAgain, newWindow, ...(stopped ? { stopped } : {}) };
 }
 
 const isolated = {
@@ -251,7 +257,7 @@ for (let run = 0; run < startRuns; ++run) {
   }
   starts.baseline.push(await firstPicture(`${baselineServer.url}/index.html`, false));
 }
-const starts3 = ['fromServer', 'fromCache', 'newWindow', ...(withStopped ? ['stopped'] : [])];
+const starts3 = ['fromServer', 'fromCache', 'reloadedAgain', 'newWindow', ...(withStopped ? ['stopped'] : [])];
 const startMedians = (list) => Object.fromEntries(starts3.map((what) => [what, {
   live: median(list.map((start) => start[what].live)),
   presented: median(list.map((start) => start[what].presented)),
@@ -303,6 +309,7 @@ if (besideKeys) {
 // The static page's start from the server is the baseline of every start; its own reload
 // and new window are printed beside it.
 const startNames = { fromServer: 'from the server', fromCache: "from the worker's cache, reloaded",
+  reloadedAgain: "from the worker's cache, reloaded again",
   newWindow: "from the worker's cache, a new window",
   stopped: "from the worker's cache, a new window, the worker stopped first" };
 const printStarts = (label, measured) => {

@@ -5,7 +5,7 @@
 // the cached start, its main-thread tasks by name. Prints; asserts nothing.
 //
 // node bench/web/page_start_profile.mjs [--site SITE_DIR] [--runs N] [--persistent]
-//                                       [--new-window]
+//                                       [--new-window] [--again] [--detail] [--frames]
 // (--persistent: a profile on disk, as an installed app has, instead of a fresh context;
 // --new-window: the cached start in a new window, as an installed app starts, instead of a
 // reload, which finds the compiled module still in the renderer)
@@ -17,6 +17,11 @@ import { argument, chromium, presentedProbe, site, startServer } from './bench_s
 const runs = Number(argument('--runs', '5'));
 const persistent = process.argv.includes('--persistent');
 const newWindow = process.argv.includes('--new-window');
+// --frames: the compositor's and the display's steps of the cached start's first frames too.
+const frames = process.argv.includes('--frames');
+// --again: the reload timed is the one after the reload that followed the start that kept
+// the first picture (that one showed its kept picture itself).
+const again = process.argv.includes('--again');
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -91,6 +96,10 @@ for (let run = 0; run < runs; ++run) {
   if (newWindow) {
     await page.close();
     page = await context.newPage();
+  } else if (again) {
+    await page.reload();
+    await read();
+    await page.waitForTimeout(500);
   }
   const client = run === runs - 1 ? await context.newCDPSession(page) : null;
   const events = [];
@@ -99,7 +108,9 @@ for (let run = 0; run < runs; ++run) {
     await client.send('Tracing.start', {
       categories: ['devtools.timeline', 'v8', 'v8.wasm', 'disabled-by-default-v8.wasm.detailed',
         'loading', 'blink', 'blink.user_timing', 'ServiceWorker', 'toplevel',
-        'disabled-by-default-devtools.timeline'].join(','),
+        'disabled-by-default-devtools.timeline',
+        ...(frames ? ['cc', 'viz', 'benchmark', 'viz.surface_id_flow', 'disabled-by-default-viz.surface_id_flow', 'navigation',
+          'disabled-by-default-devtools.timeline.frame'] : [])].join(','),
       transferMode: 'ReportEvents',
     });
   }
@@ -111,6 +122,9 @@ for (let run = 0; run < runs; ++run) {
     await client.send('Tracing.end');
     await done;
     trace = events;
+    // --save-trace FILE: the whole trace as JSON, for chrome://tracing or a closer look.
+    const saveTo = argument('--save-trace', null);
+    if (saveTo) fs.writeFileSync(saveTo, JSON.stringify({ traceEvents: events }));
   }
   await context.close();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
@@ -168,6 +182,39 @@ if (trace) {
       console.log(`          ${'  '.repeat(stack.length)}${(event.dur / 1000).toFixed(2)} ${event.name} ` +
         `${JSON.stringify(event.args?.data ?? {}).slice(0, 100)}`);
       stack.push(event.ts + event.dur);
+    }
+  }
+  // --frames: each frame's way from the main thread to the screen, every thread, until the
+  // first picture was presented.
+  if (frames) {
+    const names = ['ProxyMain::BeginMainFrame', 'WebFrameWidgetImpl::BeginMainFrame', 'Commit',
+      'PaintImage', 'ImageDecodeTask', 'Decode Image', 'RasterTask',
+      'TileManager::DidFinishRunningAllTileTasks', 'LayerTreeHostImpl::ActivateSyncTree',
+      'Scheduler::OnBeginImplFrameDeadline', 'ProxyImpl::ScheduledActionDraw',
+      'LayerTreeHostImpl::PrepareToDraw', 'DisplayScheduler::OnBeginFrameDeadline',
+      'Display::DrawAndSwap', 'ScriptRunner::ExecutePendingScript', 'EvaluateScript',
+      'firstContentfulPaint', 'FrameCommittedInBrowser'];
+    // The surfaces: the browser's new one for the page (GenerateId), the renderer taking it
+    // (SetLocalSurfaceIdFromParent), its frames submitted under it.
+    const surfaceSteps = ['ParentLocalSurfaceIdAllocator::GenerateId', 'SetLocalSurfaceIdFromParent',
+      'SubmitCompositorFrame', 'FirstSurfaceActivation'];
+    const isStep = (e) => names.includes(e.name) ||
+      (/^LocalSurfaceId\.(Embed|Submission)\.Flow$/.test(e.name) && surfaceSteps.includes(e.args?.step));
+    const threads = new Map(trace.filter((e) => e.name === 'thread_name').map((e) => [`${e.pid}.${e.tid}`, e.args.name]));
+    const presentedAt = collected.cache[collected.cache.length - 1].presented;
+    console.log('\nthe first frames of the cached start (ms from navigation, duration, thread)');
+    // (A surface's step is told by both of its flows, once each.)
+    const told = new Set();
+    for (const event of trace.filter((e) => isStep(e) && ['X', 'I', 'R', 'b'].includes(e.ph))
+      .sort((a, b) => a.ts - b.ts)) {
+      const step = `${event.args?.step}|${event.args?.local_surface_id ?? event.args?.surface_id}|${event.tid}`;
+      if (event.args?.step && told.has(step)) continue;
+      told.add(step);
+      const at = (event.ts - navigation.ts) / 1000;
+      if (at < 0 || at > presentedAt + 10) continue;
+      console.log(`  ${at.toFixed(1).padStart(7)} ${(event.dur ? (event.dur / 1000).toFixed(2) : '').padStart(6)}  ` +
+        `${(event.args?.step ?? event.name).padEnd(40)} ${threads.get(`${event.pid}.${event.tid}`) ?? event.tid} ` +
+        `${JSON.stringify(event.args?.data ?? event.args?.local_surface_id ?? event.args?.surface_id ?? {}).slice(0, 60)}`);
     }
   }
   const wasm = trace.filter((e) => /wasm/i.test(e.name) || /wasm/i.test(e.cat ?? ''));

@@ -1,8 +1,9 @@
 // The kept first picture: a start from the worker's cache at a size that an earlier start
 // kept shows the lesson's first picture (index.html) until the lesson's own first frame
 // replaces it. Its pixels are the headless picture and the canvas's first frame, exactly;
-// keys pressed while it shows, before page.js runs and after, reach the lesson; any change of what the first frame is drawn
-// from shows none; at most four sizes are kept.
+// keys pressed while it shows, before page.js runs and after, reach the lesson; on a reload
+// the lesson's first pass waits for a frame holding it, in a new window it does not; any
+// change of what the first frame is drawn from shows none; at most four sizes are kept.
 //
 // node first_picture_test.mjs --site SITE_DIR --zukei ZUKEI_BINARY --work SCRATCH_DIR
 import assert from 'node:assert/strict';
@@ -146,6 +147,75 @@ test('a kept first picture shows as the headless picture until the lesson replac
     await settle(page);
     await assertCanvasIs(page, afterKeys, 'the keys pressed while the kept picture showed');
     assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+// An init script: the kept picture's image is given its source late (30 ms on a reload,
+// 300 ms on other starts, long after the lesson's module is there), and the page notes, in
+// order, when that image loaded, the next animation frame after it, and when the module was
+// instantiated (the lesson's first pass follows at once). Keys → and d are pressed as the
+// image loads: on a reload before the lesson is live.
+function slowPicture() {
+  window.startOrder = [];
+  const source = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+  Object.defineProperty(HTMLImageElement.prototype, 'src', {
+    get() { return source.get.call(this); },
+    set(value) {
+      if (!/first-picture-/.test(value)) return source.set.call(this, value);
+      this.addEventListener('load', () => {
+        if (startOrder.includes('picture loaded')) return;
+        startOrder.push('picture loaded');
+        requestAnimationFrame(() => startOrder.push('frame'));
+        for (const key of ['ArrowRight', 'd']) {
+          window.dispatchEvent(new KeyboardEvent('keydown', { key, cancelable: true }));
+          window.dispatchEvent(new KeyboardEvent('keyup', { key }));
+        }
+      });
+      const late = performance.getEntriesByType('navigation')[0]?.type === 'reload' ? 30 : 300;
+      setTimeout(() => source.set.call(this, value), late);
+    },
+  });
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function (...parts) {
+    startOrder.push('instantiate');
+    return instantiate.apply(WebAssembly, parts);
+  };
+}
+
+test('on a reload the lesson starts once a frame holding the kept picture was committed; in a new window at once; keys meanwhile reach it',
+  async () => {
+    const afterKeys = headlessPicture('first-after-keys', ['right d']);
+    const { browser, server } = await chromiumSession();
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    const errors = [collectErrors(page)];
+    const address = `${server.url}/index.html${scaleQuery}`;
+    await page.goto(address);
+    await waitForPicture(page);
+    await waitForWorker(page);
+    await startUntilKept(page);
+    await context.addInitScript(slowPicture);
+    const cases = [
+      { name: 'reloaded', start: async () => { await page.reload(); return page; },
+        order: ['picture loaded', 'frame', 'instantiate'] },
+      { name: 'a new window', order: ['instantiate', 'picture loaded', 'frame'],
+        start: async () => {
+          const opened = await context.newPage();
+          errors.push(collectErrors(opened));
+          await opened.goto(address);
+          return opened;
+        } },
+    ];
+    for (const each of cases) {
+      const started = await each.start();
+      await waitForPicture(started);
+      await started.waitForFunction(() => startOrder.length === 3);
+      assert.equal(await started.evaluate(() => ZukeiFirstPicture.wasShown), true, `${each.name}: the kept picture showed`);
+      assert.deepEqual(await started.evaluate(() => startOrder), each.order, each.name);
+      await settle(started);
+      await assertCanvasIs(started, afterKeys, `${each.name}: the keys pressed before the lesson was live`);
+    }
+    assert.deepEqual(errors.flat(), []);
     await context.close();
   });
 
