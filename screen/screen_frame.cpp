@@ -246,9 +246,7 @@ void drawWholeInTurn(Screen::Impl& impl, const Places& list, double scale,
     const PixelRect bounds = primitive->kind == Primitive::Kind::Circle
                                  ? circleBounds(*primitive, scale, frame.width, frame.height)
                                  : pixelBounds(*primitive, scale, frame.width, frame.height);
-    if (bounds.empty() || bounds.bottom <= all.top || bounds.top >= all.bottom ||
-        bounds.right <= all.left || bounds.left >= all.right)
-      continue;
+    if (bounds.empty()) continue;
     if (primitive->kind != Primitive::Kind::Circle) {
       const PixelRect part = covered.uncovered(*primitive, bounds, scale);
       if (part.empty()) continue;
