@@ -102,19 +102,33 @@ Rect<double> shapeReach(const Primitive& primitive, double margin) {
 
 // ShapeSet
 
-void DisplayList::ShapeSet::reserve(size_t entries) { entries_.reserve(entries); }
+void DisplayList::ShapeSet::reserve(size_t entries) {
+  entries_.reserve(entries);
+  circles_.reserve(entries);
+}
 
 void DisplayList::ShapeSet::push(Primitive primitive, const Rect<double>& reach,
-                                 uint64_t sequence) {
+                                 uint64_t sequence, uint32_t circle) {
   grid_.insert(uint32_t(entries_.size()), reach);
   entries_.push_back({std::move(primitive), reach, sequence, true});
+  circles_.push_back(circle);
   ++alive_;
+  aliveCircles_ += circle != CircleGeometries::kOther;
 }
 
 void DisplayList::ShapeSet::clear() {
   entries_.clear();
+  circles_.clear();
   grid_.clear();
   alive_ = 0;
+  aliveCircles_ = 0;
+}
+
+void DisplayList::ShapeSet::numberCircles(CircleGeometries& geometries) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (circles_[i] != CircleGeometries::kOther && circles_[i] != CircleGeometries::kGone)
+      circles_[i] = geometries.number(entries_[i].primitive);
+  }
 }
 
 const DisplayList::ShapeSet::Entry* DisplayList::ShapeSet::newest() const {
@@ -139,15 +153,23 @@ void DisplayList::ShapeSet::dropIf(uint32_t id, const Hidden& hidden) {
   if (!entry.alive || !hidden(entry)) return;
   entry.alive = false;
   --alive_;
+  drop(id);
+}
+
+void DisplayList::ShapeSet::drop(size_t place) {
+  if (circles_[place] == CircleGeometries::kOther) return;
+  circles_[place] = CircleGeometries::kGone;
+  --aliveCircles_;
 }
 
 void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count) {
-  for (Entry& entry : entries_) {
-    if (count == 0) break;
+  for (size_t place = 0; place < entries_.size() && count > 0; ++place) {
+    Entry& entry = entries_[place];
     if (!entry.alive) continue;
-    other.push(std::move(entry.primitive), entry.reach, entry.sequence);
+    other.push(std::move(entry.primitive), entry.reach, entry.sequence, circles_[place]);
     entry.alive = false;
     --alive_;
+    drop(place);
     --count;
   }
   pack();
@@ -182,7 +204,17 @@ void DisplayList::ShapeSet::packIfSparse() {
 }
 
 void DisplayList::ShapeSet::pack() {
-  std::erase_if(entries_, [](const Entry& entry) { return !entry.alive; });
+  size_t kept = 0;
+  for (size_t place = 0; place < entries_.size(); ++place) {
+    if (!entries_[place].alive) continue;
+    if (kept != place) {
+      entries_[kept] = std::move(entries_[place]);
+      circles_[kept] = circles_[place];
+    }
+    ++kept;
+  }
+  entries_.resize(kept);
+  circles_.resize(kept);
   grid_.clear();
   for (size_t i = 0; i < entries_.size(); ++i) grid_.insert(uint32_t(i), entries_[i].reach);
 }
@@ -218,16 +250,29 @@ bool DisplayList::add(Primitive primitive) {
     live_.dropWithin(reach, hidden);
   }
   if (primitive.kind == Primitive::Kind::Box) flat_.dropWithin(reach, hidden);
-  live_.push(std::move(primitive), reach, nextSequence_++);
+  const uint32_t circle = primitive.kind == Primitive::Kind::Circle
+                             ? geometries_.number(primitive)
+                             : CircleGeometries::kOther;
+  live_.push(std::move(primitive), reach, nextSequence_++, circle);
   if (live_.alive() > kLiveLimit) live_.moveOldestTo(flat_, live_.alive() - kLiveKept);
   live_.packIfSparse();
   flat_.packIfSparse();
+  numberCirclesIfSparse();
   return true;
+}
+
+void DisplayList::numberCirclesIfSparse() {
+  constexpr size_t kSlack = 4096;
+  if (geometries_.size() <= 2 * (flat_.aliveCircles() + live_.aliveCircles()) + kSlack) return;
+  geometries_.clear();
+  flat_.numberCircles(geometries_);
+  live_.numberCircles(geometries_);
 }
 
 void DisplayList::clear() {
   live_.clear();
   flat_.clear();
+  geometries_.clear();
 }
 
 void DisplayList::forEach(const Visit& visit) const { forEachAfter(0, visit); }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "circle_geometries.h"
 #include "primitive.h"
 #include "spatial_grid.h"
 
@@ -73,6 +74,18 @@ class DisplayList {
   const Primitive* atPlace(size_t place) const {
     return place < flat_.places() ? flat_.at(place) : live_.at(place - flat_.places());
   }
+  // At a place: the number of the circle's geometry, CircleGeometries::kOther for another
+  // kind of shape (or one dropped), or CircleGeometries::kGone for a circle dropped. Reading
+  // these for a whole picture's walk touches four bytes a place, not the shape's record.
+  uint32_t circleAt(size_t place) const {
+    return place < flat_.places() ? flat_.circleAt(place) : live_.circleAt(place - flat_.places());
+  }
+  // The shape at a place that holds one (not checked).
+  const Primitive& shapeAt(size_t place) const {
+    return place < flat_.places() ? flat_.shapeAt(place) : live_.shapeAt(place - flat_.places());
+  }
+  // The circles' geometries by number: numbers below geometries().size().
+  const CircleGeometries& geometries() const { return geometries_; }
 
  private:
   // Primitives in drawing order with a grid over them; a dropped one stays as a gap until
@@ -87,13 +100,20 @@ class DisplayList {
     };
 
     void reserve(size_t entries);
-    void push(Primitive primitive, const Rect<double>& reach, uint64_t sequence);
+    // circle: the number of a circle's geometry, or CircleGeometries::kOther.
+    void push(Primitive primitive, const Rect<double>& reach, uint64_t sequence,
+              uint32_t circle);
     void clear();
     size_t alive() const { return alive_; }
     size_t places() const { return entries_.size(); }
     const Primitive* at(size_t place) const {
       return entries_[place].alive ? &entries_[place].primitive : nullptr;
     }
+    uint32_t circleAt(size_t place) const { return circles_[place]; }
+    const Primitive& shapeAt(size_t place) const { return entries_[place].primitive; }
+    size_t aliveCircles() const { return aliveCircles_; }
+    // The kept circles numbered again, after geometries was cleared.
+    void numberCircles(CircleGeometries& geometries);
     const Entry* newest() const;
     // Drops, among the kept entries that may lie inside extent, those `hidden` picks.
     template <class Hidden>
@@ -115,9 +135,12 @@ class DisplayList {
     template <class Hidden>
     void dropIf(uint32_t id, const Hidden& hidden);
     void pack();
+    void drop(size_t place);  // a circle at the place, dropped or moved: kGone
     std::vector<Entry> entries_;
+    std::vector<uint32_t> circles_;  // by place: see circleAt
     SpatialGrid grid_;
     size_t alive_ = 0;
+    size_t aliveCircles_ = 0;
     mutable std::vector<uint32_t> found_;
   };
 
@@ -126,8 +149,12 @@ class DisplayList {
   static constexpr size_t kLiveLimit = 1024;
   static constexpr size_t kLiveKept = 512;
 
+  // The geometries are numbered again when fewer than half are those of kept circles.
+  void numberCirclesIfSparse();
+
   ShapeSet flat_;  // all older than everything in live_
   ShapeSet live_;
+  CircleGeometries geometries_;
   uint64_t nextSequence_ = 1;
   bool replacedSmoothCopy_ = false;
 };
