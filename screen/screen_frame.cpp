@@ -225,7 +225,8 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
 //
 // The mask only grows from the last shape back, so what a circle was found to do holds for
 // every earlier circle of the same geometry: one just like a later one found covered is
-// covered (not tested), one just like a later one already added adds nothing (not added).
+// covered (not tested), one just like a later one already added adds nothing (not added)
+// and can show only within the rectangle where that one could.
 // The display list numbers the circles' geometries as they are added; the walk reads a
 // circle's number and, when it must be tested, its geometry, not its record.
 void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame) {
@@ -241,6 +242,7 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
   enum Met : uint8_t { kNew, kAdded, kCovered };
   const CircleGeometries& geometries = list.geometries();
   std::vector<uint8_t> met(geometries.size(), kNew);
+  std::vector<PixelRect> open(geometries.size());  // where one that showed could
   for (size_t place = list.places(); place-- > 0;) {
     const uint32_t circle = list.circleAt(place);
     if (circle == CircleGeometries::kGone) continue;
@@ -249,9 +251,12 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
       const CircleGeometries::Geometry& geometry = geometries[circle];
       const DisplayPoint centre = displayPoint(geometry.centre, scale);
       const double radius = geometry.radius * scale;
-      const PixelRect part =
-          covered.uncoveredDisc(centre, radius, circleBounds(centre, geometry.radius, scale,
-                                                             frame.width, frame.height));
+      // A circle just like a later one that showed can show only where that one could.
+      const PixelRect bounds = met[circle] == kAdded ? open[circle]
+                                                     : circleBounds(centre, geometry.radius,
+                                                                    scale, frame.width,
+                                                                    frame.height);
+      const PixelRect part = covered.uncoveredDisc(centre, radius, bounds);
       if (part.empty()) {
         met[circle] = kCovered;
         continue;
@@ -260,6 +265,7 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
         covered.addDisc(centre, radius, impl.edges);
         met[circle] = kAdded;
       }
+      open[circle] = part;
       shown.push_back({&list.shapeAt(place), part});
       continue;
     }
