@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "screen.h"
@@ -100,6 +101,60 @@ Rect<double> shapeReach(const Primitive& primitive, double margin) {
   return extent.intersected({0.0, 0.0, double(kWorldWidth), displayY(kWorldHeight)});
 }
 
+namespace {
+
+// A circle's geometry bit for bit.
+struct Bits {
+  uint32_t x, y, radius;
+  bool operator==(const Bits&) const = default;
+};
+
+Bits bitsOf(WorldPoint centre, float radius) {
+  Bits bits;
+  std::memcpy(&bits.x, &centre.x, 4);
+  std::memcpy(&bits.y, &centre.y, 4);
+  std::memcpy(&bits.radius, &radius, 4);
+  return bits;
+}
+
+size_t hashOf(const Bits& bits) {
+  uint32_t hash = bits.x * 0x9E3779B1u ^ (bits.y * 0x85EBCA77u) ^ (bits.radius * 0xC2B2AE3Du);
+  return hash ^ (hash >> 16);
+}
+
+}  // namespace
+
+uint32_t DisplayList::CircleGeometries::number(const Primitive& circle) {
+  // At most half full, so a probe is short.
+  if (2 * (geometries_.size() + 1) > slots_.size()) grow();
+  const Bits bits = bitsOf(circle.points[0], circle.radius);
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = hashOf(bits) & mask;; slot = (slot + 1) & mask) {
+    if (slots_[slot] == 0) {
+      geometries_.push_back({circle.points[0], circle.radius});
+      slots_[slot] = uint32_t(geometries_.size());
+      return uint32_t(geometries_.size() - 1);
+    }
+    const Geometry& known = geometries_[slots_[slot] - 1];
+    if (bitsOf(known.centre, known.radius) == bits) return slots_[slot] - 1;
+  }
+}
+
+void DisplayList::CircleGeometries::grow() {
+  slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  const size_t mask = slots_.size() - 1;
+  for (size_t id = 0; id < geometries_.size(); ++id) {
+    size_t slot = hashOf(bitsOf(geometries_[id].centre, geometries_[id].radius)) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = uint32_t(id + 1);
+  }
+}
+
+void DisplayList::CircleGeometries::clear() {
+  geometries_.clear();
+  slots_.clear();
+}
+
 // ShapeSet
 
 void DisplayList::ShapeSet::reserve(size_t entries) {
@@ -151,12 +206,12 @@ template <class Hidden>
 void DisplayList::ShapeSet::dropIf(uint32_t id, const Hidden& hidden) {
   Entry& entry = entries_[id];
   if (!entry.alive || !hidden(entry)) return;
-  entry.alive = false;
-  --alive_;
   drop(id);
 }
 
 void DisplayList::ShapeSet::drop(size_t place) {
+  entries_[place].alive = false;
+  --alive_;
   if (circles_[place] == CircleGeometries::kOther) return;
   circles_[place] = CircleGeometries::kGone;
   --aliveCircles_;
@@ -167,8 +222,6 @@ void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count) {
     Entry& entry = entries_[place];
     if (!entry.alive) continue;
     other.push(std::move(entry.primitive), entry.reach, entry.sequence, circles_[place]);
-    entry.alive = false;
-    --alive_;
     drop(place);
     --count;
   }
@@ -205,16 +258,10 @@ void DisplayList::ShapeSet::packIfSparse() {
 
 void DisplayList::ShapeSet::pack() {
   size_t kept = 0;
-  for (size_t place = 0; place < entries_.size(); ++place) {
-    if (!entries_[place].alive) continue;
-    if (kept != place) {
-      entries_[kept] = std::move(entries_[place]);
-      circles_[kept] = circles_[place];
-    }
-    ++kept;
-  }
-  entries_.resize(kept);
-  circles_.resize(kept);
+  for (size_t place = 0; place < entries_.size(); ++place)
+    if (entries_[place].alive) circles_[kept++] = circles_[place];
+  circles_.erase(circles_.begin() + std::ptrdiff_t(kept), circles_.end());
+  std::erase_if(entries_, [](const Entry& entry) { return !entry.alive; });
   grid_.clear();
   for (size_t i = 0; i < entries_.size(); ++i) grid_.insert(uint32_t(i), entries_[i].reach);
 }
@@ -257,13 +304,13 @@ bool DisplayList::add(Primitive primitive) {
   if (live_.alive() > kLiveLimit) live_.moveOldestTo(flat_, live_.alive() - kLiveKept);
   live_.packIfSparse();
   flat_.packIfSparse();
-  numberCirclesIfSparse();
+  constexpr size_t kSlack = 4096;
+  if (geometries_.size() > 2 * (flat_.aliveCircles() + live_.aliveCircles()) + kSlack)
+    numberCircles();
   return true;
 }
 
-void DisplayList::numberCirclesIfSparse() {
-  constexpr size_t kSlack = 4096;
-  if (geometries_.size() <= 2 * (flat_.aliveCircles() + live_.aliveCircles()) + kSlack) return;
+void DisplayList::numberCircles() {
   geometries_.clear();
   flat_.numberCircles(geometries_);
   live_.numberCircles(geometries_);

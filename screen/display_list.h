@@ -16,7 +16,6 @@
 #include <functional>
 #include <vector>
 
-#include "circle_geometries.h"
 #include "primitive.h"
 #include "spatial_grid.h"
 
@@ -46,6 +45,34 @@ class DisplayList {
   using NumberedVisit = std::function<void(const Primitive&, uint64_t)>;
 
   DisplayList();
+
+  // The distinct geometries (centre and radius, bit for bit) of the list's circles, each with
+  // a number, kept as circles are added. A trail of whole pointer positions passes the
+  // same points again and again: a whole picture drawn from the last shape back learns once
+  // per geometry what a circle of it does (covered, or already in the cover mask) and finds
+  // that for the many marks just alike by their number, without hashing their records.
+  class CircleGeometries {
+   public:
+    // What a place holds that is not a circle's geometry: another kind of shape, or nothing.
+    static constexpr uint32_t kOther = ~uint32_t(0);
+    static constexpr uint32_t kGone = ~uint32_t(0) - 1;
+
+    struct Geometry {
+      WorldPoint centre;
+      float radius;
+    };
+
+    // The number of the circle's geometry, a new one for a geometry not yet numbered.
+    uint32_t number(const Primitive& circle);
+    size_t size() const { return geometries_.size(); }
+    const Geometry& operator[](uint32_t id) const { return geometries_[id]; }
+    void clear();
+
+   private:
+    [[gnu::noinline]] void grow();
+    std::vector<Geometry> geometries_;
+    std::vector<uint32_t> slots_;  // open addressing: a number plus 1, 0 for an empty slot
+  };
 
   // Appends a primitive drawn over all earlier ones and drops those it hides. Returns
   // false, keeping nothing, when the primitive cannot change the picture: it lies wholly
@@ -135,7 +162,7 @@ class DisplayList {
     template <class Hidden>
     void dropIf(uint32_t id, const Hidden& hidden);
     void pack();
-    void drop(size_t place);  // a circle at the place, dropped or moved: kGone
+    void drop(size_t place);  // the shape at the place dropped or moved
     std::vector<Entry> entries_;
     std::vector<uint32_t> circles_;  // by place: see circleAt
     SpatialGrid grid_;
@@ -149,8 +176,8 @@ class DisplayList {
   static constexpr size_t kLiveLimit = 1024;
   static constexpr size_t kLiveKept = 512;
 
-  // The geometries are numbered again when fewer than half are those of kept circles.
-  void numberCirclesIfSparse();
+  // The circles' geometries numbered again (when fewer than half are those of kept circles).
+  [[gnu::noinline]] void numberCircles();
 
   ShapeSet flat_;  // all older than everything in live_
   ShapeSet live_;

@@ -240,6 +240,7 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
   std::vector<const Primitive*> special;  // graphic text and proof lines
   CoverMask covered(all);
   enum Met : uint8_t { kNew, kAdded, kCovered };
+  using CircleGeometries = DisplayList::CircleGeometries;
   const CircleGeometries& geometries = list.geometries();
   std::vector<uint8_t> met(geometries.size(), kNew);
   std::vector<PixelRect> open(geometries.size());  // where one that showed could
