@@ -55,10 +55,11 @@ PixelBuffer bufferOf(Image& image) {
 }
 
 // A circle's pixels within the image, reckoned straight from its centre (cheaper than
-// pixelBounds for the marks of a long trail): its outer edge, smooth or not, and two pixels
-// to spare.
+// pixelBounds for the marks of a long trail): the centres of the pixels it paints lie
+// within its radius and half a pixel (a smooth edge's), the pixels half a pixel beyond; and
+// half a pixel to spare, so that a row or a column more is never tested.
 PixelRect circleBounds(DisplayPoint centre, float radius, double scale, int width, int height) {
-  const double reach = std::abs(double(radius)) * scale + 2.5;
+  const double reach = std::abs(double(radius)) * scale + 1.5;
   const auto clamped = [](double value, int limit) {
     if (!(value > 0)) return 0;  // also NaN
     return value >= limit ? limit : int(value);
