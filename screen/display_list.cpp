@@ -132,6 +132,7 @@ uint32_t DisplayList::CircleGeometries::number(const Primitive& circle) {
   for (size_t slot = hashOf(bits) & mask;; slot = (slot + 1) & mask) {
     if (slots_[slot] == 0) {
       geometries_.push_back({circle.points[0], circle.radius});
+      newest_.push_back(0);
       slots_[slot] = uint32_t(geometries_.size());
       return uint32_t(geometries_.size() - 1);
     }
@@ -152,6 +153,7 @@ void DisplayList::CircleGeometries::grow() {
 
 void DisplayList::CircleGeometries::clear() {
   geometries_.clear();
+  newest_.clear();
   slots_.clear();
 }
 
@@ -181,8 +183,10 @@ void DisplayList::ShapeSet::clear() {
 
 void DisplayList::ShapeSet::numberCircles(CircleGeometries& geometries) {
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (circles_[i] != CircleGeometries::kOther && circles_[i] != CircleGeometries::kGone)
-      circles_[i] = geometries.number(entries_[i].primitive);
+    if (circles_[i] == CircleGeometries::kOther || circles_[i] == CircleGeometries::kGone)
+      continue;
+    circles_[i] = geometries.number(entries_[i].primitive);
+    geometries.setNewest(circles_[i], entries_[i].sequence);
   }
 }
 
@@ -200,6 +204,15 @@ void DisplayList::ShapeSet::dropWithin(const Rect<double>& extent, const Hidden&
 template <class Hidden>
 void DisplayList::ShapeSet::dropAt(const Rect<double>& extent, const Hidden& hidden) {
   grid_.forEachAt(extent, [&](uint32_t id) { dropIf(id, hidden); });
+}
+
+template <class Hidden>
+void DisplayList::ShapeSet::dropSequence(uint64_t sequence, const Hidden& hidden) {
+  const auto found = std::lower_bound(
+      entries_.begin(), entries_.end(), sequence,
+      [](const Entry& entry, uint64_t value) { return entry.sequence < value; });
+  if (found != entries_.end() && found->sequence == sequence)
+    dropIf(uint32_t(found - entries_.begin()), hidden);
 }
 
 template <class Hidden>
@@ -297,9 +310,14 @@ bool DisplayList::add(Primitive primitive) {
     live_.dropWithin(reach, hidden);
   }
   if (primitive.kind == Primitive::Kind::Box) flat_.dropWithin(reach, hidden);
-  const uint32_t circle = primitive.kind == Primitive::Kind::Circle
-                             ? geometries_.number(primitive)
-                             : CircleGeometries::kOther;
+  uint32_t circle = CircleGeometries::kOther;
+  if (primitive.kind == Primitive::Kind::Circle) {
+    circle = geometries_.number(primitive);
+    // The last earlier circle of its geometry, if flattened: dropped when a copy of it.
+    if (const uint64_t newest = geometries_.newest(circle); newest != 0)
+      flat_.dropSequence(newest, hidden);
+    geometries_.setNewest(circle, nextSequence_);
+  }
   live_.push(std::move(primitive), reach, nextSequence_++, circle);
   if (live_.alive() > kLiveLimit) live_.moveOldestTo(flat_, live_.alive() - kLiveKept);
   live_.packIfSparse();

@@ -7,8 +7,11 @@
 // spatial grid and tests a new one only against those under its bounds. Marks that pile up
 // without being hidden (a long pen trail) are flattened once the live part passes a bound:
 // they stay in the list, in order, to be drawn at any scale, but new shapes are no longer
-// tested against them, except boxes, which still drop whatever they cover. So adding a
-// shape costs the same after a trail of any length.
+// tested against them, except boxes, which still drop whatever they cover, and circles,
+// which drop the last earlier circle of their geometry when it is a copy of them (found by
+// the geometry's number, as the live part drops copies: a pen passing its trail's points
+// again keeps one mark a point). So adding a shape costs the same after a trail of any
+// length.
 #pragma once
 
 #include <cstddef>
@@ -66,11 +69,15 @@ class DisplayList {
     uint32_t number(const Primitive& circle);
     size_t size() const { return geometries_.size(); }
     const Geometry& operator[](uint32_t id) const { return geometries_[id]; }
+    // The sequence number of the last circle of a geometry added (0: none yet).
+    uint64_t newest(uint32_t id) const { return newest_[id]; }
+    void setNewest(uint32_t id, uint64_t sequence) { newest_[id] = sequence; }
     void clear();
 
    private:
     [[gnu::noinline]] void grow();
     std::vector<Geometry> geometries_;
+    std::vector<uint64_t> newest_;
     std::vector<uint32_t> slots_;  // open addressing: a number plus 1, 0 for an empty slot
   };
 
@@ -148,6 +155,9 @@ class DisplayList {
     // The same among the kept entries of exactly this extent.
     template <class Hidden>
     void dropAt(const Rect<double>& extent, const Hidden& hidden);
+    // The same for the kept entry of this sequence number, if the set holds it.
+    template <class Hidden>
+    void dropSequence(uint64_t sequence, const Hidden& hidden);
     // Moves the oldest `count` kept entries to the end of other, in order.
     void moveOldestTo(ShapeSet& other, size_t count);
     void forEachAfter(uint64_t sequence, const Visit& visit) const;
