@@ -131,8 +131,7 @@ uint32_t DisplayList::CircleGeometries::number(const Primitive& circle) {
   const size_t mask = slots_.size() - 1;
   for (size_t slot = hashOf(bits) & mask;; slot = (slot + 1) & mask) {
     if (slots_[slot] == 0) {
-      geometries_.push_back({circle.points[0], circle.radius});
-      newest_.push_back(0);
+      geometries_.push_back({circle.points[0], circle.radius, 0});
       slots_[slot] = uint32_t(geometries_.size());
       return uint32_t(geometries_.size() - 1);
     }
@@ -153,7 +152,6 @@ void DisplayList::CircleGeometries::grow() {
 
 void DisplayList::CircleGeometries::clear() {
   geometries_.clear();
-  newest_.clear();
   slots_.clear();
 }
 

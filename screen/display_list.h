@@ -63,6 +63,7 @@ class DisplayList {
     struct Geometry {
       WorldPoint centre;
       float radius;
+      uint64_t newest;  // the sequence number of the last circle of it added
     };
 
     // The number of the circle's geometry, a new one for a geometry not yet numbered.
@@ -70,14 +71,13 @@ class DisplayList {
     size_t size() const { return geometries_.size(); }
     const Geometry& operator[](uint32_t id) const { return geometries_[id]; }
     // The sequence number of the last circle of a geometry added (0: none yet).
-    uint64_t newest(uint32_t id) const { return newest_[id]; }
-    void setNewest(uint32_t id, uint64_t sequence) { newest_[id] = sequence; }
+    uint64_t newest(uint32_t id) const { return geometries_[id].newest; }
+    void setNewest(uint32_t id, uint64_t sequence) { geometries_[id].newest = sequence; }
     void clear();
 
    private:
     [[gnu::noinline]] void grow();
     std::vector<Geometry> geometries_;
-    std::vector<uint64_t> newest_;
     std::vector<uint32_t> slots_;  // open addressing: a number plus 1, 0 for an empty slot
   };
 
