@@ -184,14 +184,17 @@ void CoverMask::add(const Primitive& primitive, double scale, Edges edges) {
     return;
   }
   if (primitive.kind == Primitive::Kind::Circle)
-    addDisc(displayPoint(primitive.points[0], scale), primitive.radius * scale, edges);
+    addDisc(displayPoint(primitive.points[0], scale), primitive.radius * scale, edges, tile_);
 }
 
-void CoverMask::addDisc(DisplayPoint centre, double radius, Edges edges) {
+void CoverMask::addDisc(DisplayPoint centre, double radius, Edges edges,
+                        const PixelRect& within) {
   const double inner = (edges == Edges::Smooth ? radius - 0.5 : radius) - kSafety;
   if (!(inner > 0) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
-  const int top = firstCentre(centre.y - inner, tile_.top, tile_.bottom);
-  const int bottom = firstCentre(centre.y + inner, tile_.top, tile_.bottom);
+  const PixelRect part = within.intersected(tile_);
+  if (part.empty()) return;
+  const int top = firstCentre(centre.y - inner, part.top, part.bottom);
+  const int bottom = firstCentre(centre.y + inner, part.top, part.bottom);
   for (int y = top; y < bottom; ++y) {
     if (full_[size_t(y - tile_.top)]) continue;
     const double dy = y + 0.5 - centre.y;
@@ -199,8 +202,8 @@ void CoverMask::addDisc(DisplayPoint centre, double radius, Edges edges) {
     if (squared <= 0) continue;
     const double half = std::sqrt(squared);
     // Centres inside the inner circle.
-    addRun(y, firstCentre(centre.x - half, tile_.left - 2, tile_.right + 2),
-           firstCentre(centre.x + half, tile_.left - 2, tile_.right + 2));
+    addRun(y, firstCentre(centre.x - half, part.left, part.right),
+           firstCentre(centre.x + half, part.left, part.right));
   }
 }
 

@@ -29,8 +29,10 @@ class CoverMask {
   // or some of them: a box's, and a circle's inside short of its edge. Other shapes cover
   // nothing (a segment's inside is not worth the reckoning, polygons and text blend).
   void add(const Primitive& primitive, double scale, Edges edges);
-  // The same for a circle with its centre and radius in display pixels.
-  void addDisc(DisplayPoint centre, double radius, Edges edges);
+  // The same for a circle with its centre and radius in display pixels, only within a
+  // rectangle (all of its pixels outside it being covered already: the rectangle that
+  // uncoveredDisc gave it).
+  void addDisc(DisplayPoint centre, double radius, Edges edges, const PixelRect& within);
   // Whether every pixel of the tile is covered: no earlier shape can show there at all.
   bool whole() const { return fullRows_ == int(full_.size()); }
 

@@ -264,7 +264,7 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
         continue;
       }
       if (met[circle] == kNew) {
-        covered.addDisc(centre, radius, impl.edges);
+        covered.addDisc(centre, radius, impl.edges, part);
         met[circle] = kAdded;
       }
       open[circle] = part;
