@@ -206,6 +206,8 @@ void DisplayList::ShapeSet::dropAt(const Rect<double>& extent, const Hidden& hid
 
 template <class Hidden>
 void DisplayList::ShapeSet::dropSequence(uint64_t sequence, const Hidden& hidden) {
+  // Newer than every entry (most often one in the live part): not searched for.
+  if (entries_.empty() || sequence > entries_.back().sequence) return;
   const auto found = std::lower_bound(
       entries_.begin(), entries_.end(), sequence,
       [](const Entry& entry, uint64_t value) { return entry.sequence < value; });
