@@ -211,8 +211,9 @@ void DisplayList::ShapeSet::dropSequence(uint64_t sequence, const Hidden& hidden
   const auto found = std::lower_bound(
       entries_.begin(), entries_.end(), sequence,
       [](const Entry& entry, uint64_t value) { return entry.sequence < value; });
-  if (found != entries_.end() && found->sequence == sequence)
-    dropIf(uint32_t(found - entries_.begin()), hidden);
+  // Tested here rather than through dropIf, which then stays inline in the grid's loops.
+  if (found != entries_.end() && found->sequence == sequence && found->alive && hidden(*found))
+    drop(size_t(found - entries_.begin()));
 }
 
 template <class Hidden>
