@@ -131,7 +131,7 @@ uint32_t DisplayList::CircleGeometries::number(const Primitive& circle) {
   const size_t mask = slots_.size() - 1;
   for (size_t slot = hashOf(bits) & mask;; slot = (slot + 1) & mask) {
     if (slots_[slot] == 0) {
-      geometries_.push_back({circle.points[0], circle.radius, 0});
+      geometries_.push_back({circle.points[0], circle.radius, 0, 0});
       slots_[slot] = uint32_t(geometries_.size());
       return uint32_t(geometries_.size() - 1);
     }
@@ -205,12 +205,15 @@ void DisplayList::ShapeSet::dropAt(const Rect<double>& extent, const Hidden& hid
 }
 
 template <class Hidden>
-void DisplayList::ShapeSet::dropSequence(uint64_t sequence, const Hidden& hidden) {
+void DisplayList::ShapeSet::dropSequence(uint64_t sequence, size_t hint, const Hidden& hidden) {
   // Newer than every entry (most often one in the live part): not searched for.
   if (entries_.empty() || sequence > entries_.back().sequence) return;
-  const auto found = std::lower_bound(
-      entries_.begin(), entries_.end(), sequence,
-      [](const Entry& entry, uint64_t value) { return entry.sequence < value; });
+  auto found = entries_.begin() + std::ptrdiff_t(std::min(hint, entries_.size() - 1));
+  if (found->sequence != sequence) {
+    found = std::lower_bound(
+        entries_.begin(), entries_.end(), sequence,
+        [](const Entry& entry, uint64_t value) { return entry.sequence < value; });
+  }
   // Tested here rather than through dropIf, which then stays inline in the grid's loops.
   if (found != entries_.end() && found->sequence == sequence && found->alive && hidden(*found))
     drop(size_t(found - entries_.begin()));
@@ -231,11 +234,14 @@ void DisplayList::ShapeSet::drop(size_t place) {
   --aliveCircles_;
 }
 
-void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count) {
+void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count,
+                                         CircleGeometries& geometries) {
   for (size_t place = 0; place < entries_.size() && count > 0; ++place) {
     Entry& entry = entries_[place];
     if (!entry.alive) continue;
-    other.push(std::move(entry.primitive), entry.reach, entry.sequence, circles_[place]);
+    const uint32_t circle = circles_[place];
+    if (circle != CircleGeometries::kOther) geometries.setFlatPlace(circle, other.places());
+    other.push(std::move(entry.primitive), entry.reach, entry.sequence, circle);
     drop(place);
     --count;
   }
@@ -316,11 +322,11 @@ bool DisplayList::add(Primitive primitive) {
     circle = geometries_.number(primitive);
     // The last earlier circle of its geometry, if flattened: dropped when a copy of it.
     if (const uint64_t newest = geometries_.newest(circle); newest != 0)
-      flat_.dropSequence(newest, hidden);
+      flat_.dropSequence(newest, geometries_.flatPlace(circle), hidden);
     geometries_.setNewest(circle, nextSequence_);
   }
   live_.push(std::move(primitive), reach, nextSequence_++, circle);
-  if (live_.alive() > kLiveLimit) live_.moveOldestTo(flat_, live_.alive() - kLiveKept);
+  if (live_.alive() > kLiveLimit) live_.moveOldestTo(flat_, live_.alive() - kLiveKept, geometries_);
   live_.packIfSparse();
   flat_.packIfSparse();
   constexpr size_t kSlack = 4096;

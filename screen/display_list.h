@@ -63,7 +63,8 @@ class DisplayList {
     struct Geometry {
       WorldPoint centre;
       float radius;
-      uint64_t newest;  // the sequence number of the last circle of it added
+      uint32_t flatPlace;  // where its last circle was flattened, while places stay
+      uint64_t newest;     // the sequence number of the last circle of it added
     };
 
     // The number of the circle's geometry, a new one for a geometry not yet numbered.
@@ -73,6 +74,8 @@ class DisplayList {
     // The sequence number of the last circle of a geometry added (0: none yet).
     uint64_t newest(uint32_t id) const { return geometries_[id].newest; }
     void setNewest(uint32_t id, uint64_t sequence) { geometries_[id].newest = sequence; }
+    uint32_t flatPlace(uint32_t id) const { return geometries_[id].flatPlace; }
+    void setFlatPlace(uint32_t id, size_t place) { geometries_[id].flatPlace = uint32_t(place); }
     void clear();
 
    private:
@@ -155,11 +158,13 @@ class DisplayList {
     // The same among the kept entries of exactly this extent.
     template <class Hidden>
     void dropAt(const Rect<double>& extent, const Hidden& hidden);
-    // The same for the kept entry of this sequence number, if the set holds it.
+    // The same for the kept entry of this sequence number, if the set holds it (looked for
+    // at hint first).
     template <class Hidden>
-    void dropSequence(uint64_t sequence, const Hidden& hidden);
-    // Moves the oldest `count` kept entries to the end of other, in order.
-    void moveOldestTo(ShapeSet& other, size_t count);
+    void dropSequence(uint64_t sequence, size_t hint, const Hidden& hidden);
+    // Moves the oldest `count` kept entries to the end of other, in order, noting where the
+    // circles went.
+    void moveOldestTo(ShapeSet& other, size_t count, CircleGeometries& geometries);
     void forEachAfter(uint64_t sequence, const Visit& visit) const;
     void forEachMeeting(const Rect<double>& region, const NumberedVisit& visit) const;
     void packIfSparse();
