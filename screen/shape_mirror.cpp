@@ -207,9 +207,13 @@ bool ShapeMirror::take(const uint8_t* bytes, size_t size, bool flat) {
     return false;
   std::vector<Primitive>& shapes = flat ? flat_ : live_;
   std::vector<Reach>& reaches = flat ? flatReaches_ : liveReaches_;
+  std::vector<uint32_t>& circles = flat ? flatCircles_ : liveCircles_;
   if (tag != kFlatAdded) {
     shapes.clear();
     reaches.clear();
+    circles.clear();
+    // The live part's geometries are numbered again with each band.
+    if (tag == kFlatFresh) geometries_.clear();
   }
   for (uint32_t k = 0; k < dropCount; ++k) {
     uint32_t place = 0;
@@ -223,13 +227,17 @@ bool ShapeMirror::take(const uint8_t* bytes, size_t size, bool flat) {
     bool gap = false;
     if (!reader.shape(shape, gap)) return false;
     Reach reach{kFar, kFar, -kFar, -kFar};
+    uint32_t circle = DisplayList::CircleGeometries::kOther;
     if (!gap) {
       const Rect<double> extent =
           shapeReach(shape, shape.proofLine() ? kProofLineReach : kHidingReach);
       reach = {float(extent.left), float(extent.top), float(extent.right), float(extent.bottom)};
+      if (shape.kind == Primitive::Kind::Circle && !shape.points.empty())
+        circle = geometries_.number(shape);
     }
     shapes.push_back(std::move(shape));
     reaches.push_back(reach);
+    circles.push_back(circle);
   }
   return reader.done();
 }
@@ -251,6 +259,9 @@ void ShapeMirror::clear() {
   live_.clear();
   flatReaches_.clear();
   liveReaches_.clear();
+  flatCircles_.clear();
+  liveCircles_.clear();
+  geometries_.clear();
 }
 
 void ShapeMirror::inBand(double scale, const PixelRect& band, ShapesInBand& shapes) const {
@@ -261,16 +272,21 @@ void ShapeMirror::inBand(double scale, const PixelRect& band, ShapesInBand& shap
                      float((band.right + 1) / scale + kRounding),
                      float((band.bottom + 1) / scale + kRounding)};
   shapes.shapes.clear();
-  const auto add = [&](const std::vector<Primitive>& list, const std::vector<Reach>& reaches) {
+  shapes.circles.clear();
+  shapes.table = &geometries_;
+  const auto add = [&](const std::vector<Primitive>& list, const std::vector<Reach>& reaches,
+                       const std::vector<uint32_t>& circles) {
     for (size_t k = 0; k < list.size(); ++k) {
       const Reach& reach = reaches[k];
-      if (!(reach.bottom < region.top || reach.top > region.bottom || reach.right < region.left ||
-            reach.left > region.right))
-        shapes.shapes.push_back(&list[k]);
+      if (reach.bottom < region.top || reach.top > region.bottom || reach.right < region.left ||
+          reach.left > region.right)
+        continue;
+      shapes.shapes.push_back(&list[k]);
+      shapes.circles.push_back(circles[k]);
     }
   };
-  add(flat_, flatReaches_);
-  add(live_, liveReaches_);
+  add(flat_, flatReaches_, flatCircles_);
+  add(live_, liveReaches_, liveCircles_);
 }
 
 }  // namespace zukei

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "display_list.h"
 #include "primitive.h"
 
 namespace zukei {
@@ -46,11 +47,18 @@ class ShapeFeed {
   std::vector<uint32_t> rows_;  // the flattened shapes by the display unit row of their start
 };
 
-// The shapes of a copy whose pixels may reach a band of rows, in order.
+// The shapes of a copy whose pixels may reach a band, in order, read as a whole picture's
+// walk reads the display list: with the numbers of the circles' geometries.
 struct ShapesInBand {
+  using CircleGeometries = DisplayList::CircleGeometries;
   std::vector<const Primitive*> shapes;
+  std::vector<uint32_t> circles;  // by place: a geometry's number, or CircleGeometries::kOther
+  const CircleGeometries* table = nullptr;
   size_t places() const { return shapes.size(); }
   const Primitive* atPlace(size_t place) const { return shapes[place]; }
+  const Primitive& shapeAt(size_t place) const { return *shapes[place]; }
+  uint32_t circleAt(size_t place) const { return circles[place]; }
+  const CircleGeometries& geometries() const { return *table; }
 };
 
 // A copy of a display list.
@@ -74,11 +82,14 @@ class ShapeMirror {
   bool take(const uint8_t* bytes, size_t size, bool flat);
   void clear();
   // The flattened part by the list's places (a dropped one kept with a reach that meets
-  // nothing), the live part's shapes; each with its reach.
+  // nothing), the live part's shapes; each with its reach and its geometry's number.
   std::vector<Primitive> flat_;
   std::vector<Primitive> live_;
   std::vector<Reach> flatReaches_;
   std::vector<Reach> liveReaches_;
+  std::vector<uint32_t> flatCircles_;
+  std::vector<uint32_t> liveCircles_;
+  DisplayList::CircleGeometries geometries_;
 };
 
 }  // namespace zukei
