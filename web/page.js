@@ -394,8 +394,9 @@ var Zukei = (function () {
   // lesson's frame, which lays the text over them. Started when the lesson first asks, once
   // its list has grown long (a page's start never waits for them, and a reload while they
   // run took 9 ms longer to its first picture, so a lesson that never draws a long trail
-  // has none): as many as the device has cores, at most eight, none on one core. A worker
-  // that fails ends them all for good, and the lesson draws on its own thread as before.
+  // has none): as many as the device has cores, at most eight, none with fewer than four
+  // (two or three drew no sooner than the lesson alone). A worker that fails ends them all
+  // for good, and the lesson draws on its own thread as before.
   const shapes = { workers: [], ready: 0, drawing: null, asked: false };
   status.shapeWorkers = 0;  // the workers started; status.shapeDraws, the pictures they drew
   status.shapeDraws = 0;
@@ -404,7 +405,7 @@ var Zukei = (function () {
     shapes.asked = true;
     // The class page's replays inside a page (one a pupil) draw small and seldom whole.
     const count = window.parent === window ? Math.min(navigator.hardwareConcurrency || 1, 8) : 1;
-    const layout = count > 1 && typeof Worker === 'function' ? moduleLayout() : null;
+    const layout = count >= 4 && typeof Worker === 'function' ? moduleLayout() : null;
     if (!layout) return;
     // The module as the page compiled it (from the worker's cache or the browser's).
     const source = function () { return fetch('zukei.wasm', { credentials: 'same-origin' }); };
