@@ -133,8 +133,6 @@ class DisplayList {
   const std::vector<uint32_t>& flatDropped() const { return flat_.dropped(); }
 
  private:
-  // Primitives in drawing order with a grid over them; a dropped one stays as a gap until
-  // gaps outnumber the kept, when the set is packed and its grid built again.
   // A number no other state of any shape set had: a new one when entries move, and for a
   // copy, which may change apart from its original.
   class Revision {
@@ -153,6 +151,8 @@ class DisplayList {
     uint64_t value_;
   };
 
+  // Primitives in drawing order with a grid over them; a dropped one stays as a gap until
+  // gaps outnumber the kept, when the set is packed and its grid built again.
   class ShapeSet {
    public:
     struct Entry {

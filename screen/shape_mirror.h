@@ -2,9 +2,10 @@
 // common with the page), brought up to date by messages, each copy drawing a band of the
 // whole picture's rows.
 //
-// The flattened part of the list (a long pen trail's old marks) only grows at its end while
-// its revision stays, so a copy gets only the shapes added there since its last message;
-// the live part (at most a thousand or so shapes) goes whole with each band to draw.
+// The flattened part of the list (a long pen trail's old marks) only grows at its end and
+// loses places while its revision stays, so a copy gets only the places added there and
+// those dropped since its last message; the live part (at most a thousand or so shapes)
+// goes whole with each band to draw.
 #pragma once
 
 #include <cstddef>
