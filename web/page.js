@@ -475,6 +475,7 @@ var Zukei = (function () {
       HEAPU8.set(new Uint8Array(message.pixels), drawing.places[message.band]);
       if (--drawing.left > 0) return;
       shapes.drawing = null;
+      clearTimeout(drawing.watchdog);
       ++status.shapeDraws;
       drawing.wakeUp(1);
     } else if (message.kind === 'failed') {
@@ -490,7 +491,10 @@ var Zukei = (function () {
     status.shapeWorkers = 0;
     const drawing = shapes.drawing;
     shapes.drawing = null;
-    if (drawing) drawing.wakeUp(0);
+    if (drawing) {
+      clearTimeout(drawing.watchdog);
+      drawing.wakeUp(0);
+    }
   }
 
   // A worker's own copy of a message's bytes, moved to it (not copied again on the way).
@@ -512,6 +516,15 @@ var Zukei = (function () {
       return;
     }
     shapes.drawing = { id: ++drawId, left: count, places: [], wakeUp: wakeUp };
+    // The lesson sleeps until the bands are in: a worker that never answers (stuck, or
+    // ended by the browser without an error) must not hold the page, so after a second the
+    // workers are ended and the lesson draws the picture itself.
+    const id = drawId;
+    shapes.drawing.watchdog = setTimeout(function () {
+      if (!shapes.drawing || shapes.drawing.id !== id) return;
+      console.warn('The picture is drawn without workers: a band did not come back');
+      endShapeWorkers();
+    }, 1000);
     for (let k = 0; k < count; ++k) {
       const [left, top, right, bottom, place] = bands.slice(5 * k, 5 * k + 5);
       shapes.drawing.places.push(place >>> 0);

@@ -131,15 +131,31 @@ test('the idle lesson sleeps until an event: a resize and the pointer wake it, t
 // isolated page) on several, natively on all cores; a page without threads has its shape
 // workers draw it in bands (from the server, and from a folder, where a worker comes from
 // the script's text), or, where no worker can start, draws it on its own thread. Opened as a
-// key script, then drawn whole at a new size, it must be the headless picture exactly.
-const trailPages = isolated ? [{ label: 'threads', workers: false }] : [
-  { label: 'shape workers', workers: true },
-  { label: 'shape workers, from a folder', workers: true, fromFolder: true },
-  { label: 'no workers', workers: false,
+// key script, then drawn whole at a new size, it must be the headless picture exactly. A
+// worker that never sends its band back (here every draw is lost on its way) must not hold
+// the page: the workers are ended and the lesson draws it itself.
+// starts: the workers start; workers: they draw the resize.
+const trailPages = isolated ? [{ label: 'threads', starts: false, workers: false }] : [
+  { label: 'shape workers', starts: true, workers: true },
+  { label: 'shape workers, from a folder', starts: true, workers: true, fromFolder: true },
+  { label: 'no workers', starts: false, workers: false,
     initScript: () => Object.defineProperty(window, 'Worker', { value: undefined }) },
+  { label: 'a band never comes back', starts: true, workers: false,
+    initScript: () => {
+      const Real = window.Worker;
+      window.Worker = class extends Real {
+        postMessage(message, transfer) {
+          if (message?.kind !== 'draw') super.postMessage(message, transfer);
+        }
+      };
+    } },
 ];
 for (const trailPage of trailPages) test(`a long trail drawn whole after a resize is the headless picture (${trailPage.label})`, async () => {
   const { page, errors, context } = await openPage('', { width: 1400, height: 1000 }, 1, trailPage);
+  // The page starts no shape workers on fewer than four cores.
+  const cores = await page.evaluate(() => navigator.hardwareConcurrency || 1);
+  const starts = trailPage.starts && cores >= 4;
+  const workers = trailPage.workers && starts;
   assert.equal(await page.evaluate(() => Zukei.status.module),
     isolated ? 'zukei-threads' : 'zukei');
   if (isolated) {
@@ -163,7 +179,7 @@ for (const trailPage of trailPages) test(`a long trail drawn whole after a resiz
   await page.dispatchEvent('#screen', 'drop', { dataTransfer: transfer });
   await page.waitForFunction((n) => Zukei.status.opened > n, opened);
   // The workers start once the list has grown long.
-  if (trailPage.workers) await page.waitForFunction(() => Zukei.shapeWorkersReady());
+  if (starts) await page.waitForFunction(() => Zukei.shapeWorkersReady());
   for (const viewport of [null, { width: 1100, height: 760 }]) {
     if (viewport) {
       const before = await page.evaluate(() => Module._zukei_picture_scale());
@@ -182,9 +198,10 @@ for (const trailPage of trailPages) test(`a long trail drawn whole after a resiz
     assert.deepEqual(result.actualSize, result.expectedSize, `${label}: picture size`);
     assert.equal(result.different, 0, `${label}: ${result.different} pixels differ`);
     if (viewport && !isolated) {
-      const { workers, draws } = await page.evaluate(() => ({
-        workers: Zukei.status.shapeWorkers, draws: Zukei.status.shapeDraws }));
-      assert.equal(draws > 0, trailPage.workers, `${label}: drawn by ${workers} shape workers`);
+      const { running, draws } = await page.evaluate(() => ({
+        running: Zukei.status.shapeWorkers, draws: Zukei.status.shapeDraws }));
+      assert.equal(draws > 0, workers, `${label}: drawn by ${running} shape workers`);
+      assert.equal(running > 0, workers, `${label}: ${running} shape workers left running`);
     }
   }
   assert.deepEqual(errors, []);
