@@ -2,6 +2,9 @@
 // over them, one broker killed in the middle of the lesson, and every board still ends as
 // the teacher's.
 #include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "class_room_fixture.h"
@@ -12,8 +15,8 @@ namespace {
 constexpr int kBrokers = 3;
 constexpr int kFollowersEach = 4;
 
-TEST(ClassCluster, FollowersOnThreeBrokersEndEqualWhenOneIsKilled) {
-  TempFolder folder;
+// Three brokers that know one another's route ports, started in a folder of their own.
+std::vector<std::unique_ptr<TestBroker>> startCluster(const std::string& folder) {
   std::vector<int> routePorts;
   for (int i = 0; i < kBrokers; ++i) routePorts.push_back(freePort());
   std::vector<std::unique_ptr<TestBroker>> brokers;
@@ -24,9 +27,28 @@ TEST(ClassCluster, FollowersOnThreeBrokersEndEqualWhenOneIsKilled) {
       if (j != i) cluster.otherRoutePorts.push_back(routePorts[size_t(j)]);
     if (i > 0) cluster.credentialsFrom = brokers[0]->dir();
     brokers.push_back(
-        std::make_unique<TestBroker>(folder.path(), "member" + std::to_string(i), &cluster));
+        std::make_unique<TestBroker>(folder, "member" + std::to_string(i), &cluster));
   }
   for (auto& broker : brokers) broker->start();
+  return brokers;
+}
+
+TEST(ClassCluster, FollowersOnThreeBrokersEndEqualWhenOneIsKilled) {
+  TempFolder folder;
+  // A free port is closed again before a broker takes it, and another test on a loaded
+  // machine may take it first (nine ports here): then the cluster is made anew on others.
+  std::vector<std::unique_ptr<TestBroker>> brokers;
+  for (int attempt = 0; brokers.empty(); ++attempt) {
+    const std::string tried = folder.path() + "/cluster" + std::to_string(attempt);
+    try {
+      std::filesystem::create_directories(tried);
+      brokers = startCluster(tried);
+    } catch (const std::runtime_error& error) {
+      if (attempt == 2 || std::string(error.what()).find("address already in use") ==
+                              std::string::npos)
+        throw;
+    }
+  }
   // Each device knows every member, its own first.
   const auto settingsFor = [&](ClassCredentials credentials, int first) {
     LinkSettings settings = LinkSettings::from(credentials);
