@@ -197,6 +197,31 @@
     });
   }
 
+  // The next start in this window, a reload, finds the renderer as this page leaves it. One
+  // that has drawn no such picture yet gives the picture's tiles and its decoded image new
+  // memory, and there its first frame took 5 to 8 ms longer to rasterize (17 tiles in 5 ms
+  // against 1 ms), long enough to miss the page's newest surface, so that the picture showed
+  // only with the lesson's frame (docs/web.md, "A reload's new surface"). So once kept, the
+  // picture is drawn here once over the canvas, the same pixels, at an opacity that changes
+  // none (a thousandth: under half a level of 255), until two frames after its decode.
+  function drawOnce(entry) {
+    if (document.visibilityState !== 'visible') return;
+    const box = first.pictureOf(entry);
+    const place = canvas.getBoundingClientRect();
+    Object.assign(box.style, { position: 'fixed', left: place.left + 'px', top: place.top + 'px',
+      opacity: '0.001', pointerEvents: 'none' });
+    for (const part of box.children) {
+      Object.assign(part.style, { position: 'absolute', overflow: 'hidden' });
+      Object.assign(part.firstChild.style, { position: 'absolute', left: '0', display: 'block' });
+    }
+    const gone = function () { box.remove(); };
+    document.body.appendChild(box);
+    box.querySelector('img').decode().then(function () {
+      requestAnimationFrame(function () { requestAnimationFrame(gone); });
+    }, gone);
+    setTimeout(gone, 1000);
+  }
+
   if (!frame || frame.key === null || frame.key !== first.key) return;
   const list = first.keptList().filter(function (entry) { return entry && entry.key !== frame.key; });
   if (first.wasShown) {
@@ -212,6 +237,6 @@
       parts: picture.parts };
     const kept = [entry].concat(list.filter(function (e) { return e.name !== entry.name; })).slice(0, keep);
     tellWorker({ firstPicture: entry.name, query: location.search, blob: picture.blob, keep: kept.map(function (e) { return e.name; }) })
-      .then(function () { writeList(kept); }, function () {});
+      .then(function () { if (writeList(kept)) drawOnce(entry); }, function () {});
   }, function () {});
 })();
