@@ -204,9 +204,13 @@
   // only with the lesson's frame (docs/web.md, "A reload's new surface"). So once kept, the
   // picture is drawn here once over the canvas, the same pixels, at an opacity that changes
   // none (a thousandth: under half a level of 255), until two frames after its decode.
-  function drawOnce(entry) {
-    if (document.visibilityState !== 'visible') return;
-    const box = first.pictureOf(entry);
+  function drawOnce(entry, png) {
+    // Not on a first visit (a page from the server): there it would be one more image of the
+    // page's load as audits of that load see it (Lighthouse counts it as a PNG to convert).
+    if (document.visibilityState !== 'visible' || !first.fromWorker) return;
+    // From the PNG in hand: no request (nor a resource of the page) for it.
+    const source = URL.createObjectURL(png);
+    const box = first.pictureOf(Object.assign({}, entry, { name: source }));
     const place = canvas.getBoundingClientRect();
     Object.assign(box.style, { position: 'fixed', left: place.left + 'px', top: place.top + 'px',
       opacity: '0.001', pointerEvents: 'none' });
@@ -214,7 +218,7 @@
       Object.assign(part.style, { position: 'absolute', overflow: 'hidden' });
       Object.assign(part.firstChild.style, { position: 'absolute', left: '0', display: 'block' });
     }
-    const gone = function () { box.remove(); };
+    const gone = function () { box.remove(); URL.revokeObjectURL(source); };
     document.body.appendChild(box);
     box.querySelector('img').decode().then(function () {
       requestAnimationFrame(function () { requestAnimationFrame(gone); });
@@ -237,6 +241,6 @@
       parts: picture.parts };
     const kept = [entry].concat(list.filter(function (e) { return e.name !== entry.name; })).slice(0, keep);
     tellWorker({ firstPicture: entry.name, query: location.search, blob: picture.blob, keep: kept.map(function (e) { return e.name; }) })
-      .then(function () { if (writeList(kept)) drawOnce(entry); }, function () {});
+      .then(function () { if (writeList(kept)) drawOnce(entry, picture.blob); }, function () {});
   }, function () {});
 })();
