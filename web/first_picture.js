@@ -199,11 +199,12 @@
 
   // The next start in this window, a reload, finds the renderer as this page leaves it. One
   // that has drawn no such picture yet gives the picture's tiles and its decoded image new
-  // memory, and there its first frame took 5 to 8 ms longer to rasterize (17 tiles in 5 ms
-  // against 1 ms), long enough to miss the page's newest surface, so that the picture showed
-  // only with the lesson's frame (docs/web.md, "A reload's new surface"). So once kept, the
-  // picture is drawn here once over the canvas, the same pixels, at an opacity that changes
-  // none (a thousandth: under half a level of 255), until two frames after its decode.
+  // memory, and there its first frame's raster and decode took 7 to 9 ms longer (17 tiles in
+  // 5 ms against 1, the image in 4.5 against 1), long enough to miss the page's newest
+  // surface, so that the picture showed only with the lesson's frame (docs/web.md, "A
+  // reload's new surface"). So once kept, the picture is drawn here once over the canvas,
+  // the same pixels, at an opacity that changes none (a thousandth: under half a level of
+  // 255), until two frames after its decode.
   function drawOnce(entry, png) {
     // Not on a first visit (a page from the server): there it would be one more image of the
     // page's load as audits of that load see it (Lighthouse counts it as a PNG to convert).
