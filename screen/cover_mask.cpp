@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace zukei {
 
@@ -59,54 +58,78 @@ bool CoverMask::openRun(int y, int& left, int& right) const {
   return true;
 }
 
+namespace {
+
+// Whether a row of the mask is covered across a part of the tile: the part's bits in the
+// first and the last of its words, the same for every row.
+class Across {
+ public:
+  Across(const PixelRect& part, const PixelRect& tile)
+      : firstWord_((part.left - tile.left) / 64), lastWord_((part.right - tile.left - 1) / 64),
+        firstBits_(~uint64_t(0) << ((part.left - tile.left) % 64)),
+        lastBits_(~uint64_t(0) >> (63 - (part.right - tile.left - 1) % 64)) {}
+  bool covered(const uint64_t* bits) const {
+    if (firstWord_ == lastWord_) {
+      const uint64_t wanted = firstBits_ & lastBits_;
+      return (bits[firstWord_] & wanted) == wanted;
+    }
+    if ((bits[firstWord_] & firstBits_) != firstBits_ || (bits[lastWord_] & lastBits_) != lastBits_)
+      return false;
+    for (int word = firstWord_ + 1; word < lastWord_; ++word)
+      if (bits[word] != ~uint64_t(0)) return false;
+    return true;
+  }
+
+ private:
+  int firstWord_, lastWord_;
+  uint64_t firstBits_, lastBits_;
+};
+
+}  // namespace
+
 PixelRect CoverMask::uncovered(const Primitive& primitive, const PixelRect& bounds,
                              double scale) const {
+  if (primitive.kind == Primitive::Kind::Circle)
+    return uncoveredDisc(displayPoint(primitive.points[0], scale), primitive.radius * scale,
+                         bounds);
   const PixelRect part = bounds.intersected(tile_);
   PixelRect open{0, 0, 0, 0};
   if (part.empty()) return open;
+  // Most marks of a long trail lie under later ones, the whole part and all: then neither
+  // the shape nor its rows need reckoning.
+  const Across across(part, tile_);
+  int firstOpen = part.top;  // the first row not covered across the whole part
+  while (firstOpen < part.bottom && across.covered(rowBits(firstOpen))) ++firstOpen;
+  if (firstOpen == part.bottom) return open;
   // Only the run from the row's first uncovered pixel to its last: drawn clipped to that,
   // the shape paints every pixel that can still show.
-  const auto row = [&](int y, int left, int right) {
-    if (left < right && openRun(y, left, right)) open = open.united({left, y, right, y + 1});
-  };
-  // Whether row y is covered across the whole part: the part's bits in the first and the
-  // last of its words, the same for every row. Most marks of a long trail lie under later
-  // ones, the whole part and all: then neither the shape nor its rows need reckoning.
-  const int from = part.left - tile_.left, to = part.right - tile_.left;
-  const int firstWord = from / 64, lastWord = (to - 1) / 64;
-  const uint64_t firstBits = ~uint64_t(0) << (from % 64);
-  const uint64_t lastBits = ~uint64_t(0) >> (63 - (to - 1) % 64);
-  const auto coveredAcross = [&](int y) {
-    const uint64_t* bits = &bits_[size_t(y - tile_.top) * size_t(words_)];
-    if (firstWord == lastWord) {
-      const uint64_t wanted = firstBits & lastBits;
-      return (bits[firstWord] & wanted) == wanted;
-    }
-    if ((bits[firstWord] & firstBits) != firstBits || (bits[lastWord] & lastBits) != lastBits)
-      return false;
-    for (int word = firstWord + 1; word < lastWord; ++word)
-      if (bits[word] != ~uint64_t(0)) return false;
-    return true;
-  };
-  int firstOpen = part.top;  // the first row not covered across the whole part
-  while (firstOpen < part.bottom && coveredAcross(firstOpen)) ++firstOpen;
-  if (firstOpen == part.bottom) return open;
-  if (primitive.kind != Primitive::Kind::Circle) {
-    for (int y = part.top; y < part.bottom; ++y) row(y, part.left, part.right);
-    return open;
+  for (int y = firstOpen; y < part.bottom; ++y) {
+    int left = part.left, right = part.right;
+    if (openRun(y, left, right)) open = open.united({left, y, right, y + 1});
   }
+  return open;
+}
+
+PixelRect CoverMask::uncoveredDisc(DisplayPoint centre, double radius,
+                                   const PixelRect& bounds) const {
+  const PixelRect part = bounds.intersected(tile_);
+  PixelRect open{0, 0, 0, 0};
+  if (part.empty()) return open;
+  const Across across(part, tile_);
+  int firstOpen = part.top;
+  while (firstOpen < part.bottom && across.covered(rowBits(firstOpen))) ++firstOpen;
+  if (firstOpen == part.bottom) return open;
   // Each row's pixels as Canvas::fillDisc reckons them, with the same arithmetic (so the
   // very same pixels): the centres within the disc's outer edge (its smooth edge included,
   // which holds a hard edge's pixels too), and the pixel holding the centre, which a disc
   // always paints.
-  const DisplayPoint centre = displayPoint(primitive.points[0], scale);
-  const double outer = primitive.radius * scale + 0.5;
+  const double outer = radius + 0.5;
   const double cx = std::floor(centre.x), cy = std::floor(centre.y);
   const int top = clampPixel(std::floor(centre.y - outer - 0.5), firstOpen, part.bottom);
   const int bottom = clampPixel(std::ceil(centre.y + outer - 0.5) + 1, firstOpen, part.bottom);
   for (int y = firstOpen; y < part.bottom; ++y) {
     // A row covered across the whole part is covered where the disc may paint.
-    if (y > firstOpen && coveredAcross(y)) continue;
+    if (y > firstOpen && across.covered(rowBits(y))) continue;
     int left = part.right, right = part.left;
     if (y >= top && y < bottom) {
       const double dy = y + 0.5 - centre.y;
@@ -121,7 +144,7 @@ PixelRect CoverMask::uncovered(const Primitive& primitive, const PixelRect& boun
       left = std::min(left, int(cx));
       right = std::max(right, int(cx) + 1);
     }
-    row(y, left, right);
+    if (left < right && openRun(y, left, right)) open = open.united({left, y, right, y + 1});
   }
   return open;
 }
@@ -160,13 +183,18 @@ void CoverMask::add(const Primitive& primitive, double scale, Edges edges) {
     for (int y = top; y < bottom; ++y) addRun(y, left, right);
     return;
   }
-  if (primitive.kind != Primitive::Kind::Circle) return;
-  const DisplayPoint centre = displayPoint(primitive.points[0], scale);
-  const double radius = primitive.radius * scale;
+  if (primitive.kind == Primitive::Kind::Circle)
+    addDisc(displayPoint(primitive.points[0], scale), primitive.radius * scale, edges, tile_);
+}
+
+void CoverMask::addDisc(DisplayPoint centre, double radius, Edges edges,
+                        const PixelRect& within) {
   const double inner = (edges == Edges::Smooth ? radius - 0.5 : radius) - kSafety;
   if (!(inner > 0) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
-  const int top = firstCentre(centre.y - inner, tile_.top, tile_.bottom);
-  const int bottom = firstCentre(centre.y + inner, tile_.top, tile_.bottom);
+  const PixelRect part = within.intersected(tile_);
+  if (part.empty()) return;
+  const int top = firstCentre(centre.y - inner, part.top, part.bottom);
+  const int bottom = firstCentre(centre.y + inner, part.top, part.bottom);
   for (int y = top; y < bottom; ++y) {
     if (full_[size_t(y - tile_.top)]) continue;
     const double dy = y + 0.5 - centre.y;
@@ -174,38 +202,9 @@ void CoverMask::add(const Primitive& primitive, double scale, Edges edges) {
     if (squared <= 0) continue;
     const double half = std::sqrt(squared);
     // Centres inside the inner circle.
-    addRun(y, firstCentre(centre.x - half, tile_.left - 2, tile_.right + 2),
-           firstCentre(centre.x + half, tile_.left - 2, tile_.right + 2));
+    addRun(y, firstCentre(centre.x - half, part.left, part.right),
+           firstCentre(centre.x + half, part.left, part.right));
   }
-}
-
-CirclesMet::CirclesMet(size_t shapes) {
-  // Open addressing, at most about three quarters full.
-  size_t size = 64;
-  while (size < shapes + shapes / 4) size *= 2;
-  entries_.assign(size, Entry{0, 0, 0, kNew});
-  mask_ = size - 1;
-}
-
-CirclesMet::State CirclesMet::state(const Primitive& circle) {
-  uint32_t x, y, radius;
-  std::memcpy(&x, &circle.points[0].x, 4);
-  std::memcpy(&y, &circle.points[0].y, 4);
-  std::memcpy(&radius, &circle.radius, 4);
-  uint32_t hash = x * 0x9E3779B1u ^ (y * 0x85EBCA77u) ^ (radius * 0xC2B2AE3Du);
-  hash ^= hash >> 16;
-  size_t slot = hash & mask_;
-  while (entries_[slot].state != kNew &&
-         !(entries_[slot].x == x && entries_[slot].y == y && entries_[slot].radius == radius))
-    slot = (slot + 1) & mask_;
-  last_ = slot;
-  Entry& entry = entries_[slot];
-  if (entry.state == kNew) {
-    entry.x = x;
-    entry.y = y;
-    entry.radius = radius;
-  }
-  return entry.state;
 }
 
 }  // namespace zukei

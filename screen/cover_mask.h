@@ -23,10 +23,16 @@ class CoverMask {
   // around those not covered; empty when every one is. Drawing the primitive clipped to it
   // gives the tile the same pixels as drawing it whole.
   PixelRect uncovered(const Primitive& primitive, const PixelRect& bounds, double scale) const;
+  // The same for a circle with its centre and radius in display pixels.
+  PixelRect uncoveredDisc(DisplayPoint centre, double radius, const PixelRect& bounds) const;
   // Marks as covered the pixels the primitive paints in its own colour whatever lies below,
   // or some of them: a box's, and a circle's inside short of its edge. Other shapes cover
   // nothing (a segment's inside is not worth the reckoning, polygons and text blend).
   void add(const Primitive& primitive, double scale, Edges edges);
+  // The same for a circle with its centre and radius in display pixels, only within a
+  // rectangle (all of its pixels outside it being covered already: the rectangle that
+  // uncoveredDisc gave it).
+  void addDisc(DisplayPoint centre, double radius, Edges edges, const PixelRect& within);
   // Whether every pixel of the tile is covered: no earlier shape can show there at all.
   bool whole() const { return fullRows_ == int(full_.size()); }
 
@@ -35,35 +41,12 @@ class CoverMask {
   // Whether pixels left..right-1 of image row y hold one not covered; if so, narrows them
   // to the run from the first such pixel to the last.
   bool openRun(int y, int& left, int& right) const;
+  const uint64_t* rowBits(int y) const { return &bits_[size_t(y - tile_.top) * size_t(words_)]; }
   PixelRect tile_;
   int words_;  // 64-bit words a row
   std::vector<uint64_t> bits_;
   std::vector<uint8_t> full_;  // per row: every pixel covered
   int fullRows_ = 0;  // rows of full_ set
-};
-
-// What is known of the circles met so far, by their geometry (centre and radius, bit for
-// bit), walking a picture's shapes from the last to the first: the mask only grows, so an
-// earlier circle just like one found covered is covered too, and one just like a circle
-// already added to the mask adds nothing. A pen held over one spot, or a trail passing it
-// again, leaves many marks just alike.
-class CirclesMet {
- public:
-  enum State : uint8_t { kNew, kAdded, kCovered };
-  // For a picture of up to `shapes` shapes.
-  explicit CirclesMet(size_t shapes);
-  State state(const Primitive& circle);
-  // Sets the state of the circle last asked about.
-  void set(State state) { entries_[last_].state = state; }
-
- private:
-  struct Entry {
-    uint32_t x, y, radius;  // the floats' bits
-    State state;            // kNew: an empty slot
-  };
-  std::vector<Entry> entries_;
-  size_t mask_;
-  size_t last_ = 0;
 };
 
 }  // namespace zukei

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "screen.h"
@@ -100,21 +101,91 @@ Rect<double> shapeReach(const Primitive& primitive, double margin) {
   return extent.intersected({0.0, 0.0, double(kWorldWidth), displayY(kWorldHeight)});
 }
 
+namespace {
+
+// A circle's geometry bit for bit.
+struct Bits {
+  uint32_t x, y, radius;
+  bool operator==(const Bits&) const = default;
+};
+
+Bits bitsOf(WorldPoint centre, float radius) {
+  Bits bits;
+  std::memcpy(&bits.x, &centre.x, 4);
+  std::memcpy(&bits.y, &centre.y, 4);
+  std::memcpy(&bits.radius, &radius, 4);
+  return bits;
+}
+
+size_t hashOf(const Bits& bits) {
+  uint32_t hash = bits.x * 0x9E3779B1u ^ (bits.y * 0x85EBCA77u) ^ (bits.radius * 0xC2B2AE3Du);
+  return hash ^ (hash >> 16);
+}
+
+}  // namespace
+
+uint32_t DisplayList::CircleGeometries::number(const Primitive& circle) {
+  // At most half full, so a probe is short.
+  if (2 * (geometries_.size() + 1) > slots_.size()) grow();
+  const Bits bits = bitsOf(circle.points[0], circle.radius);
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = hashOf(bits) & mask;; slot = (slot + 1) & mask) {
+    if (slots_[slot] == 0) {
+      geometries_.push_back({circle.points[0], circle.radius, 0, 0});
+      slots_[slot] = uint32_t(geometries_.size());
+      return uint32_t(geometries_.size() - 1);
+    }
+    const Geometry& known = geometries_[slots_[slot] - 1];
+    if (bitsOf(known.centre, known.radius) == bits) return slots_[slot] - 1;
+  }
+}
+
+void DisplayList::CircleGeometries::grow() {
+  slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  const size_t mask = slots_.size() - 1;
+  for (size_t id = 0; id < geometries_.size(); ++id) {
+    size_t slot = hashOf(bitsOf(geometries_[id].centre, geometries_[id].radius)) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = uint32_t(id + 1);
+  }
+}
+
+void DisplayList::CircleGeometries::clear() {
+  geometries_.clear();
+  slots_.clear();
+}
+
 // ShapeSet
 
-void DisplayList::ShapeSet::reserve(size_t entries) { entries_.reserve(entries); }
+void DisplayList::ShapeSet::reserve(size_t entries) {
+  entries_.reserve(entries);
+  circles_.reserve(entries);
+}
 
 void DisplayList::ShapeSet::push(Primitive primitive, const Rect<double>& reach,
-                                 uint64_t sequence) {
+                                 uint64_t sequence, uint32_t circle) {
   grid_.insert(uint32_t(entries_.size()), reach);
   entries_.push_back({std::move(primitive), reach, sequence, true});
+  circles_.push_back(circle);
   ++alive_;
+  aliveCircles_ += circle != CircleGeometries::kOther;
 }
 
 void DisplayList::ShapeSet::clear() {
   entries_.clear();
+  circles_.clear();
   grid_.clear();
   alive_ = 0;
+  aliveCircles_ = 0;
+}
+
+void DisplayList::ShapeSet::numberCircles(CircleGeometries& geometries) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (circles_[i] == CircleGeometries::kOther || circles_[i] == CircleGeometries::kGone)
+      continue;
+    circles_[i] = geometries.number(entries_[i].primitive);
+    geometries.setNewest(circles_[i], entries_[i].sequence);
+  }
 }
 
 const DisplayList::ShapeSet::Entry* DisplayList::ShapeSet::newest() const {
@@ -134,20 +205,44 @@ void DisplayList::ShapeSet::dropAt(const Rect<double>& extent, const Hidden& hid
 }
 
 template <class Hidden>
+void DisplayList::ShapeSet::dropSequence(uint64_t sequence, size_t hint, const Hidden& hidden) {
+  // Newer than every entry (most often one in the live part): not searched for.
+  if (entries_.empty() || sequence > entries_.back().sequence) return;
+  auto found = entries_.begin() + std::ptrdiff_t(std::min(hint, entries_.size() - 1));
+  if (found->sequence != sequence) {
+    found = std::lower_bound(
+        entries_.begin(), entries_.end(), sequence,
+        [](const Entry& entry, uint64_t value) { return entry.sequence < value; });
+  }
+  // Tested here rather than through dropIf, which then stays inline in the grid's loops.
+  if (found != entries_.end() && found->sequence == sequence && found->alive && hidden(*found))
+    drop(size_t(found - entries_.begin()));
+}
+
+template <class Hidden>
 void DisplayList::ShapeSet::dropIf(uint32_t id, const Hidden& hidden) {
   Entry& entry = entries_[id];
   if (!entry.alive || !hidden(entry)) return;
-  entry.alive = false;
-  --alive_;
+  drop(id);
 }
 
-void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count) {
-  for (Entry& entry : entries_) {
-    if (count == 0) break;
+void DisplayList::ShapeSet::drop(size_t place) {
+  entries_[place].alive = false;
+  --alive_;
+  if (circles_[place] == CircleGeometries::kOther) return;
+  circles_[place] = CircleGeometries::kGone;
+  --aliveCircles_;
+}
+
+void DisplayList::ShapeSet::moveOldestTo(ShapeSet& other, size_t count,
+                                         CircleGeometries& geometries) {
+  for (size_t place = 0; place < entries_.size() && count > 0; ++place) {
+    Entry& entry = entries_[place];
     if (!entry.alive) continue;
-    other.push(std::move(entry.primitive), entry.reach, entry.sequence);
-    entry.alive = false;
-    --alive_;
+    const uint32_t circle = circles_[place];
+    if (circle != CircleGeometries::kOther) geometries.setFlatPlace(circle, other.places());
+    other.push(std::move(entry.primitive), entry.reach, entry.sequence, circle);
+    drop(place);
     --count;
   }
   pack();
@@ -182,6 +277,10 @@ void DisplayList::ShapeSet::packIfSparse() {
 }
 
 void DisplayList::ShapeSet::pack() {
+  size_t kept = 0;
+  for (size_t place = 0; place < entries_.size(); ++place)
+    if (entries_[place].alive) circles_[kept++] = circles_[place];
+  circles_.erase(circles_.begin() + std::ptrdiff_t(kept), circles_.end());
   std::erase_if(entries_, [](const Entry& entry) { return !entry.alive; });
   grid_.clear();
   for (size_t i = 0; i < entries_.size(); ++i) grid_.insert(uint32_t(i), entries_[i].reach);
@@ -218,16 +317,34 @@ bool DisplayList::add(Primitive primitive) {
     live_.dropWithin(reach, hidden);
   }
   if (primitive.kind == Primitive::Kind::Box) flat_.dropWithin(reach, hidden);
-  live_.push(std::move(primitive), reach, nextSequence_++);
-  if (live_.alive() > kLiveLimit) live_.moveOldestTo(flat_, live_.alive() - kLiveKept);
+  uint32_t circle = CircleGeometries::kOther;
+  if (primitive.kind == Primitive::Kind::Circle) {
+    circle = geometries_.number(primitive);
+    // The last earlier circle of its geometry, if flattened: dropped when a copy of it.
+    if (const uint64_t newest = geometries_.newest(circle); newest != 0)
+      flat_.dropSequence(newest, geometries_.flatPlace(circle), hidden);
+    geometries_.setNewest(circle, nextSequence_);
+  }
+  live_.push(std::move(primitive), reach, nextSequence_++, circle);
+  if (live_.alive() > kLiveLimit) live_.moveOldestTo(flat_, live_.alive() - kLiveKept, geometries_);
   live_.packIfSparse();
   flat_.packIfSparse();
+  constexpr size_t kSlack = 4096;
+  if (geometries_.size() > 2 * (flat_.aliveCircles() + live_.aliveCircles()) + kSlack)
+    numberCircles();
   return true;
+}
+
+void DisplayList::numberCircles() {
+  geometries_.clear();
+  flat_.numberCircles(geometries_);
+  live_.numberCircles(geometries_);
 }
 
 void DisplayList::clear() {
   live_.clear();
   flat_.clear();
+  geometries_.clear();
 }
 
 void DisplayList::forEach(const Visit& visit) const { forEachAfter(0, visit); }

@@ -55,11 +55,11 @@ PixelBuffer bufferOf(Image& image) {
 }
 
 // A circle's pixels within the image, reckoned straight from its centre (cheaper than
-// pixelBounds for the marks of a long trail): its outer edge, smooth or not, and two pixels
-// to spare.
-PixelRect circleBounds(const Primitive& circle, double scale, int width, int height) {
-  const DisplayPoint centre = displayPoint(circle.points[0], scale);
-  const double reach = std::abs(double(circle.radius)) * scale + 2.5;
+// pixelBounds for the marks of a long trail): the centres of the pixels it paints lie
+// within its radius and half a pixel (a smooth edge's), the pixels half a pixel beyond; and
+// half a pixel to spare, so that a row or a column more is never tested.
+PixelRect circleBounds(DisplayPoint centre, float radius, double scale, int width, int height) {
+  const double reach = std::abs(double(radius)) * scale + 1.5;
   const auto clamped = [](double value, int limit) {
     if (!(value > 0)) return 0;  // also NaN
     return value >= limit ? limit : int(value);
@@ -223,6 +223,13 @@ void drawWholeInParallel(Screen::Impl& impl, double scale, const PixelBuffer& fr
 // tiles, but with one mask over the whole picture, so each shape is tested once, from the
 // last back, and no tile lists are made. The shapes that can show, with the rectangles
 // around their pixels that can, are then drawn in order.
+//
+// The mask only grows from the last shape back, so what a circle was found to do holds for
+// every earlier circle of the same geometry: one just like a later one found covered is
+// covered (not tested), one just like a later one already added adds nothing (not added)
+// and can show only within the rectangle where that one could.
+// The display list numbers the circles' geometries as they are added; the walk reads a
+// circle's number and, when it must be tested, its geometry, not its record.
 void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame) {
   const PixelRect all{0, 0, frame.width, frame.height};
   const DisplayList& list = impl.displayList;
@@ -233,35 +240,47 @@ void drawWholeInTurn(Screen::Impl& impl, double scale, const PixelBuffer& frame)
   std::vector<Shown> shown;  // from the last shape to the first
   std::vector<const Primitive*> special;  // graphic text and proof lines
   CoverMask covered(all);
-  CirclesMet circles(list.places());
+  enum Met : uint8_t { kNew, kAdded, kCovered };
+  using CircleGeometries = DisplayList::CircleGeometries;
+  const CircleGeometries& geometries = list.geometries();
+  std::vector<uint8_t> met(geometries.size(), kNew);
+  std::vector<PixelRect> open(geometries.size());  // where one that showed could
   for (size_t place = list.places(); place-- > 0;) {
+    const uint32_t circle = list.circleAt(place);
+    if (circle == CircleGeometries::kGone) continue;
+    if (circle != CircleGeometries::kOther) {
+      if (covered.whole() || met[circle] == kCovered) continue;
+      const CircleGeometries::Geometry& geometry = geometries[circle];
+      const DisplayPoint centre = displayPoint(geometry.centre, scale);
+      const double radius = geometry.radius * scale;
+      // A circle just like a later one that showed can show only where that one could.
+      const PixelRect bounds = met[circle] == kAdded ? open[circle]
+                                                     : circleBounds(centre, geometry.radius,
+                                                                    scale, frame.width,
+                                                                    frame.height);
+      const PixelRect part = covered.uncoveredDisc(centre, radius, bounds);
+      if (part.empty()) {
+        met[circle] = kCovered;
+        continue;
+      }
+      if (met[circle] == kNew) {
+        covered.addDisc(centre, radius, impl.edges, part);
+        met[circle] = kAdded;
+      }
+      open[circle] = part;
+      shown.push_back({&list.shapeAt(place), part});
+      continue;
+    }
     const Primitive* primitive = list.atPlace(place);
     if (primitive == nullptr) continue;
     if (primitive->kind == Primitive::Kind::Text || primitive->proofLine())
       special.push_back(primitive);
     if (covered.whole()) continue;
-    const PixelRect bounds = primitive->kind == Primitive::Kind::Circle
-                                 ? circleBounds(*primitive, scale, frame.width, frame.height)
-                                 : pixelBounds(*primitive, scale, frame.width, frame.height);
+    const PixelRect bounds = pixelBounds(*primitive, scale, frame.width, frame.height);
     if (bounds.empty()) continue;
-    if (primitive->kind != Primitive::Kind::Circle) {
-      const PixelRect part = covered.uncovered(*primitive, bounds, scale);
-      if (part.empty()) continue;
-      covered.add(*primitive, scale, impl.edges);
-      shown.push_back({primitive, part});
-      continue;
-    }
-    const CirclesMet::State state = circles.state(*primitive);
-    if (state == CirclesMet::kCovered) continue;
     const PixelRect part = covered.uncovered(*primitive, bounds, scale);
-    if (part.empty()) {
-      circles.set(CirclesMet::kCovered);
-      continue;
-    }
-    if (state == CirclesMet::kNew) {
-      covered.add(*primitive, scale, impl.edges);
-      circles.set(CirclesMet::kAdded);
-    }
+    if (part.empty()) continue;
+    covered.add(*primitive, scale, impl.edges);
     shown.push_back({primitive, part});
   }
   // The glyphs the graphic text needs, and the shields of all the proof lines, which

@@ -297,6 +297,58 @@ INSTANTIATE_TEST_SUITE_P(ScalesFormatsEdges, LongTrail,
                                   (info.param.oneCore ? "_one_core" : "");
                          });
 
+// A circle that repeats one already flattened (past the display list's live part) drops it,
+// as a copy in the live part is dropped: the list keeps one of them, and the frame, which
+// held both, is drawn again there, so that it still holds the whole picture. Only the last
+// earlier circle of the same geometry is dropped, and only when it has the same colour.
+struct FlattenedCopyCase {
+  const char* name;
+  int between;  // drawn between the two: 0 nothing, 1 a mark of another colour over the
+                // first one's edge, 2 a mark of the same geometry in another colour
+  int colour;   // the repeat's
+  bool dropped;
+};
+
+class FlattenedCopy : public ::testing::TestWithParam<FlattenedCopyCase> {};
+
+TEST_P(FlattenedCopy, IsDroppedAndTheFrameStaysTheWholePicture) {
+  const FlattenedCopyCase copy = GetParam();
+  constexpr double kScale = 2;
+  Screen screen;
+  Surface surface(kScale, kBgrx);
+  screen.text(1, 1, "　△ＡＢＣと△ＡＤＥは、", 7);
+  screen.update(kScale, surface.picture());
+  screen.circle(100, 20, 3, 9);
+  // Enough marks elsewhere to flatten the first one and to draw the picture whole in tiles.
+  for (int i = 0; i < 2500; ++i) {
+    screen.circle(float(10 + (i % 300) * 2), float(200 + (i / 300) * 8), 3, 11);
+    if (i % 100 == 0) screen.update(kScale, surface.picture());
+  }
+  ASSERT_GE(screen.displayListSize(), 2048u) << "too short to be drawn whole in tiles";
+  ASSERT_GE(screen.flattenedCount(), 1024u) << "the first mark is not flattened";
+  if (copy.between == 1) screen.circle(103, 21, 3, 12);
+  if (copy.between == 2) screen.circle(100, 20, 3, 12);
+  screen.update(kScale, surface.picture());
+  const size_t before = screen.displayListSize();
+  screen.circle(100, 20, 3, copy.colour);
+  screen.update(kScale, surface.picture());
+  EXPECT_EQ(screen.displayListSize(), before + (copy.dropped ? 0 : 1));
+  const Image picture = test::composed(screen, kScale);
+  int wrong = 0;
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = 0; x < surface.width(); ++x)
+      wrong += surface.at(x, y) != surface.format().pack(test::pixel(picture, x, y));
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlattenedCopy,
+    ::testing::Values(FlattenedCopyCase{"same_colour", 0, 9, true},
+                      FlattenedCopyCase{"another_colour_between", 1, 9, true},
+                      FlattenedCopyCase{"repeat_in_another_colour", 0, 10, false},
+                      FlattenedCopyCase{"a_copy_in_another_colour_between", 2, 9, false}),
+    [](const ::testing::TestParamInfo<FlattenedCopyCase>& info) { return info.param.name; });
+
 // The overlays stay where they are while the copy's proof lines turn (↑ ↓): from the
 // second redraw on they are painted from their kept masks, and the frame must still be the
 // picture a screen that never drew them before composes.

@@ -37,7 +37,17 @@ async function startChromium(profile, spki) {
     });
     child.once('exit', () => reject(new Error(`Chromium ended:\n${text}`)));
   });
-  return { port, close: async () => { child.kill('SIGTERM'); await exited; } };
+  // A browser that does not end within ten seconds of SIGTERM (seen once on a loaded
+  // machine, holding the test until ctest's timeout) is killed.
+  const close = async () => {
+    child.kill('SIGTERM');
+    let timer;
+    const late = new Promise((resolve) => { timer = setTimeout(() => resolve('late'), 10000); });
+    if (await Promise.race([exited, late]) === 'late') child.kill('SIGKILL');
+    clearTimeout(timer);
+    await exited;
+  };
+  return { port, close };
 }
 
 // Audits that count: those with a score (not informative, manual or not applicable).
