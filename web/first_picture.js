@@ -197,6 +197,36 @@
     });
   }
 
+  // The next start in this window, a reload, finds the renderer as this page leaves it. One
+  // that has drawn no such picture yet gives the picture's tiles and its decoded image new
+  // memory, and there its first frame's raster and decode took 7 to 9 ms longer (17 tiles in
+  // 5 ms against 1, the image in 4.5 against 1), long enough to miss the page's newest
+  // surface, so that the picture showed only with the lesson's frame (docs/web.md, "A
+  // reload's new surface"). So once kept, the picture is drawn here once over the canvas,
+  // the same pixels, at an opacity that changes none (a thousandth: under half a level of
+  // 255), until two frames after its decode.
+  function drawOnce(entry, png) {
+    // Not on a first visit (a page from the server): there it would be one more image of the
+    // page's load as audits of that load see it (Lighthouse counts it as a PNG to convert).
+    if (document.visibilityState !== 'visible' || !first.fromWorker) return;
+    // From the PNG in hand: no request (nor a resource of the page) for it.
+    const source = URL.createObjectURL(png);
+    const box = first.pictureOf(Object.assign({}, entry, { name: source }));
+    const place = canvas.getBoundingClientRect();
+    Object.assign(box.style, { position: 'fixed', left: place.left + 'px', top: place.top + 'px',
+      opacity: '0.001', pointerEvents: 'none' });
+    for (const part of box.children) {
+      Object.assign(part.style, { position: 'absolute', overflow: 'hidden' });
+      Object.assign(part.firstChild.style, { position: 'absolute', left: '0', display: 'block' });
+    }
+    const gone = function () { box.remove(); URL.revokeObjectURL(source); };
+    document.body.appendChild(box);
+    box.querySelector('img').decode().then(function () {
+      requestAnimationFrame(function () { requestAnimationFrame(gone); });
+    }, gone);
+    setTimeout(gone, 1000);
+  }
+
   if (!frame || frame.key === null || frame.key !== first.key) return;
   const list = first.keptList().filter(function (entry) { return entry && entry.key !== frame.key; });
   if (first.wasShown) {
@@ -212,6 +242,6 @@
       parts: picture.parts };
     const kept = [entry].concat(list.filter(function (e) { return e.name !== entry.name; })).slice(0, keep);
     tellWorker({ firstPicture: entry.name, query: location.search, blob: picture.blob, keep: kept.map(function (e) { return e.name; }) })
-      .then(function () { writeList(kept); }, function () {});
+      .then(function () { if (writeList(kept)) drawOnce(entry, picture.blob); }, function () {});
   }, function () {});
 })();

@@ -2,8 +2,9 @@
 // kept shows the lesson's first picture (index.html) until the lesson's own first frame
 // replaces it. Its pixels are the headless picture and the canvas's first frame, exactly;
 // keys pressed while it shows, before page.js runs and after, reach the lesson; on a reload
-// the lesson's first pass waits for a frame holding it, in a new window it does not; any
-// change of what the first frame is drawn from shows none; at most four sizes are kept.
+// the lesson's first pass waits for a frame holding it, in a new window it does not; the
+// start that kept it draws it once over its canvas, changing no pixel; any change of what
+// the first frame is drawn from shows none; at most four sizes are kept.
 //
 // node first_picture_test.mjs --site SITE_DIR --zukei ZUKEI_BINARY --work SCRATCH_DIR
 import assert from 'node:assert/strict';
@@ -216,6 +217,50 @@ test('on a reload the lesson starts once a frame holding the kept picture was co
       await assertCanvasIs(started, afterKeys, `${each.name}: the keys pressed before the lesson was live`);
     }
     assert.deepEqual(errors.flat(), []);
+    await context.close();
+  });
+
+// An init script: a box the page puts into its body with an opacity of its own stays there
+// (its removal noted, not done) until the test takes it down.
+function holdDrawnOnce() {
+  window.drawnOnce = null;
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      for (const node of change.addedNodes) {
+        if (node.parentNode !== document.body || !node.style || !node.style.opacity) continue;
+        window.drawnOnce = { node, removeAsked: false };
+        node.remove = () => { window.drawnOnce.removeAsked = true; };
+      }
+    }
+  }).observe(document, { childList: true, subtree: true });
+}
+
+test('once kept, the picture is drawn once over the canvas, changing no pixel on the screen, and taken down',
+  async () => {
+    const { browser, server } = await chromiumSession();
+    const context = await browser.newContext({ viewport });
+    const page = await context.newPage();
+    const errors = collectErrors(page);
+    await context.addInitScript(holdDrawnOnce);
+    await page.goto(`${server.url}/index.html${scaleQuery}`);
+    await waitForPicture(page);
+    await waitForWorker(page);
+    await startUntilKept(page);
+    await page.waitForFunction(() => window.drawnOnce?.removeAsked);
+    const drawn = await page.evaluate(async () => {
+      const box = window.drawnOnce.node;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      return { hidden: box.getAttribute('aria-hidden'), pointer: getComputedStyle(box).pointerEvents,
+        decoded: [...box.querySelectorAll('img')].every((piece) => piece.complete && piece.naturalWidth > 0),
+        there: box.isConnected };
+    });
+    assert.deepEqual(drawn, { hidden: 'true', pointer: 'none', decoded: true, there: true });
+    const during = await page.screenshot();
+    await page.evaluate(() => Element.prototype.remove.call(window.drawnOnce.node));
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const after = await page.screenshot();
+    assert.ok(during.equals(after), 'the screen with the picture drawn over the canvas is the screen without it');
+    assert.deepEqual(errors, []);
     await context.close();
   });
 
