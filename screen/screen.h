@@ -100,15 +100,15 @@ class Screen {
   void setSmoothEdges(bool smooth);
 
   // Drawing the whole picture elsewhere (a page's workers, each with a copy of the display
-  // list, see shape_mirror.h): whether the next update() at the scale into a frame of this
-  // size draws the whole picture from scratch, and then only shapes that many or more are
-  // worth it; that frame now holds the background and the shapes, drawn elsewhere, so that
-  // the next update() into it at that scale lays only the text over them, provided nothing
-  // was drawn since; and the shapes of a copy that meet a band of it (ShapeMirror::inBand),
-  // drawn there as update() draws them (the text left out), which needs only this screen's
-  // glyphs.
+  // list, see shape_mirror.h).
+  // Whether the next update() at the scale into a frame of this size draws the whole
+  // picture from scratch (only then is drawing it elsewhere worth it).
   bool wholeDueAt(double scale, int width, int height) const;
+  // The frame now holds the background and the shapes, drawn elsewhere: the next update()
+  // into it at that scale lays only the text over them, provided nothing was drawn since.
   void shapesDrawnElsewhere(double scale, const PixelBuffer& frame);
+  // In a worker: the shapes of a copy that meet a band (ShapeMirror::inBand), drawn into the
+  // frame's band as update() draws them, the text left out (this screen gives only glyphs).
   void drawBand(const ShapesInBand& shapes, double scale, const PixelBuffer& frame,
                 const PixelRect& band) const;
   const DisplayList& displayList() const;
