@@ -215,10 +215,6 @@
     const place = canvas.getBoundingClientRect();
     Object.assign(box.style, { position: 'fixed', left: place.left + 'px', top: place.top + 'px',
       opacity: '0.001', pointerEvents: 'none' });
-    for (const part of box.children) {
-      Object.assign(part.style, { position: 'absolute', overflow: 'hidden' });
-      Object.assign(part.firstChild.style, { position: 'absolute', left: '0', display: 'block' });
-    }
     const gone = function () { box.remove(); URL.revokeObjectURL(source); };
     document.body.appendChild(box);
     box.querySelector('img').decode().then(function () {
